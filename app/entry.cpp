@@ -1,0 +1,27 @@
+// Process entry: asserts off and debug messages dropped before the library starts.
+#include <wx/wx.h>
+
+#include "app/my_app.h"
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+
+namespace {
+
+void PrepareLibrary() {
+  wxSetAssertHandler(nullptr);
+  wxLog::SetLogLevel(wxLOG_Info);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+  PrepareLibrary();
+  return wxEntry(instance, previous, nullptr, show);
+}
+#else
+int main(int argc, char** argv) {
+  PrepareLibrary();
+  return wxEntry(argc, argv);
+}
+#endif

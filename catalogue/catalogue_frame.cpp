@@ -1,0 +1,60 @@
+// The main window's catalogue methods and the export command.
+#include <cstdio>
+
+#include "app/my_frame.h"
+#include "app/status_ticker.h"
+#include "app/wx_path.h"
+#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_io.h"
+#include "catalogue/walk.h"
+#include "resources/texts.h"
+
+namespace {
+
+// Shows the walk's progress in the status bar; the out-of-memory line as the tool always wrote it.
+class StatusWalkObserver : public catalogue::WalkObserver {
+ public:
+  explicit StatusWalkObserver(MyFrame* frame) : m_ticker(frame) {}
+  void OnFile(const platform::NativePath& full_path) override { m_ticker.Offer(full_path); }
+  void OnSkipped(const platform::NativePath&, catalogue::SkipReason reason,
+                 platform::ErrorCode) override {
+    if (reason == catalogue::SkipReason::kNoMemory) std::printf("%s", texts::kOutOfMemory);
+  }
+
+ private:
+  StatusTicker m_ticker;
+};
+
+}  // namespace
+
+void MyFrame::WalkDirectory(const wxString& directory, catalogue::Catalogue* entries) {
+  StatusWalkObserver observer(this);
+  catalogue::WalkDirectory(ToNative(directory), entries, &observer);
+}
+
+wxString MyFrame::RelativePath(const wxString& full_path) const {
+  return full_path.Mid(m_gameDirectory.length());
+}
+
+void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries, const wxString& file_name) {
+  const catalogue::WriteResult result = catalogue::WriteCatalogueFile(*entries, ToNative(file_name));
+  if (result.status == catalogue::WriteStatus::kCannotCreate) {
+    ShowTip(texts::kCatalogueNotCreated);
+  } else if (result.status != catalogue::WriteStatus::kOk) {
+    ShowTip(texts::kCatalogueWriteFailed);
+  }
+}
+
+bool MyFrame::ReadCatalogue(const wxString& file_name, catalogue::Catalogue* entries) {
+  return catalogue::ReadCatalogueFile(ToNative(file_name), entries);
+}
+
+void MyFrame::OnExport(wxCommandEvent& WXUNUSED(event)) {
+  wxString chosen;
+  // A cancelled export writes nothing: an earlier checkfile.dat is the user's work.
+  if (!ChooseGameDirectory(true, &chosen)) return;
+  m_gameDirectory = chosen;
+  catalogue::Catalogue entries;
+  WalkDirectory(m_gameDirectory, &entries);
+  WriteCatalogue(&entries, m_startDirectory + "/" + catalogue::kExportFileName);
+}

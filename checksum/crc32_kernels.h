@@ -1,0 +1,29 @@
+// The interchangeable CRC-32 kernels behind Crc32Extend, and how one is chosen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "checksum/crc32.h"
+
+namespace checksum {
+
+enum class CrcKernel { kTable, kSlice16, kPclmul, kVpclmul };
+
+// Each kernel extends crc (a finished CRC-32 value, not the inverted register) by n bytes.
+using CrcKernelFn = Crc32 (*)(Crc32 crc, const unsigned char* data, std::size_t n);
+
+// The kernel's function, or nullptr when this CPU (and its OS) cannot run it.
+CrcKernelFn KernelFunction(CrcKernel kernel);
+
+// The kernel Crc32Extend uses: the one named by the environment variable TAVRIN_CRC_KERNEL
+// ("table", "slice16", "pclmul", "vpclmul") when set and available, else the fastest available.
+// Chosen once, on first use.
+CrcKernel ActiveKernel();
+
+std::string_view KernelName(CrcKernel kernel);
+std::optional<CrcKernel> KernelFromName(std::string_view name);
+
+}  // namespace checksum

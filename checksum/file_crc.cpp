@@ -1,0 +1,53 @@
+// Streaming whole-file CRC-32.
+#include "checksum/file_crc.h"
+
+#include <memory>
+#include <new>
+
+namespace checksum {
+namespace {
+
+// One buffer per thread, obtained on first use and kept: no allocation per file.
+unsigned char* ChunkBuffer() {
+  thread_local std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
+                                                           unsigned char[kChunkBytes]);
+  return buffer.get();
+}
+
+}  // namespace
+
+FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress) {
+  FileCrc result;
+  unsigned char* buffer = ChunkBuffer();
+  if (buffer == nullptr) {
+    result.status = FileCrcStatus::kNoMemory;
+    return result;
+  }
+  for (;;) {
+    platform::ErrorCode error = 0;
+    std::size_t got = platform::ReadBytes(file, buffer, kChunkBytes, &error);
+    result.crc = Crc32Extend(result.crc, buffer, got);
+    result.size += got;
+    if (got > 0 && progress) progress(got);
+    if (error != 0) {
+      result.status = FileCrcStatus::kReadError;
+      result.error = error;
+      return result;
+    }
+    if (got < kChunkBytes) return result;
+  }
+}
+
+FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {
+  FileCrc result;
+  std::FILE* file = platform::OpenFile(path, "rb", &result.error);
+  if (file == nullptr) {
+    result.status = FileCrcStatus::kCannotOpen;
+    return result;
+  }
+  result = CrcOfStream(file, progress);
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace checksum

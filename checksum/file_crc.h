@@ -1,0 +1,38 @@
+// CRC-32 of a whole file, read in fixed chunks from one reusable buffer (any size, bounded memory).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+#include "checksum/crc32.h"
+#include "platform/platform.h"
+
+namespace checksum {
+
+enum class FileCrcStatus {
+  kOk,
+  kCannotOpen,  // missing, not a file, or refused by the system
+  kReadError,   // opened, but a read failed part way
+  kNoMemory,    // the chunk buffer could not be obtained
+};
+
+struct FileCrc {
+  FileCrcStatus status = FileCrcStatus::kOk;
+  Crc32 crc = 0;
+  std::uint64_t size = 0;           // bytes read
+  platform::ErrorCode error = 0;    // the system's reason for kCannotOpen and kReadError
+};
+
+// Called after each chunk with the number of bytes it held.
+using ByteProgress = std::function<void(std::uint64_t bytes)>;
+
+// Bytes read per chunk: large enough that system calls cost nothing, small enough for the cache.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress = {});
+
+// Checksums an already open stream from its current position to its end; does not close it.
+FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress = {});
+
+}  // namespace checksum

@@ -1,0 +1,22 @@
+// tavrin-doctor-cli: the doctor's jobs for support staff and scripts.
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice"};
+  app.set_version_flag("--version", std::string("tavrin-doctor-cli ") + TAVRIN_VERSION);
+  app.require_subcommand(1);
+  int exit_status = 0;
+  AddCrcCommand(&app, &exit_status);
+  AddExportCommand(&app, &exit_status);
+  AddVerifyCommand(&app, &exit_status);
+  AddDiagnoseCommand(&app, &exit_status);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  return exit_status;
+}

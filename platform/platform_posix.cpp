@@ -1,0 +1,130 @@
+// POSIX implementation of the platform services.
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+FaultHooks& Faults() {
+  static FaultHooks hooks;
+  return hooks;
+}
+
+NativePath CurrentDirectory() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string ErrorText(ErrorCode error) { return std::strerror(error); }
+
+std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
+  if (Faults().fail_open && Faults().fail_open(path, error)) return nullptr;
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) {
+    *error = errno;
+    return nullptr;
+  }
+  // A directory opens for reading on POSIX; it is no file for us.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    *error = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
+std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
+  return OpenFile(path, "rb", error);  // POSIX never locks a file against other writers
+}
+
+std::int64_t FileSize(std::FILE* file) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
+  ErrorCode injected = 0;
+  if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+ErrorCode RemoveFile(const NativePath& path) {
+  return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size) {
+  ErrorCode injected = 0;
+  if (Faults().fail_write && Faults().fail_write(file, &injected)) return injected;
+  if (std::fwrite(data, 1, size, file) == size) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+ErrorCode CommitAndClose(std::FILE* file) {
+  ErrorCode error = 0;
+  if (Faults().fail_close && Faults().fail_close(file, &error)) {
+    std::fclose(file);
+    return error;
+  }
+  if (std::fflush(file) != 0) error = errno;
+  if (error == 0 && fsync(fileno(file)) != 0 && errno != EINVAL) error = errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  return error;
+}
+
+std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error) {
+  if (Faults().fail_read && Faults().fail_read(file, error)) return 0;
+  std::size_t got = std::fread(buffer, 1, size, file);
+  if (got < size && std::ferror(file)) *error = errno != 0 ? errno : EIO;
+  return got;
+}
+
+namespace {
+
+// Classifies an entry whose type readdir did not give, or a link, by asking the file system.
+void ClassifyByStat(const NativePath& full, DirectoryEntry* entry) {
+  struct stat link_info {};
+  if (lstat(full.c_str(), &link_info) != 0) return;
+  if (S_ISDIR(link_info.st_mode)) {
+    entry->is_directory = true;
+  } else if (S_ISLNK(link_info.st_mode)) {
+    struct stat target {};
+    entry->is_link_to_directory = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  }
+}
+
+}  // namespace
+
+bool ListDirectory(const NativePath& directory,
+                   const std::function<void(const DirectoryEntry&)>& visit) {
+  if (Faults().fail_list && Faults().fail_list(directory)) return false;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return false;
+  DirectoryEntry entry;
+  while (dirent* raw = readdir(listing)) {
+    if (std::strcmp(raw->d_name, ".") == 0 || std::strcmp(raw->d_name, "..") == 0) continue;
+    entry.name = raw->d_name;
+    entry.is_directory = raw->d_type == DT_DIR;
+    entry.is_link_to_directory = false;
+    if (raw->d_type == DT_UNKNOWN || raw->d_type == DT_LNK) {
+      ClassifyByStat(directory + "/" + entry.name, &entry);
+    }
+    visit(entry);
+  }
+  closedir(listing);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// Every text the tool shows to people, in one place for the GUI and the command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "contacts.h"
+
+namespace texts {
+
+// ---- main window ---------------------------------------------------------------
+inline constexpr const wchar_t* kWindowTitle = L"岚羽诊断工具";
+inline constexpr const wchar_t* kStartupNotice = L"校验版本前请关闭溪石与游戏！";
+inline constexpr const wchar_t* kCaption = L"Tips dialog";
+inline constexpr const wchar_t* kHint = L"选择游戏安装目录\n校验需要10分钟左右请耐心等待.";
+inline constexpr const wchar_t* kVerifyButton = L"版本校验";
+inline constexpr const wchar_t* kExportButton = L"版本导出";
+inline constexpr const wchar_t* kComputeCrcButton = L"计算CRC";
+inline constexpr const wchar_t* kVersionLabel = L"v1.0.3";
+inline constexpr const wchar_t* kDirPickerMessage = L"Testing directory picker";
+inline constexpr const wchar_t* kFilePickerMessage = L"Open a file";
+inline constexpr const wchar_t* kFilePickerWildcard = L"PNG files (*.*)|*.*";
+inline constexpr const char* kOutOfMemory = "\nError out of memory\n";
+
+// ---- single-file checksum ---------------------------------------------------------
+inline constexpr const wchar_t* kFileCrcResult = L"%s\nCRC32: %08X";  // path, value
+inline constexpr const wchar_t* kFileCannotOpen = L"无法打开文件: %s";  // path
+
+// ---- catalogue export -------------------------------------------------------------
+inline constexpr const wchar_t* kCatalogueNotCreated = L"文件没有找到";
+inline constexpr const wchar_t* kCatalogueWriteFailed =
+    L"目录文件写入失败（磁盘已满或无写入权限），原有的文件未被改动。";
+
+// ---- release identification and verification -----------------------------------
+inline constexpr const wchar_t* kWrongDirectory = L"目录指定路径不正确,请指定含有Tavrin.exe的目录。";
+inline constexpr const wchar_t* kDataAbnormal =
+    L"数据校验完成，数据存在异常，请至官网下载数字版安装游戏。";
+inline constexpr const wchar_t* kNeedNewerTool = L"请在网站下载新版本的诊断工具。";
+inline constexpr const wchar_t* kVerifying = L"正在校验!";
+inline constexpr const wchar_t* kVersionCorrect = L"版本正确!";
+// Kinds of problem, as the reports and the command line name them.
+inline constexpr const wchar_t* kMissingFile = L"缺少文件";
+inline constexpr const wchar_t* kDifferingFile = L"文件不一致";
+inline constexpr const wchar_t* kUnreadableFile = L"无法读取";
+inline constexpr const wchar_t* kUnlistedFile = L"多余文件";
+
+// ---- crash-log diagnosis -------------------------------------------------------------
+inline constexpr const wchar_t* kAdviceXp = L"WindowsXP系统建议您升级Windows7 64位系统。";
+inline constexpr const wchar_t* kAdvice32Bit =
+    L"32位问题请尝试下载运行 " TAVRIN_GAME_DOWNLOAD_URL
+    L" 页面内的 32位系统内存优化工具，其执行后会自动重启计算机，然后再运行游戏。"
+    L"如问题依旧明显，则建议您升级64位系统。";
+inline constexpr const wchar_t* kAdvicePatch = L"1.01补丁升级失败";
+inline constexpr const wchar_t* kAdviceGraphics =
+    L"请您首先切换独立显卡运行游戏，集成显卡无法启动游戏，同时请确认您的笔记本电脑连接着电源线"
+    L"（电源线供电）。因为部分笔记本会在电池供电模式下，自动降低显卡频率。独立显卡切换方法："
+    TAVRIN_GRAPHICS_SWITCH_URL;
+inline constexpr const wchar_t* kAdviceVideo =
+    L"可能是在动画解码时出现了问题，请您安装最新版的暴风影音（安装之前，请先卸载老版本，"
+    L"以免部分老版文件残留），并可尝试以1080p以下的分辨率运行游戏。如问题依旧，您可以下载"
+    TAVRIN_CODEC_TOOL_URL
+    L" 切换工具，选择Preferred\u00A0decoders->Reset->Apply&Close然后再启动游戏。"
+    L"另附两个常用的解码软件下载地址：" TAVRIN_DECODER1_URL L" " TAVRIN_DECODER2_URL;
+inline constexpr const wchar_t* kAdviceFallback =
+    L"没有检测出问题，请使用本工具的版本校验功能，如果数据校验完成并且数据正常且发生崩溃，"
+    L"请把游戏安装目录/Tavrin_Data/output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL
+    L"。";
+
+// A text in UTF-8, for the command line and for tests.
+std::string Utf8(std::wstring_view text);
+
+}  // namespace texts

@@ -1,0 +1,57 @@
+// Which release of the game is installed, and that release's catalogue.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "platform/platform.h"
+
+namespace verify {
+
+// CRC-32 of the main assembly (its 32 bits taken as a signed key) -> release string.
+using VersionTable = std::map<std::int32_t, std::string>;
+
+// The four shipped releases, "1.0.0" to "1.0.3".
+VersionTable StandardVersionTable();
+
+// Names inside the game directory (appended after "/").
+inline constexpr const char* kMarkerName = "Launcher.tav";
+inline constexpr const char* kMainAssemblyName = "Tavrin_Data/Managed/Assembly-CSharp.dll";
+// Longest release string taken from the marker's first line.
+inline constexpr std::size_t kMaxReleaseChars = 254;
+
+enum class ReleaseStatus {
+  kOk,
+  kWrongDirectory,   // no readable marker and no main assembly
+  kUnknownAssembly,  // no readable marker and the main assembly's CRC-32 names no release
+  kNoCatalogue,      // the release (possibly empty or unusable) has no catalogue file
+};
+
+struct ReleaseResult {
+  ReleaseStatus status = ReleaseStatus::kOk;
+  std::string release;         // bytes of the marker's first line, each byte one character
+  bool marker_written = false; // the marker was created from the main assembly
+  bool release_from_marker = false;
+  catalogue::Catalogue entries;
+};
+
+// The first line of a marker's bytes: up to a line feed (a carriage return before it dropped),
+// cut at a NUL and at kMaxReleaseChars characters.
+std::string FirstLine(std::FILE* file);
+
+// A release string usable as a file name in the catalogue directory: not empty, not "." or "..",
+// no "/", "\", ":" and no control characters. Anything else could name a file elsewhere.
+bool IsPlainFileName(const std::string& release);
+
+// Works out the release of game_directory from marker_path or, when that cannot be read, from
+// the main assembly (then writing the marker), and reads the catalogue file named by the release
+// from catalogue_directory.
+ReleaseResult LoadRelease(const platform::NativePath& marker_path,
+                          const platform::NativePath& game_directory,
+                          const platform::NativePath& catalogue_directory,
+                          const VersionTable& versions);
+
+}  // namespace verify

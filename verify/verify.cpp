@@ -1,0 +1,111 @@
+// Entry-by-entry verification.
+#include "verify/verify.h"
+
+#include <cerrno>
+
+#include "catalogue/walk.h"
+#include "platform/path_text.h"
+#include "verify/release.h"
+
+namespace verify {
+namespace {
+
+bool HasParentComponent(const std::u16string& key) {
+  std::size_t start = 0;
+  while (start <= key.size()) {
+    std::size_t end = key.find_first_of(u"/\\", start);
+    if (end == std::u16string::npos) end = key.size();
+    if (key.compare(start, end - start, u"..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool IsAbsent(platform::ErrorCode error) {
+  return error == ENOENT || error == ENOTDIR || error == EISDIR;
+}
+
+}  // namespace
+
+std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
+                                              const std::u16string& key) {
+  if (HasParentComponent(key)) return std::nullopt;
+  std::optional<platform::NativePath> native = platform::FromUtf16(key);
+  if (!native) return std::nullopt;
+  return game_directory + *native;
+}
+
+std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
+                                  const std::u16string& key, std::uint32_t expected,
+                                  const checksum::ByteProgress& progress) {
+  Problem problem;
+  problem.path = key;
+  problem.expected = expected;
+  std::optional<platform::NativePath> full_path = EntryPath(game_directory, key);
+  if (!full_path) return problem;  // reported as missing, never opened
+  const checksum::FileCrc file = checksum::CrcOfFile(*full_path, progress);
+  problem.actual = file.crc;
+  problem.error = file.error;
+  switch (file.status) {
+    case checksum::FileCrcStatus::kOk:
+      if (file.crc == expected) return std::nullopt;
+      problem.kind = ProblemKind::kDiffering;
+      return problem;
+    case checksum::FileCrcStatus::kCannotOpen:
+      problem.kind = IsAbsent(file.error) ? ProblemKind::kMissing : ProblemKind::kUnreadable;
+      return problem;
+    case checksum::FileCrcStatus::kReadError:
+      problem.kind = ProblemKind::kUnreadable;
+      problem.opened = true;
+      return problem;
+    case checksum::FileCrcStatus::kNoMemory:
+      problem.kind = ProblemKind::kUnreadable;
+      problem.error = ENOMEM;
+      return problem;
+  }
+  return problem;
+}
+
+VerifyReport VerifyEntries(const platform::NativePath& game_directory,
+                           const catalogue::Catalogue& entries, VerifyObserver* observer) {
+  VerifyObserver quiet;
+  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
+  VerifyReport report;
+  const checksum::ByteProgress progress = [&](std::uint64_t bytes) {
+    report.bytes += bytes;
+    report_to->OnBytes(bytes);
+  };
+  for (const auto& [key, expected] : entries) {
+    report_to->OnEntry(EntryPath(game_directory, key).value_or(platform::NativePath()));
+    ++report.files;
+    std::optional<Problem> problem = CheckEntry(game_directory, key, expected, progress);
+    if (!problem) continue;
+    report.problems.push_back(*problem);
+    if (!report_to->OnProblem(*problem)) {
+      report.stopped = true;
+      break;
+    }
+  }
+  return report;
+}
+
+std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
+                                  const catalogue::Catalogue& entries) {
+  const std::u16string marker_key = u"/" + *platform::ToUtf16(platform::FromUtf8(kMarkerName));
+  std::vector<Problem> unlisted;
+  catalogue::ForEachFile(
+      game_directory,
+      [&](const platform::NativePath& full_path) {
+        std::optional<std::u16string> key =
+            catalogue::RelativeKey(full_path, game_directory.size());
+        if (key && (entries.count(*key) > 0 || *key == marker_key)) return;
+        Problem problem;
+        problem.kind = ProblemKind::kUnlisted;
+        problem.path = key.value_or(u"");
+        unlisted.push_back(problem);
+      },
+      nullptr);
+  return unlisted;
+}
+
+}  // namespace verify

@@ -1,0 +1,67 @@
+// Checking an installation's files against its catalogue.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "checksum/file_crc.h"
+#include "platform/platform.h"
+
+namespace verify {
+
+enum class ProblemKind {
+  kMissing,     // no file at the catalogued path (or a path that may not be opened)
+  kDiffering,   // the file's CRC-32 is not the catalogued one
+  kUnreadable,  // the file is there but could not be read; error says why
+  kUnlisted,    // a file of the installation that the catalogue does not name
+};
+
+struct Problem {
+  ProblemKind kind = ProblemKind::kMissing;
+  std::u16string path;  // the catalogue key, or the key the file would have
+  std::uint32_t expected = 0;
+  std::uint32_t actual = 0;
+  platform::ErrorCode error = 0;
+  bool opened = false;  // kUnreadable: the open succeeded and a later read failed
+};
+
+// The full path of a catalogue entry: the game directory followed by the key. Nothing for a key
+// with a ".." component (it could name a file outside the installation) or one that is not text.
+std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
+                                              const std::u16string& key);
+
+// Checks one entry; nothing when it matches.
+std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
+                                  const std::u16string& key, std::uint32_t expected,
+                                  const checksum::ByteProgress& progress = {});
+
+class VerifyObserver {
+ public:
+  virtual ~VerifyObserver() = default;
+  // An entry is about to be opened (full path may be empty for a key that is never opened).
+  virtual void OnEntry(const platform::NativePath& /*full_path*/) {}
+  virtual void OnBytes(std::uint64_t /*bytes*/) {}
+  // Return false to stop checking.
+  virtual bool OnProblem(const Problem& /*problem*/) { return true; }
+};
+
+struct VerifyReport {
+  std::uint64_t files = 0;  // entries checked
+  std::uint64_t bytes = 0;  // bytes read
+  std::vector<Problem> problems;
+  bool stopped = false;     // the observer stopped the check
+};
+
+// Checks every entry in key order, telling each problem to the observer as it is found.
+VerifyReport VerifyEntries(const platform::NativePath& game_directory,
+                           const catalogue::Catalogue& entries, VerifyObserver* observer);
+
+// Files below game_directory that the catalogue does not name (the marker file aside), in walk
+// order. Nothing is opened.
+std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
+                                  const catalogue::Catalogue& entries);
+
+}  // namespace verify
