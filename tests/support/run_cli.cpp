@@ -1,0 +1,44 @@
+// Spawning the CLI through the shell, with every argument quoted.
+#include "support/run_cli.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/temp_tree.h"
+
+#ifndef TAVRIN_CLI_PATH
+#define TAVRIN_CLI_PATH "tavrin-doctor-cli"
+#endif
+
+namespace {
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
+              const std::string& stdin_bytes) {
+  TempTree scratch;
+  const std::string in_path = scratch.Write("stdin", stdin_bytes);
+  const std::string err_path = scratch.Path("stderr");
+  std::string command;
+  if (!cwd.empty()) command += "cd " + Quote(cwd) + " && ";
+  command += Quote(TAVRIN_CLI_PATH);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " <" + Quote(in_path) + " 2>" + Quote(err_path);
+  CliRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = ReadWholeFile(err_path);
+  return run;
+}
