@@ -28,20 +28,39 @@ NativePath CurrentDirectory() {
 
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
-std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
-  if (Faults().fail_open && Faults().fail_open(path, error)) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  if (file == nullptr) {
+namespace {
+
+// Opens an existing file for reading. Only regular files qualify: a FIFO would block the caller
+// until some writer came, and a device or directory is no file of an installation.
+std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     *error = errno;
     return nullptr;
   }
-  // A directory opens for reading on POSIX; it is no file for us.
   struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    *error = EISDIR;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    close(fd);
     return nullptr;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // larger read-ahead for whole-file reads
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    *error = errno;
+    close(fd);
+  }
+  return file;
+}
+
+}  // namespace
+
+std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
+  if (Faults().fail_open && Faults().fail_open(path, error)) return nullptr;
+  if (mode[0] == 'r') return OpenForReading(path, error);
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) *error = errno;
   return file;
 }
 

@@ -1,0 +1,146 @@
+// The catalogue file: exact bytes, tolerant reading, and a writer that never loses an earlier file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "catalogue/catalogue_io.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using catalogue::Catalogue;
+
+// The 20-byte file of one entry "/a.txt" for the content "abc".
+const std::string kExample("\x06\x00\x00\x00/\x00" "a\x00.\x00t\x00x\x00t\x00\xC2\x41\x24\x35", 20);
+
+std::string Record(const std::u16string& path, std::uint32_t crc, std::uint32_t units) {
+  std::string out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int s = 0; s < 32; s += 8) out.push_back(static_cast<char>(v >> s));
+  };
+  u32(units);
+  for (char16_t c : path) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  u32(crc);
+  return out;
+}
+std::string Record(const std::u16string& path, std::uint32_t crc) {
+  return Record(path, crc, static_cast<std::uint32_t>(path.size()));
+}
+
+Catalogue Parse(const std::string& bytes) {
+  Catalogue entries;
+  catalogue::ParseCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            &entries);
+  return entries;
+}
+
+TEST(CatalogueFormat, TheTwentyByteExampleBothWays) {
+  EXPECT_EQ(catalogue::SerializeCatalogue({{u"/a.txt", 0x352441C2}}), kExample);
+  EXPECT_EQ(Parse(kExample), (Catalogue{{u"/a.txt", 0x352441C2}}));
+}
+
+TEST(CatalogueFormat, WritesInCodeUnitOrderAndRoundTrips) {
+  const std::u16string long_path = u"/" + std::u16string(299, u'x');  // 300 units
+  const Catalogue entries = {{u"/b", 2},        {u"/a/b", 1},        {u"/a", 3},
+                             {u"/\u4E2D\u6587", 4}, {u"/\uFFFF", 5}, {u"/\xD83D\xDE00", 6},
+                             {long_path, 7}};
+  const std::string bytes = catalogue::SerializeCatalogue(entries);
+  // Records follow unsigned UTF-16 order: a prefix first, surrogates (0xD83D) before 0xFFFF.
+  const std::string expected = Record(u"/a", 3) + Record(u"/a/b", 1) + Record(u"/b", 2) +
+                               Record(long_path, 7) + Record(u"/\u4E2D\u6587", 4) +
+                               Record(u"/\xD83D\xDE00", 6) + Record(u"/\uFFFF", 5);
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(Parse(bytes), entries);
+}
+
+struct DamageCase {
+  const char* name;
+  std::string bytes;
+  Catalogue expected;
+};
+
+TEST(CatalogueFormat, ReadsDamagedFilesAsFarAsTheyAreWhole) {
+  const std::string a = Record(u"/a", 1);
+  const std::string b = Record(u"/b", 2);
+  const DamageCase cases[] = {
+      {"empty file", "", {}},
+      {"unsorted reads sorted", b + a, {{u"/a", 1}, {u"/b", 2}}},
+      {"duplicate keeps the first", a + Record(u"/a", 9), {{u"/a", 1}}},
+      {"one stray byte", a + std::string(1, '\x01'), {{u"/a", 1}}},
+      {"three stray bytes", a + std::string(3, '\x01'), {{u"/a", 1}}},
+      {"cut inside the path", a + b.substr(0, 6), {{u"/a", 1}}},
+      {"cut inside the checksum", a + b.substr(0, b.size() - 1), {{u"/a", 1}}},
+      {"zero length ends reading", a + Record(u"", 5) + b, {{u"/a", 1}}},
+      {"zero unit cuts the path", Record(std::u16string(u"/c\0d", 4), 3), {{u"/c", 3}}},
+      {"huge length", a + Record(u"/b", 2, 0xFFFFFFFF) + b, {{u"/a", 1}}},
+      {"length beyond the data", a + Record(u"/b", 2, 30000), {{u"/a", 1}}},
+      {"length above the bound", Record(std::u16string(40000, u'x'), 4), {}},
+  };
+  for (const DamageCase& c : cases) {
+    EXPECT_EQ(Parse(c.bytes), c.expected) << c.name;
+  }
+}
+
+TEST(CatalogueFile, ReaderReportsOnlyWhetherTheFileOpened) {
+  TempTree dir;
+  Catalogue entries{{u"/kept", 7}};
+  EXPECT_FALSE(catalogue::ReadCatalogueFile(dir.Path("missing"), &entries));
+  EXPECT_EQ(entries, (Catalogue{{u"/kept", 7}}));
+  dir.Write("empty", "");
+  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("empty"), &entries));
+  dir.Write("one", kExample + "\x01\x02");
+  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("one"), &entries));
+  EXPECT_EQ(entries, (Catalogue{{u"/a.txt", 0x352441C2}, {u"/kept", 7}}));
+}
+
+TEST(CatalogueFile, WriterReplacesTheTargetAndLeavesNoTemporary) {
+  TempTree dir;
+  const std::string target = dir.Write("checkfile.dat", "old contents");
+  ASSERT_EQ(catalogue::WriteCatalogueFile({{u"/a.txt", 0x352441C2}}, target).status,
+            catalogue::WriteStatus::kOk);
+  EXPECT_EQ(dir.Read("checkfile.dat"), kExample);
+  EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
+  ASSERT_EQ(catalogue::WriteCatalogueFile({}, target).status, catalogue::WriteStatus::kOk);
+  EXPECT_EQ(dir.Read("checkfile.dat"), "");
+}
+
+TEST(CatalogueFile, WriterThatCannotCreateReportsIt) {
+  TempTree dir;
+  const catalogue::WriteResult result =
+      catalogue::WriteCatalogueFile({{u"/a", 1}}, dir.Path("no-such-dir/checkfile.dat"));
+  EXPECT_EQ(result.status, catalogue::WriteStatus::kCannotCreate);
+  EXPECT_NE(result.error, 0);
+}
+
+// A file size limit makes the writes fail part way, as a full disk would. Run in a child so the
+// limit does not touch the test process.
+TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
+  TempTree dir;
+  const std::string target = dir.Write("checkfile.dat", "earlier export");
+  Catalogue big;
+  for (int i = 0; i < 20000; ++i) big.emplace(u"/file" + std::u16string(std::to_string(i).begin(), std::to_string(i).end()), i);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const catalogue::WriteResult result = catalogue::WriteCatalogueFile(big, target);
+    _exit(result.status == catalogue::WriteStatus::kWriteFailed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "write failure not reported";
+  EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
+  EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
+}
+
+}  // namespace

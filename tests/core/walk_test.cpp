@@ -1,0 +1,118 @@
+// The installation walk: which files get records, under which keys, and what is left out.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "catalogue/walk.h"
+#include "checksum/crc32.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using catalogue::Catalogue;
+
+class Recorder : public catalogue::WalkObserver {
+ public:
+  void OnFile(const platform::NativePath& full_path) override { files.push_back(full_path); }
+  void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
+                 platform::ErrorCode) override {
+    skipped.push_back(full_path);
+    reasons.push_back(reason);
+  }
+  std::vector<std::string> files;
+  std::vector<std::string> skipped;
+  std::vector<catalogue::SkipReason> reasons;
+};
+
+Catalogue Walk(const std::string& directory, Recorder* recorder = nullptr) {
+  Catalogue entries;
+  catalogue::WalkDirectory(directory, &entries, recorder);
+  return entries;
+}
+
+TEST(Walk, EmptyDirectoryGivesNoRecords) {
+  TempTree game;
+  EXPECT_TRUE(Walk(game.root()).empty());
+}
+
+TEST(Walk, KeysKeepLetterCaseAndJoinWithSlashes) {
+  TempTree game;
+  game.Write("Tavrin.exe", "abc");
+  game.Write("Tavrin_Data/Managed/Assembly-CSharp.dll", "123456789");
+  game.Write("empty.bin", "");
+  game.Write("\xE4\xB8\xAD\xE6\x96\x87/\xE5\x90\x8D.txt", "a");  // Chinese names
+  const Catalogue expected = {{u"/Tavrin.exe", 0x352441C2},
+                              {u"/Tavrin_Data/Managed/Assembly-CSharp.dll", 0xCBF43926},
+                              {u"/empty.bin", 0},
+                              {u"/\u4E2D\u6587/\u540D.txt", 0xE8B7BE43}};
+  EXPECT_EQ(Walk(game.root()), expected);
+  EXPECT_EQ(Walk(game.root() + "/"), expected) << "a trailing separator changes no key";
+  EXPECT_EQ(Walk(game.root()), Walk(game.root())) << "two walks agree";
+}
+
+TEST(Walk, DotDirectoriesAreLeftOutAndDotFilesRecorded) {
+  TempTree game;
+  game.Write(".hidden/inside.txt", "x");
+  game.Write("sub/.git/config", "x");
+  game.Write(".dotfile", "abc");
+  game.Write("sub/.keep", "abc");
+  EXPECT_EQ(Walk(game.root()), (Catalogue{{u"/.dotfile", 0x352441C2}, {u"/sub/.keep", 0x352441C2}}));
+}
+
+TEST(Walk, UnopenableEntriesAreSkippedAndTheWalkGoesOn) {
+  TempTree game;
+  game.Write("a.txt", "abc");
+  ASSERT_EQ(symlink("nowhere", game.Path("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(game.Path("pipe").c_str(), 0600), 0);  // must not block the walk
+  game.Write("z.txt", "abc");
+  Recorder recorder;
+  EXPECT_EQ(Walk(game.root(), &recorder), (Catalogue{{u"/a.txt", 0x352441C2}, {u"/z.txt", 0x352441C2}}));
+  EXPECT_EQ(recorder.files.size(), 4u) << "every file is announced before it is opened";
+  EXPECT_EQ(recorder.skipped.size(), 2u);
+}
+
+TEST(Walk, DirectoryLinksAreNotFollowedSoCyclesEnd) {
+  TempTree game;
+  game.Write("d/file.txt", "abc");
+  ASSERT_EQ(symlink("..", game.Path("d/loop").c_str()), 0);
+  ASSERT_EQ(symlink(game.Path("d").c_str(), game.Path("alias").c_str()), 0);
+  ASSERT_EQ(symlink("d/file.txt", game.Path("file-link").c_str()), 0);
+  EXPECT_EQ(Walk(game.root()),
+            (Catalogue{{u"/d/file.txt", 0x352441C2}, {u"/file-link", 0x352441C2}}));
+}
+
+TEST(Walk, NamesThatAreNotTextGetNoRecordButAreReported) {
+  TempTree game;
+  game.Write("bad\xFF.txt", "abc");
+  game.Write("good.txt", "abc");
+  Recorder recorder;
+  EXPECT_EQ(Walk(game.root(), &recorder), (Catalogue{{u"/good.txt", 0x352441C2}}));
+  ASSERT_EQ(recorder.reasons.size(), 1u);
+  EXPECT_EQ(recorder.reasons[0], catalogue::SkipReason::kBadName);
+}
+
+TEST(Walk, UnlistableDirectoryContributesNothing) {
+  TempTree game;
+  game.Write("ok/a.txt", "abc");
+  game.Write("locked/b.txt", "abc");
+  platform::Faults().fail_list = [&](const platform::NativePath& dir) {
+    return dir == game.Path("locked");
+  };
+  Recorder recorder;
+  const Catalogue entries = Walk(game.root(), &recorder);
+  platform::Faults().fail_list = nullptr;
+  EXPECT_EQ(entries, (Catalogue{{u"/ok/a.txt", 0x352441C2}}));
+  ASSERT_EQ(recorder.reasons.size(), 1u);
+  EXPECT_EQ(recorder.reasons[0], catalogue::SkipReason::kCannotList);
+}
+
+TEST(RelativeKey, CutsTheGameDirectoryLength) {
+  EXPECT_EQ(catalogue::RelativeKey("/g/a/b.txt", 2), std::u16string(u"/a/b.txt"));
+  EXPECT_EQ(catalogue::RelativeKey("/g//b.txt", 3), std::u16string(u"/b.txt"));
+  EXPECT_EQ(catalogue::RelativeKey("/g", 5), std::nullopt);
+}
+
+}  // namespace
