@@ -1,4 +1,79 @@
-// export (to come).
-#include "cli/commands.h"
+// export GAME_DIR [-o FILE]: the catalogue of an installation, the same bytes as the GUI writes.
+#include <cstdio>
 
-void AddExportCommand(CLI::App* app, int* exit_status) { (void)app; (void)exit_status; }
+#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_io.h"
+#include "catalogue/walk.h"
+#include "cli/commands.h"
+#include "cli/progress.h"
+#include "platform/path_text.h"
+#include "resources/texts.h"
+
+namespace {
+
+const char* SkipText(catalogue::SkipReason reason) {
+  switch (reason) {
+    case catalogue::SkipReason::kBadName:
+      return "name is not valid UTF-8";
+    case catalogue::SkipReason::kCannotList:
+      return "cannot list directory";
+    case catalogue::SkipReason::kNoMemory:
+      return "out of memory";
+    default:
+      return nullptr;  // the system's reason
+  }
+}
+
+// Progress on the terminal; each file or directory left out named on standard error.
+class CliWalkObserver : public catalogue::WalkObserver {
+ public:
+  void OnFile(const platform::NativePath& full_path) override {
+    progress.File(platform::ToDisplay(full_path));
+  }
+  void OnBytes(std::uint64_t bytes) override { progress.Bytes(bytes); }
+  void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
+                 platform::ErrorCode error) override {
+    progress.Finish();
+    const char* text = SkipText(reason);
+    std::fprintf(stderr, "tavrin-doctor-cli: skipped %s: %s\n",
+                 platform::ToDisplay(full_path).c_str(),
+                 text != nullptr ? text : platform::ErrorText(error).c_str());
+    ++skipped;
+  }
+  ProgressLine progress;
+  std::uint64_t skipped = 0;
+};
+
+int RunExport(const std::string& game_directory, const std::string& output) {
+  CliWalkObserver observer;
+  catalogue::Catalogue entries;
+  catalogue::WalkDirectory(platform::FromUtf8(game_directory), &entries, &observer);
+  observer.progress.Finish();
+  const catalogue::WriteResult written =
+      catalogue::WriteCatalogueFile(entries, platform::FromUtf8(output));
+  if (written.status != catalogue::WriteStatus::kOk) {
+    const wchar_t* text = written.status == catalogue::WriteStatus::kCannotCreate
+                              ? texts::kCatalogueNotCreated
+                              : texts::kCatalogueWriteFailed;
+    std::fprintf(stderr, "tavrin-doctor-cli: %s: %s (%s)\n", output.c_str(),
+                 texts::Utf8(text).c_str(), platform::ErrorText(written.error).c_str());
+    return 2;
+  }
+  std::printf("%s: %zu 个文件，%s，%.2f 秒", output.c_str(), entries.size(),
+              HumanBytes(observer.progress.bytes()).c_str(), observer.progress.Seconds());
+  if (observer.skipped > 0) std::printf("，跳过 %llu 个", static_cast<unsigned long long>(observer.skipped));
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+void AddExportCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
+  auto game_directory = std::make_shared<std::string>();
+  auto output = std::make_shared<std::string>(catalogue::kExportFileName);
+  command->add_option("GAME_DIR", *game_directory, "The game directory")->required();
+  command->add_option("-o,--output", *output, "Catalogue file to write")
+      ->capture_default_str();
+  command->callback([=] { *exit_status = RunExport(*game_directory, *output); });
+}

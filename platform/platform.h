@@ -33,6 +33,8 @@ std::FILE* OpenShared(const NativePath& path, ErrorCode* error);
 
 // Size of an open stream's file in bytes, or -1.
 std::int64_t FileSize(std::FILE* file);
+// Size of the file at path in bytes, or -1 when there is none.
+std::int64_t PathSize(const NativePath& path);
 
 // Renames from over to (replacing to atomically where the system allows). Returns 0 or an error.
 ErrorCode ReplaceFile(const NativePath& from, const NativePath& to);

@@ -74,6 +74,12 @@ std::int64_t FileSize(std::FILE* file) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+std::int64_t PathSize(const NativePath& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
   ErrorCode injected = 0;
   if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;

@@ -38,6 +38,7 @@ inline constexpr const wchar_t* kDataAbnormal =
 inline constexpr const wchar_t* kNeedNewerTool = L"请在网站下载新版本的诊断工具。";
 inline constexpr const wchar_t* kVerifying = L"正在校验!";
 inline constexpr const wchar_t* kVersionCorrect = L"版本正确!";
+inline constexpr const wchar_t* kEmptyCatalogue = L"版本目录文件中没有记录，无法校验。";
 // Kinds of problem, as the reports and the command line name them.
 inline constexpr const wchar_t* kMissingFile = L"缺少文件";
 inline constexpr const wchar_t* kDifferingFile = L"文件不一致";

@@ -11,4 +11,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$BUILD_DIR/tavrin-doctor"
 fi
 echo "No display: running the command line on the sample installation instead."
-"$BUILD_DIR/tavrin-doctor-cli" crc game/Tavrin.exe
+echo "\$ tavrin-doctor-cli verify game --unlisted"
+"$BUILD_DIR/tavrin-doctor-cli" verify game --unlisted || true
+echo "\$ tavrin-doctor-cli diagnose game"
+"$BUILD_DIR/tavrin-doctor-cli" diagnose game || true

@@ -1,7 +1,9 @@
 // Entry-by-entry verification.
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "catalogue/walk.h"
 #include "platform/path_text.h"
@@ -91,17 +93,23 @@ VerifyReport VerifyEntries(const platform::NativePath& game_directory,
 
 std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
                                   const catalogue::Catalogue& entries) {
-  const std::u16string marker_key = u"/" + *platform::ToUtf16(platform::FromUtf8(kMarkerName));
+  // Written after installation, by this tool and by the game: never a stray file.
+  const std::u16string written_later[] = {u"/Launcher.tav", u"/Tavrin_Data/output_log.txt"};
   std::vector<Problem> unlisted;
   catalogue::ForEachFile(
       game_directory,
       [&](const platform::NativePath& full_path) {
         std::optional<std::u16string> key =
             catalogue::RelativeKey(full_path, game_directory.size());
-        if (key && (entries.count(*key) > 0 || *key == marker_key)) return;
+        if (key && entries.count(*key) > 0) return;
+        if (key && std::find(std::begin(written_later), std::end(written_later), *key) !=
+                       std::end(written_later)) {
+          return;
+        }
         Problem problem;
         problem.kind = ProblemKind::kUnlisted;
-        problem.path = key.value_or(u"");
+        problem.path = key ? *key : u"/" + *platform::ToUtf16(platform::ToDisplay(
+                                               full_path.substr(game_directory.size() + 1)));
         unlisted.push_back(problem);
       },
       nullptr);
