@@ -1,0 +1,115 @@
+// Verification of every entry: missing, differing, unreadable and unlisted files.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "verify/verify.h"
+
+namespace {
+
+using verify::ProblemKind;
+
+constexpr std::uint32_t kAbc = 0x352441C2;
+
+class VerifyTest : public testing::Test {
+ protected:
+  void TearDown() override { platform::Faults() = {}; }
+  TempTree game;
+};
+
+TEST_F(VerifyTest, EveryKindOfProblemInKeyOrder) {
+  game.Write("a-ok.txt", "abc");
+  game.Write("b-differs.txt", "abd");
+  game.Write("d-empty.bin", "");
+  game.Write("sub/e-ok.txt", "abc");
+  const catalogue::Catalogue entries = {{u"/a-ok.txt", kAbc},
+                                        {u"/b-differs.txt", kAbc},
+                                        {u"/c-missing.txt", kAbc},
+                                        {u"/d-empty.bin", 0},
+                                        {u"/sub/e-ok.txt", kAbc},
+                                        {u"/sub/f-missing.txt", 1}};
+  const verify::VerifyReport report = verify::VerifyEntries(game.root(), entries, nullptr);
+  EXPECT_EQ(report.files, 6u);
+  EXPECT_EQ(report.bytes, 9u);
+  ASSERT_EQ(report.problems.size(), 3u);
+  EXPECT_EQ(report.problems[0].kind, ProblemKind::kDiffering);
+  EXPECT_EQ(report.problems[0].path, u"/b-differs.txt");
+  EXPECT_EQ(report.problems[0].expected, kAbc);
+  EXPECT_EQ(report.problems[0].actual, 0xAB40D461u) << "CRC-32 of \"abd\" (zlib)";
+  EXPECT_EQ(report.problems[1].kind, ProblemKind::kMissing);
+  EXPECT_EQ(report.problems[1].path, u"/c-missing.txt");
+  EXPECT_EQ(report.problems[2].path, u"/sub/f-missing.txt");
+}
+
+// Stops at the first problem, as the window does.
+class FirstOnly : public verify::VerifyObserver {
+ public:
+  void OnEntry(const platform::NativePath& path) override { entries.push_back(path); }
+  bool OnProblem(const verify::Problem&) override { return false; }
+  std::vector<platform::NativePath> entries;
+};
+
+TEST_F(VerifyTest, ObserverCanStopAtTheFirstProblem) {
+  game.Write("b.txt", "abc");
+  FirstOnly observer;
+  const verify::VerifyReport report = verify::VerifyEntries(
+      game.root(), {{u"/a.txt", kAbc}, {u"/b.txt", kAbc}, {u"/c.txt", kAbc}}, &observer);
+  EXPECT_TRUE(report.stopped);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(observer.entries, std::vector<platform::NativePath>{game.Path("a.txt")})
+      << "full path = game directory + key; nothing after the problem is opened";
+}
+
+TEST_F(VerifyTest, ReadFailurePartWayIsUnreadableWithTheReason) {
+  game.Write("a.txt", "abc");
+  platform::Faults().fail_read = [](std::FILE*, platform::ErrorCode* error) {
+    *error = EIO;
+    return true;
+  };
+  const auto problem = verify::CheckEntry(game.root(), u"/a.txt", kAbc);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->kind, ProblemKind::kUnreadable);
+  EXPECT_TRUE(problem->opened);
+  EXPECT_EQ(problem->error, EIO);
+}
+
+TEST_F(VerifyTest, ParentComponentsAreNeverOpened) {
+  game.Write("inside/secret.txt", "abc");
+  std::vector<platform::NativePath> opened;
+  platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
+    opened.push_back(path);
+    return false;
+  };
+  for (const std::u16string key : {u"/../x", u"/inside/../inside/secret.txt", u"/..", u"/a\\..\\b"}) {
+    const auto problem = verify::CheckEntry(game.root() + "/inside", key, kAbc);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->kind, ProblemKind::kMissing);
+  }
+  EXPECT_TRUE(opened.empty());
+  // A name that merely begins with two dots is an ordinary name.
+  game.Write("..data", "abc");
+  EXPECT_FALSE(verify::CheckEntry(game.root(), u"/..data", kAbc).has_value());
+}
+
+TEST_F(VerifyTest, UnlistedFilesAreFoundWithoutOpeningAny) {
+  game.Write("listed.txt", "abc");
+  game.Write("stray.dll", "x");
+  game.Write("Launcher.tav", "1.0.3");
+  game.Write("Tavrin_Data/output_log.txt", "log");
+  game.Write(".git/objects/x", "x");
+  std::vector<platform::NativePath> opened;
+  platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
+    opened.push_back(path);
+    return false;
+  };
+  const std::vector<verify::Problem> unlisted =
+      verify::FindUnlisted(game.root(), {{u"/listed.txt", kAbc}});
+  ASSERT_EQ(unlisted.size(), 1u);
+  EXPECT_EQ(unlisted[0].kind, ProblemKind::kUnlisted);
+  EXPECT_EQ(unlisted[0].path, u"/stray.dll");
+  EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
