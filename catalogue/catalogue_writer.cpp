@@ -47,10 +47,12 @@ std::string SerializeCatalogue(const Catalogue& entries) {
   return out;
 }
 
-WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativePath& target) {
-  const platform::NativePath temporary = target + TAVRIN_NATIVE(".tmp");
+namespace {
+
+// Writes and closes path; a failure leaves a half-written path behind for the caller to remove.
+WriteResult WriteWhole(const Catalogue& entries, const platform::NativePath& path) {
   WriteResult result;
-  std::FILE* file = platform::OpenFile(temporary, "wb", &result.error);
+  std::FILE* file = platform::OpenFile(path, "wb", &result.error);
   if (file == nullptr) {
     result.status = WriteStatus::kCannotCreate;
     return result;
@@ -58,9 +60,20 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
   result.error = WriteRecords(entries, file);
   platform::ErrorCode close_error = platform::CommitAndClose(file);
   if (result.error == 0) result.error = close_error;
-  if (result.error != 0) {
-    platform::RemoveFile(temporary);
-    result.status = WriteStatus::kWriteFailed;
+  if (result.error != 0) result.status = WriteStatus::kWriteFailed;
+  return result;
+}
+
+}  // namespace
+
+WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativePath& target) {
+  // A device or pipe (/dev/stdout, a named pipe) is written in place: renaming a file over it
+  // would replace the device node itself.
+  if (platform::KindOf(target) == platform::PathKind::kOther) return WriteWhole(entries, target);
+  const platform::NativePath temporary = target + TAVRIN_NATIVE(".tmp");
+  WriteResult result = WriteWhole(entries, temporary);
+  if (result.status != WriteStatus::kOk) {
+    if (result.status == WriteStatus::kWriteFailed) platform::RemoveFile(temporary);
     return result;
   }
   result.error = platform::ReplaceFile(temporary, target);

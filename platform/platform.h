@@ -36,6 +36,10 @@ std::int64_t FileSize(std::FILE* file);
 // Size of the file at path in bytes, or -1 when there is none.
 std::int64_t PathSize(const NativePath& path);
 
+enum class PathKind { kNone, kRegular, kDirectory, kOther };
+// What is at path, links followed: nothing, a file, a directory, or a device, pipe or socket.
+PathKind KindOf(const NativePath& path);
+
 // Renames from over to (replacing to atomically where the system allows). Returns 0 or an error.
 ErrorCode ReplaceFile(const NativePath& from, const NativePath& to);
 ErrorCode RemoveFile(const NativePath& path);

@@ -80,6 +80,14 @@ std::int64_t PathSize(const NativePath& path) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+PathKind KindOf(const NativePath& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return PathKind::kNone;
+  if (S_ISREG(info.st_mode)) return PathKind::kRegular;
+  if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
+  return PathKind::kOther;
+}
+
 ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
   ErrorCode injected = 0;
   if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;
