@@ -1,0 +1,117 @@
+// tavrin-doctor-cli verify, end to end on a copy of the sample installation.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "support/forge_crc.h"
+#include "support/run_cli.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// start/ holds the catalogue "1.0.3"; start/game is the sample installation of that release.
+class VerifyCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
+  }
+  CliRun Verify(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"verify", "game"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCli(args, tree.root());
+  }
+  TempTree tree;
+};
+
+TEST_F(VerifyCli, SampleInstallationIsCorrect) {
+  const CliRun run = Verify();
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("版本正确!"), std::string::npos) << run.out;
+  EXPECT_EQ(tree.Read("game/Launcher.tav"), "1.0.3");
+}
+
+TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
+  tree.Write("game/UnityPlayer.dll", "changed");
+  fs::remove(tree.Path("game/Tavrin.exe"));
+  fs::remove(tree.Path("game/Tavrin_Data/level0"));
+  fs::create_directory(tree.Path("game/Tavrin_Data/level0"));  // there, but not a readable file
+  fs::remove(tree.Path("game/Tavrin_Data/sharedassets0.assets"));
+  ASSERT_EQ(mkfifo(tree.Path("game/Tavrin_Data/sharedassets0.assets").c_str(), 0600), 0);
+  tree.Write("game/stray.dll", "x");
+  const CliRun run = Verify({"--json", "--unlisted"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report["release"], "1.0.3");
+  EXPECT_EQ(report["files"], 6);
+  EXPECT_EQ(report["ok"], false);
+  EXPECT_TRUE(report["error"].is_null());
+  EXPECT_EQ(report["missing"], json({"/Tavrin.exe", "/Tavrin_Data/level0"}));
+  ASSERT_EQ(report["differing"].size(), 1u);
+  EXPECT_EQ(report["differing"][0]["path"], "/UnityPlayer.dll");
+  EXPECT_EQ(report["differing"][0]["actual"], "a3f33dfa") << "CRC-32 of \"changed\" (zlib)";
+  EXPECT_EQ(report["differing"][0]["expected"].get<std::string>().size(), 8u);
+  ASSERT_EQ(report["unreadable"].size(), 1u) << "a pipe is there but is no readable file";
+  EXPECT_EQ(report["unreadable"][0]["path"], "/Tavrin_Data/sharedassets0.assets");
+  EXPECT_FALSE(report["unreadable"][0]["reason"].get<std::string>().empty());
+  EXPECT_EQ(report["unlisted"], json({"/stray.dll"}));
+  EXPECT_TRUE(report["bytes"].is_number_unsigned());
+  EXPECT_EQ(report.size(), 9u) << "exactly the documented fields";
+}
+
+TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
+  fs::remove(tree.Path("game/Tavrin.exe"));
+  const CliRun run = Verify();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("缺少文件 /Tavrin.exe\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("缺少 1，不一致 0，无法读取 0"), std::string::npos) << run.out;
+}
+
+TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not a game directory", [&] { fs::remove_all(tree.Path("game/Tavrin_Data")); },
+       "目录指定路径不正确,请指定含有Tavrin.exe的目录。"},
+      {"unknown main assembly",
+       [&] { tree.Write("game/Tavrin_Data/Managed/Assembly-CSharp.dll", "other build"); },
+       "数据校验完成，数据存在异常，请至官网下载数字版安装游戏。"},
+      {"no catalogue for the release", [&] { tree.Write("game/Launcher.tav", "1.0.9"); },
+       "请在网站下载新版本的诊断工具。"},
+      {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(tree.Path("game"));
+    fs::remove(tree.Path("1.0.3"));
+    SetUp();  // a fresh copy each time
+    c.damage();
+    const CliRun text = Verify();
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.err, std::string(c.error) + "\n");
+    const CliRun as_json = Verify({"--json"});
+    EXPECT_EQ(as_json.status, 2);
+    EXPECT_EQ(json::parse(as_json.out)["error"], c.error);
+  }
+  EXPECT_EQ(RunCli({"verify"}).status, 2) << "missing GAME_DIR";
+}
+
+TEST_F(VerifyCli, CataloguesFromAnotherDirectory) {
+  fs::create_directory(tree.Path("elsewhere"));
+  fs::rename(tree.Path("1.0.3"), tree.Path("elsewhere/1.0.3"));
+  EXPECT_EQ(Verify().status, 2);
+  EXPECT_EQ(Verify({"--catalogues", tree.Path("elsewhere")}).status, 0);
+}
+
+}  // namespace
