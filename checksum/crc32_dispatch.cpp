@@ -30,9 +30,18 @@ CrcKernelFn KernelFunction(CrcKernel kernel) {
   switch (kernel) {
     case CrcKernel::kTable:
       return TableKernel;
-    default:
-      return nullptr;  // faster kernels come in their own files
+    case CrcKernel::kSlice16:
+      return internal::Slice16Extend;
+    case CrcKernel::kPclmul: {
+      static const CrcKernelFn pclmul = internal::PclmulKernelIfSupported();
+      return pclmul;
+    }
+    case CrcKernel::kVpclmul: {
+      static const CrcKernelFn vpclmul = internal::VpclmulKernelIfSupported();
+      return vpclmul;
+    }
   }
+  return nullptr;
 }
 
 CrcKernel ActiveKernel() {

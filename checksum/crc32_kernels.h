@@ -26,4 +26,22 @@ CrcKernel ActiveKernel();
 std::string_view KernelName(CrcKernel kernel);
 std::optional<CrcKernel> KernelFromName(std::string_view name);
 
+// The kernels themselves, for the dispatcher and for one another; use KernelFunction elsewhere.
+namespace internal {
+
+// Portable; any n.
+Crc32 Slice16Extend(Crc32 crc, const unsigned char* data, std::size_t n);
+
+// The carry-less multiplication kernels, or nullptr when this build (not x86, or a compiler
+// without per-function targets) or this CPU and OS cannot run them.
+CrcKernelFn PclmulKernelIfSupported();   // PCLMULQDQ + SSE4.1, 128-bit folding
+CrcKernelFn VpclmulKernelIfSupported();  // AVX-512 + VPCLMULQDQ, 512-bit folding
+
+// x86 builds only, on a CPU where PclmulKernelIfSupported() is not null: continues a 128-bit
+// folding state (16 bytes: the data folded so far, the inverted starting register already XORed
+// in, and at least 16 bytes of input behind it) over n more bytes and returns the finished CRC.
+Crc32 PclmulFinish(const unsigned char state[16], const unsigned char* data, std::size_t n);
+
+}  // namespace internal
+
 }  // namespace checksum

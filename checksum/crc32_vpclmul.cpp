@@ -1,0 +1,135 @@
+// CRC-32 by carry-less multiplication on 512-bit registers (AVX-512 + VPCLMULQDQ): several
+// accumulators of four 128-bit lanes each, three-way XOR with vpternlogq. Compiled with
+// per-function target attributes only; inputs under 64 bytes go to the 128-bit and table paths.
+#include "checksum/cpu_features.h"
+#include "checksum/crc32_kernels.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TAVRIN_CRC_VPCLMUL 1
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers fill "don't care" lanes from self-initialised variables
+// (_mm512_undefined_epi32), which -Wmaybe-uninitialized reports wherever they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include "checksum/crc32_fold_constants.h"
+#endif
+
+namespace checksum {
+namespace internal {
+
+#if defined(TAVRIN_CRC_VPCLMUL)
+namespace {
+
+#define TAVRIN_VPCLMUL_TARGET_LIST "avx512f,avx512bw,avx512vl,vpclmulqdq,pclmul,ssse3,sse4.1"
+#if defined(__i386__)
+#define TAVRIN_VPCLMUL_TARGET \
+  __attribute__((target(TAVRIN_VPCLMUL_TARGET_LIST), force_align_arg_pointer))
+#else
+#define TAVRIN_VPCLMUL_TARGET __attribute__((target(TAVRIN_VPCLMUL_TARGET_LIST)))
+#endif
+
+// 64-bit mode has 32 vector registers: eight accumulators (512 bytes per step) fit. 32-bit mode
+// has eight: four accumulators.
+#if defined(__x86_64__)
+constexpr int kAccumulators = 8;
+#else
+constexpr int kAccumulators = 4;
+#endif
+constexpr std::size_t kStep = 64 * kAccumulators;
+
+alignas(16) constexpr std::uint64_t kFoldStep[2] = {fold::Pair(512 * kAccumulators).lo,
+                                                    fold::Pair(512 * kAccumulators).hi};
+alignas(16) constexpr std::uint64_t kFold2048[2] = {fold::Pair(2048).lo, fold::Pair(2048).hi};
+alignas(16) constexpr std::uint64_t kFold1024[2] = {fold::Pair(1024).lo, fold::Pair(1024).hi};
+alignas(16) constexpr std::uint64_t kFold512[2] = {fold::Pair(512).lo, fold::Pair(512).hi};
+// Lanes 0, 1, 2 of a 512-bit accumulator moved 384, 256, 128 bits onto lane 3.
+alignas(64) constexpr std::uint64_t kLanesToLast[8] = {
+    fold::Pair(384).lo, fold::Pair(384).hi, fold::Pair(256).lo, fold::Pair(256).hi,
+    fold::Pair(128).lo, fold::Pair(128).hi, 0, 0};
+
+TAVRIN_VPCLMUL_TARGET inline __m512i Load(const unsigned char* p) {
+  return _mm512_loadu_si512(static_cast<const void*>(p));
+}
+TAVRIN_VPCLMUL_TARGET inline __m512i Broadcast(const std::uint64_t (&pair)[2]) {
+  return _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(pair)));
+}
+
+// Each lane of acc moved forward by the distance of k, XORed with the data found there.
+TAVRIN_VPCLMUL_TARGET inline __m512i Fold(__m512i acc, __m512i k, __m512i data) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(acc, k, 0x00),
+                                   _mm512_clmulepi64_epi128(acc, k, 0x11), data, 0x96);
+}
+
+TAVRIN_VPCLMUL_TARGET Crc32 VpclmulExtend(Crc32 crc, const unsigned char* p, std::size_t n) {
+  if (n < 16) return Slice16Extend(crc, p, n);
+  // The inverted register goes into the low 32 bits of the first block (upper lanes zero).
+  const __m128i start = _mm_cvtsi32_si128(static_cast<int>(~crc));
+  if (n < 64) {
+    alignas(16) unsigned char state[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(state),
+                    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), start));
+    return PclmulFinish(state, p + 16, n - 16);
+  }
+  __m512i x0 = _mm512_xor_si512(Load(p), _mm512_zextsi128_si512(start));
+  if (n >= kStep) {
+    __m512i x[kAccumulators];
+    x[0] = x0;
+    for (int i = 1; i < kAccumulators; ++i) x[i] = Load(p + 64 * i);
+    p += kStep;
+    n -= kStep;
+    const __m512i k_step = Broadcast(kFoldStep);
+    while (n >= kStep) {
+      for (int i = 0; i < kAccumulators; ++i) x[i] = Fold(x[i], k_step, Load(p + 64 * i));
+      p += kStep;
+      n -= kStep;
+    }
+    // Halve the accumulators until one is left: 8 -> 4 (2048 bits) -> 2 (1024) -> 1 (512).
+    if (kAccumulators == 8) {
+      const __m512i k2048 = Broadcast(kFold2048);
+      for (int i = 0; i < 4; ++i) x[i] = Fold(x[i], k2048, x[i + 4]);
+    }
+    const __m512i k1024 = Broadcast(kFold1024);
+    x[0] = Fold(x[0], k1024, x[2]);
+    x[1] = Fold(x[1], k1024, x[3]);
+    x0 = Fold(x[0], Broadcast(kFold512), x[1]);
+  } else {
+    p += 64;
+    n -= 64;
+  }
+  const __m512i k512 = Broadcast(kFold512);
+  while (n >= 64) {
+    x0 = Fold(x0, k512, Load(p));
+    p += 64;
+    n -= 64;
+  }
+  // 512 -> 128 bits, then the 128-bit path for the rest (< 64 bytes) and the reduction.
+  const __m512i lanes = _mm512_load_si512(static_cast<const void*>(kLanesToLast));
+  const __m512i moved =
+      _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x0, lanes, 0x00),
+                                _mm512_clmulepi64_epi128(x0, lanes, 0x11),
+                                _mm512_maskz_mov_epi64(0xC0, x0), 0x96);
+  const __m256i halves =
+      _mm256_xor_si256(_mm512_castsi512_si256(moved), _mm512_extracti64x4_epi64(moved, 1));
+  const __m128i acc =
+      _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti32x4_epi32(halves, 1));
+  alignas(16) unsigned char state[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(state), acc);
+  return PclmulFinish(state, p, n);
+}
+
+}  // namespace
+
+CrcKernelFn VpclmulKernelIfSupported() {
+  return CanRunVpclmulKernel(HostCpuFeatures()) ? VpclmulExtend : nullptr;
+}
+
+#else  // no x86 carry-less multiplication in this build
+
+CrcKernelFn VpclmulKernelIfSupported() { return nullptr; }
+
+#endif
+
+}  // namespace internal
+}  // namespace checksum
