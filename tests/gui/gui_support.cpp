@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 // wxDirDialog::GetPath returns the protected member m_path on GTK when the native dialog was
@@ -13,12 +17,40 @@ struct DirDialogPath : wxDirDialog {
   static wxString wxDirDialogBase::*Member() { return &DirDialogPath::m_path; }
 };
 
+// The folder the dialog opens on. GTK keeps it in the native chooser, not in GetPath().
+wxString DefaultPath(wxDirDialog* dialog) {
+#ifdef __WXGTK__
+  // GTK is loaded with wx; its development headers are not needed for these two calls.
+  using GetFolder = char* (*)(void* chooser);
+  using Free = void (*)(void* memory);
+  auto get_folder = reinterpret_cast<GetFolder>(
+      dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
+  auto free_memory = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+  if (get_folder == nullptr || free_memory == nullptr) return "<unknown>";
+  // The chooser sets its folder asynchronously: let GTK run, in a bounded loop.
+  char* folder = nullptr;
+  for (int step = 0; step < 200 && folder == nullptr; ++step) {
+    folder = get_folder(dialog->GetHandle());
+    if (folder == nullptr) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(10);
+    }
+  }
+  if (folder == nullptr) return wxEmptyString;
+  wxString path = wxString::FromUTF8(folder);
+  free_memory(folder);
+  return path;
+#else
+  return dialog->GetPath();
+#endif
+}
+
 }  // namespace
 
 int AnswerDirDialog::OnInvoked(wxDirDialog* dialog) const {
   if (m_seen != nullptr) {
     m_seen->message = dialog->GetMessage();
-    m_seen->default_path = dialog->GetPath();
+    m_seen->default_path = DefaultPath(dialog);
     m_seen->style = dialog->GetWindowStyleFlag();
   }
   if (m_chosen.empty()) return wxID_CANCEL;
