@@ -1,0 +1,128 @@
+// The verification command through the window: messages, status bar, what is opened.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "catalogue/catalogue_io.h"
+#include "gui/gui_support.h"
+#include "resources/texts.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+constexpr std::uint32_t kAbc = 0x352441C2;
+const wxString kAbnormal(texts::kDataAbnormal);
+
+// start/ holds catalogue "1.0.3"; game/ has a marker naming it.
+class VerifyGui : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Write("game/Launcher.tav", "1.0.3");
+    tree.MakeDir("start");
+  }
+  void TearDown() override { platform::Faults() = {}; }
+  void Catalogue(const catalogue::Catalogue& entries) {
+    tree.Write("start/1.0.3", catalogue::SerializeCatalogue(entries));
+  }
+  // Runs the command with the game directory chosen; returns the boxes shown (expected count).
+  std::vector<SeenBox> Run(FrameUnderTest& frame, int boxes) {
+    std::vector<SeenBox> seen;
+    if (boxes == 0) {
+      wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog(tree.Path("game")));
+    } else {
+      wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog(tree.Path("game")), RecordBox(&seen));
+    }
+    return seen;
+  }
+  TempTree tree;
+};
+
+TEST_F(VerifyGui, CancelShowsNothingAndLeavesTheVerifyingStatus) {
+  FrameUnderTest frame(tree.Path("start"));
+  SeenDirDialog seen;
+  wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog("", &seen));
+  EXPECT_EQ(frame.StatusText(), wxString(texts::kVerifying));
+  EXPECT_EQ(frame->GameDirectory(), "");
+  EXPECT_EQ(seen.style, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  EXPECT_EQ(seen.default_path, wxString(tree.Path("start")));
+}
+
+TEST_F(VerifyGui, AllMatchingShowsVersionCorrectOnceAndTheLastPath) {
+  tree.Write("game/a.txt", "abc");
+  tree.Write("game/sub/z.bin", "");
+  Catalogue({{u"/a.txt", kAbc}, {u"/sub/z.bin", 0}});
+  FrameUnderTest frame(tree.Path("start"));
+  const std::vector<SeenBox> boxes = Run(frame, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, wxString(texts::kVersionCorrect));
+  EXPECT_EQ(boxes[0].style, 2052);
+  EXPECT_EQ(frame.StatusText(), wxString(tree.Path("game") + "/sub/z.bin"));
+  EXPECT_EQ(frame->GameDirectory(), wxString(tree.Path("game")));
+}
+
+TEST_F(VerifyGui, OnlyTheFirstProblemIsReportedWithItsRelativePath) {
+  struct Case {
+    const char* name;
+    catalogue::Catalogue entries;
+    const char* report;
+    const char* status_file;
+  };
+  tree.Write("game/b.txt", "abd");
+  const Case cases[] = {
+      {"two missing", {{u"/m1.txt", kAbc}, {u"/m2.txt", kAbc}}, " 缺少文件! /m1.txt", "/m1.txt"},
+      {"differing before missing", {{u"/b.txt", kAbc}, {u"/c-missing.txt", kAbc}},
+       " 文件不一致! /b.txt", "/b.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catalogue(c.entries);
+    FrameUnderTest frame(tree.Path("start"));
+    const std::vector<SeenBox> boxes = Run(frame, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, kAbnormal + wxString::FromUTF8(c.report));
+    EXPECT_EQ(frame.StatusText(), wxString(tree.Path("game") + c.status_file));
+  }
+}
+
+TEST_F(VerifyGui, UnlistedFilesAreNeverOpened) {
+  tree.Write("game/a.txt", "abc");
+  tree.Write("game/stray.dll", "x");
+  Catalogue({{u"/a.txt", kAbc}});
+  std::vector<platform::NativePath> opened;
+  platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
+    opened.push_back(path);
+    return false;
+  };
+  FrameUnderTest frame(tree.Path("start"));
+  EXPECT_EQ(Run(frame, 1)[0].message, wxString(texts::kVersionCorrect));
+  EXPECT_FALSE(opened.empty());
+  for (const auto& path : opened) EXPECT_EQ(path.find("stray"), std::string::npos) << path;
+}
+
+TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
+  struct Case {
+    const char* name;
+    const char* marker;  // nullptr: remove the marker (and there is no main assembly)
+    const wchar_t* message;  // nullptr: no message at all
+  };
+  const Case cases[] = {
+      {"not a game directory", nullptr, texts::kWrongDirectory},
+      {"release without a catalogue", "1.0.9", texts::kNeedNewerTool},
+      {"empty catalogue", "1.0.3", nullptr},
+  };
+  Catalogue({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(tree.Path("game/Launcher.tav").c_str());
+    if (c.marker != nullptr) tree.Write("game/Launcher.tav", c.marker);
+    FrameUnderTest frame(tree.Path("start"));
+    const std::vector<SeenBox> boxes = Run(frame, c.message != nullptr ? 1 : 0);
+    if (c.message != nullptr) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].message, wxString(c.message));
+    }
+    EXPECT_EQ(frame.StatusText(), wxString(texts::kVerifying));
+  }
+}
+
+}  // namespace
