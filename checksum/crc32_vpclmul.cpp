@@ -30,17 +30,11 @@ namespace {
 #define TAVRIN_VPCLMUL_TARGET __attribute__((target(TAVRIN_VPCLMUL_TARGET_LIST)))
 #endif
 
-// 64-bit mode has 32 vector registers: eight accumulators (512 bytes per step) fit. 32-bit mode
-// has eight: four accumulators.
-#if defined(__x86_64__)
-constexpr int kAccumulators = 8;
-#else
-constexpr int kAccumulators = 4;
-#endif
-constexpr std::size_t kStep = 64 * kAccumulators;
+// Four accumulators (256 bytes per step, like ISA-L): enough to keep the carry-less multiplier
+// busy (eight measured no faster on Zen 5), and they fit the eight vector registers of 32-bit
+// mode, so 32- and 64-bit builds run the same code.
+constexpr std::size_t kStep = 256;
 
-alignas(16) constexpr std::uint64_t kFoldStep[2] = {fold::Pair(512 * kAccumulators).lo,
-                                                    fold::Pair(512 * kAccumulators).hi};
 alignas(16) constexpr std::uint64_t kFold2048[2] = {fold::Pair(2048).lo, fold::Pair(2048).hi};
 alignas(16) constexpr std::uint64_t kFold1024[2] = {fold::Pair(1024).lo, fold::Pair(1024).hi};
 alignas(16) constexpr std::uint64_t kFold512[2] = {fold::Pair(512).lo, fold::Pair(512).hi};
@@ -74,26 +68,24 @@ TAVRIN_VPCLMUL_TARGET Crc32 VpclmulExtend(Crc32 crc, const unsigned char* p, std
   }
   __m512i x0 = _mm512_xor_si512(Load(p), _mm512_zextsi128_si512(start));
   if (n >= kStep) {
-    __m512i x[kAccumulators];
-    x[0] = x0;
-    for (int i = 1; i < kAccumulators; ++i) x[i] = Load(p + 64 * i);
+    __m512i x1 = Load(p + 64), x2 = Load(p + 128), x3 = Load(p + 192);
     p += kStep;
     n -= kStep;
-    const __m512i k_step = Broadcast(kFoldStep);
+    // Each accumulator moves 2048 bits (256 bytes) per step.
+    const __m512i k2048 = Broadcast(kFold2048);
     while (n >= kStep) {
-      for (int i = 0; i < kAccumulators; ++i) x[i] = Fold(x[i], k_step, Load(p + 64 * i));
+      x0 = Fold(x0, k2048, Load(p));
+      x1 = Fold(x1, k2048, Load(p + 64));
+      x2 = Fold(x2, k2048, Load(p + 128));
+      x3 = Fold(x3, k2048, Load(p + 192));
       p += kStep;
       n -= kStep;
     }
-    // Halve the accumulators until one is left: 8 -> 4 (2048 bits) -> 2 (1024) -> 1 (512).
-    if (kAccumulators == 8) {
-      const __m512i k2048 = Broadcast(kFold2048);
-      for (int i = 0; i < 4; ++i) x[i] = Fold(x[i], k2048, x[i + 4]);
-    }
+    // Four -> two (1024 bits) -> one (512 bits).
     const __m512i k1024 = Broadcast(kFold1024);
-    x[0] = Fold(x[0], k1024, x[2]);
-    x[1] = Fold(x[1], k1024, x[3]);
-    x0 = Fold(x[0], Broadcast(kFold512), x[1]);
+    x0 = Fold(x0, k1024, x2);
+    x1 = Fold(x1, k1024, x3);
+    x0 = Fold(x0, Broadcast(kFold512), x1);
   } else {
     p += 64;
     n -= 64;

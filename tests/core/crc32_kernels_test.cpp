@@ -345,28 +345,36 @@ class CrcActiveKernel : public ::testing::Test {
   std::string old_;
 };
 
+// What ActiveKernel must pick for a value of TAVRIN_CRC_KERNEL (nullptr: unset) on this machine.
+// Death-test statements run in the child, so the child works this out for itself: under
+// valgrind the child runs natively and sees more of the CPU than the parent does. (The loops
+// below must also run the same way in both, so they do not depend on what is available.)
+CrcKernel ExpectedChoice(const char* value) {
+  if (value != nullptr) {
+    const auto named = checksum::KernelFromName(value);
+    if (named && checksum::KernelFunction(*named) != nullptr) return *named;
+  }
+  return FastestAvailable();
+}
+
 TEST_F(CrcActiveKernel, HonoursTheVariableForEveryAvailableKernel) {
   for (CrcKernel kernel : kAllKernels) {
-    if (checksum::KernelFunction(kernel) == nullptr) continue;
     const std::string name(checksum::KernelName(kernel));
+    if (checksum::KernelFunction(kernel) != nullptr) {
+      EXPECT_EQ(ExpectedChoice(name.c_str()), kernel);
+    }
     SetKernelVariable(name.c_str());
-    EXPECT_EXIT(ExitWithChoice(kernel), ::testing::ExitedWithCode(0), "chose " + name)
+    EXPECT_EXIT(ExitWithChoice(ExpectedChoice(name.c_str())), ::testing::ExitedWithCode(0), "chose ")
         << "TAVRIN_CRC_KERNEL=" << name;
   }
 }
 
-TEST_F(CrcActiveKernel, UnsetEmptyUnknownOrUnavailableGivesTheFastest) {
-  const CrcKernel fastest = FastestAvailable();
-  const std::string fastest_name(checksum::KernelName(fastest));
-  std::vector<std::string> values = {"", "sse", "VPCLMUL", " slice16"};
-  for (CrcKernel kernel : kAllKernels) {
-    if (checksum::KernelFunction(kernel) == nullptr) values.emplace_back(checksum::KernelName(kernel));
-  }
+TEST_F(CrcActiveKernel, UnsetEmptyOrUnknownGivesTheFastest) {
   SetKernelVariable(nullptr);
-  EXPECT_EXIT(ExitWithChoice(fastest), ::testing::ExitedWithCode(0), "chose " + fastest_name);
-  for (const std::string& value : values) {
-    SetKernelVariable(value.c_str());
-    EXPECT_EXIT(ExitWithChoice(fastest), ::testing::ExitedWithCode(0), "chose " + fastest_name)
+  EXPECT_EXIT(ExitWithChoice(FastestAvailable()), ::testing::ExitedWithCode(0), "chose ");
+  for (const char* value : {"", "sse", "VPCLMUL", " slice16", "slice16 ", "crc32"}) {
+    SetKernelVariable(value);
+    EXPECT_EXIT(ExitWithChoice(FastestAvailable()), ::testing::ExitedWithCode(0), "chose ")
         << "TAVRIN_CRC_KERNEL='" << value << "'";
   }
 }
