@@ -126,7 +126,10 @@ TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
   TempTree dir;
   const std::string target = dir.Write("checkfile.dat", "earlier export");
   Catalogue big;
-  for (int i = 0; i < 20000; ++i) big.emplace(u"/file" + std::u16string(std::to_string(i).begin(), std::to_string(i).end()), i);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string digits = std::to_string(i);
+    big.emplace(u"/file" + std::u16string(digits.begin(), digits.end()), i);
+  }
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
