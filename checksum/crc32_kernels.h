@@ -37,11 +37,6 @@ Crc32 Slice16Extend(Crc32 crc, const unsigned char* data, std::size_t n);
 CrcKernelFn PclmulKernelIfSupported();   // PCLMULQDQ + SSE4.1, 128-bit folding
 CrcKernelFn VpclmulKernelIfSupported();  // AVX-512 + VPCLMULQDQ, 512-bit folding
 
-// x86 builds only, on a CPU where PclmulKernelIfSupported() is not null: continues a 128-bit
-// folding state (16 bytes: the data folded so far, the inverted starting register already XORed
-// in, and at least 16 bytes of input behind it) over n more bytes and returns the finished CRC.
-Crc32 PclmulFinish(const unsigned char state[16], const unsigned char* data, std::size_t n);
-
 }  // namespace internal
 
 }  // namespace checksum
