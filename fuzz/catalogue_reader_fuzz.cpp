@@ -1,0 +1,17 @@
+// Any bytes as a catalogue file: the reader must stop cleanly, never over-read or over-allocate.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_io.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  catalogue::Catalogue entries;
+  const std::size_t records = catalogue::ParseCatalogue(data, size, &entries);
+  if (entries.size() > records) std::abort();
+  for (const auto& entry : entries) {
+    if (entry.first.size() > catalogue::kMaxPathUnits) std::abort();
+  }
+  return 0;
+}
