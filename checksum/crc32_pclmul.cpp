@@ -25,7 +25,8 @@ alignas(16) constexpr std::uint64_t kFold512[2] = {fold::Pair(512).lo, fold::Pai
 alignas(16) constexpr std::uint64_t kFold1024[2] = {fold::Pair(1024).lo, fold::Pair(1024).hi};
 
 TAVRIN_PCLMUL_TARGET Crc32 PclmulExtend(Crc32 crc, const unsigned char* p, std::size_t n) {
-  if (n < 16) return Slice16Extend(crc, p, n);
+  // Below 64 bytes the table kernel is faster than the clmul chain plus the reduction.
+  if (n < 64) return Slice16Extend(crc, p, n);
   __m128i x0 = FirstBlock128(crc, p);
   if (n < 128) return Finish128(x0, p + 16, n - 16);
 

@@ -29,6 +29,12 @@ constexpr SliceTables MakeSliceTables() {
 constexpr SliceTables kSlice = MakeSliceTables();
 static_assert(kSlice[0][1] == 0x77073096u && kSlice[0][255] == 0x2D02EF8Du, "byte table");
 
+// Four bytes as a little-endian number, whatever the machine's byte order.
+inline std::uint32_t Load32(const unsigned char* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
 }  // namespace
 
 namespace internal {
@@ -36,8 +42,7 @@ namespace internal {
 Crc32 Slice16Extend(Crc32 crc, const unsigned char* p, std::size_t n) {
   std::uint32_t reg = ~crc;
   while (n >= 16) {
-    const std::uint32_t w = reg ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                   std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    const std::uint32_t w = reg ^ Load32(p);
     reg = kSlice[15][w & 0xFF] ^ kSlice[14][(w >> 8) & 0xFF] ^ kSlice[13][(w >> 16) & 0xFF] ^
           kSlice[12][w >> 24] ^ kSlice[11][p[4]] ^ kSlice[10][p[5]] ^ kSlice[9][p[6]] ^
           kSlice[8][p[7]] ^ kSlice[7][p[8]] ^ kSlice[6][p[9]] ^ kSlice[5][p[10]] ^
@@ -45,6 +50,22 @@ Crc32 Slice16Extend(Crc32 crc, const unsigned char* p, std::size_t n) {
           kSlice[0][p[15]];
     p += 16;
     n -= 16;
+  }
+  // The rest (0..15 bytes) by 8, 4 and single bytes: one table step per byte is a long chain.
+  if (n >= 8) {
+    const std::uint32_t w = reg ^ Load32(p);
+    reg = kSlice[7][w & 0xFF] ^ kSlice[6][(w >> 8) & 0xFF] ^ kSlice[5][(w >> 16) & 0xFF] ^
+          kSlice[4][w >> 24] ^ kSlice[3][p[4]] ^ kSlice[2][p[5]] ^ kSlice[1][p[6]] ^
+          kSlice[0][p[7]];
+    p += 8;
+    n -= 8;
+  }
+  if (n >= 4) {
+    const std::uint32_t w = reg ^ Load32(p);
+    reg = kSlice[3][w & 0xFF] ^ kSlice[2][(w >> 8) & 0xFF] ^ kSlice[1][(w >> 16) & 0xFF] ^
+          kSlice[0][w >> 24];
+    p += 4;
+    n -= 4;
   }
   while (n-- > 0) reg = (reg >> 8) ^ kSlice[0][(reg ^ *p++) & 0xFF];
   return ~reg;

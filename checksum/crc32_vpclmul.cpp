@@ -1,6 +1,6 @@
 // CRC-32 by carry-less multiplication on 512-bit registers (AVX-512 + VPCLMULQDQ): several
 // accumulators of four 128-bit lanes each, three-way XOR with vpternlogq. Compiled with
-// per-function target attributes only; inputs under 64 bytes go to the 128-bit and table paths.
+// per-function target attributes only; inputs under 64 bytes go to slicing-by-16.
 // (The header it shares with the PCLMULQDQ kernel is included after the pragma below.)
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 headers fill "don't care" lanes from self-initialised variables
@@ -65,8 +65,8 @@ TAVRIN_VPCLMUL_TARGET inline __m512i Fold(__m512i acc, __m512i k, __m512i data) 
 }
 
 TAVRIN_VPCLMUL_TARGET Crc32 VpclmulExtend(Crc32 crc, const unsigned char* p, std::size_t n) {
-  if (n < 16) return Slice16Extend(crc, p, n);
-  if (n < 64) return Finish128(FirstBlock128(crc, p), p + 16, n - 16);
+  // Below 64 bytes the table kernel is faster than the clmul chain plus the reduction.
+  if (n < 64) return Slice16Extend(crc, p, n);
   // The inverted register goes into the low 32 bits of the first block (upper lanes zero).
   __m512i x0 = _mm512_xor_si512(
       Load(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
