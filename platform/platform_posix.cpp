@@ -57,7 +57,11 @@ std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
 }  // namespace
 
 std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
-  if (Faults().fail_open && Faults().fail_open(path, error)) return nullptr;
+  ErrorCode injected = 0;
+  if (Faults().fail_open && Faults().fail_open(path, &injected)) {
+    *error = injected;
+    return nullptr;
+  }
   if (mode[0] == 'r') return OpenForReading(path, error);
   std::FILE* file = std::fopen(path.c_str(), mode);
   if (file == nullptr) *error = errno;
@@ -118,7 +122,11 @@ ErrorCode CommitAndClose(std::FILE* file) {
 }
 
 std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error) {
-  if (Faults().fail_read && Faults().fail_read(file, error)) return 0;
+  ErrorCode injected = 0;
+  if (Faults().fail_read && Faults().fail_read(file, &injected)) {
+    *error = injected;
+    return 0;
+  }
   std::size_t got = std::fread(buffer, 1, size, file);
   if (got < size && std::ferror(file)) *error = errno != 0 ? errno : EIO;
   return got;
