@@ -12,7 +12,7 @@ if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir=$ROOT/build-sanitize
   build "$sanitize_dir" -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cd "$sanitize_dir"
-  ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE gui
+  ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale"
   # GTK and fontconfig keep caches until exit; leak reports there say nothing about our code.
   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui
 fi

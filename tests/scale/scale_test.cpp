@@ -1,0 +1,115 @@
+// Large inputs: many files, huge files, long paths, big catalogues. Run on their own
+// (ctest -L scale); each checks completion, exact results and bounded memory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "catalogue/catalogue_io.h"
+#include "catalogue/walk.h"
+#include "checksum/file_crc.h"
+#include "support/temp_tree.h"
+#include "verify/verify.h"
+
+#ifdef TAVRIN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace {
+
+using catalogue::Catalogue;
+
+long PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+TEST(Scale, HundredThousandSmallFilesExportAndVerify) {
+  TempTree game;
+  for (int d = 0; d < 100; ++d) {
+    const std::string dir = game.MakeDir("Tavrin_Data/d" + std::to_string(d));
+    for (int f = 0; f < 1000; ++f) {
+      const std::string path = dir + "/f" + std::to_string(f);
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(write(fd, path.data(), path.size()), static_cast<ssize_t>(path.size()));
+      close(fd);
+    }
+  }
+  const long before = PeakResidentMiB();
+  Catalogue entries;
+  catalogue::WalkDirectory(game.root(), &entries, nullptr);
+  ASSERT_EQ(entries.size(), 100000u);
+  const verify::VerifyReport report = verify::VerifyEntries(game.root(), entries, nullptr);
+  EXPECT_EQ(report.files, 100000u);
+  EXPECT_TRUE(report.problems.empty());
+  // About a hundred bytes an entry; nothing grows with the files' contents.
+  EXPECT_LT(PeakResidentMiB() - before, 64);
+}
+
+TEST(Scale, FiveGiBSparseFileIsCheckedWithBoundedMemory) {
+  TempTree game;
+  const std::string path = game.Path("huge.assets");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::uint64_t size = 5ull << 30;
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  ASSERT_EQ(pwrite(fd, "tail", 4, static_cast<off_t>(size - 4)), 4);
+  close(fd);
+  const long before = PeakResidentMiB();
+  Catalogue entries;
+  catalogue::WalkDirectory(game.root(), &entries, nullptr);
+  ASSERT_EQ(entries.size(), 1u);
+#ifdef TAVRIN_HAVE_ZLIB
+  // Independent value: zlib over the same zeros and tail.
+  std::string zeros(1 << 20, '\0');
+  uLong expected = crc32(0, nullptr, 0);
+  for (std::uint64_t done = 0; done < size - 4; done += zeros.size()) {
+    expected = crc32(expected, reinterpret_cast<const Bytef*>(zeros.data()),
+                     static_cast<uInt>(std::min<std::uint64_t>(zeros.size(), size - 4 - done)));
+  }
+  expected = crc32(expected, reinterpret_cast<const Bytef*>("tail"), 4);
+  EXPECT_EQ(entries.begin()->second, static_cast<std::uint32_t>(expected));
+#endif
+  EXPECT_FALSE(verify::CheckEntry(game.root(), u"/huge.assets", entries.begin()->second));
+  EXPECT_LT(PeakResidentMiB() - before, 16);
+}
+
+TEST(Scale, PathOfFourThousandBytesRoundTrips) {
+  TempTree game;
+  std::string relative;
+  while (relative.size() < 4000 - 200) relative += std::string(190, 'p') + "/";
+  relative += "final.bin";
+  game.Write(relative, "abc");
+  Catalogue entries;
+  catalogue::WalkDirectory(game.root(), &entries, nullptr);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.begin()->first.size(), relative.size() + 1);
+  const std::string file = game.Path("catalogue");
+  ASSERT_EQ(catalogue::WriteCatalogueFile(entries, file).status, catalogue::WriteStatus::kOk);
+  Catalogue read;
+  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read));
+  EXPECT_EQ(read, entries);
+  EXPECT_TRUE(verify::VerifyEntries(game.root(), read, nullptr).problems.empty());
+}
+
+TEST(Scale, MillionRecordCatalogueRoundTrips) {
+  TempTree dir;
+  Catalogue entries;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::string digits = std::to_string(i);
+    entries.emplace(u"/Tavrin_Data/StreamingAssets/" + std::u16string(digits.begin(), digits.end()),
+                    static_cast<std::uint32_t>(i) * 2654435761u);
+  }
+  const std::string file = dir.Path("big.dat");
+  ASSERT_EQ(catalogue::WriteCatalogueFile(entries, file).status, catalogue::WriteStatus::kOk);
+  Catalogue read;
+  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read));
+  EXPECT_EQ(read, entries);
+}
+
+}  // namespace
