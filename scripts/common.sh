@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   libwxgtk3.2-dev libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
   zlib1g-dev libbenchmark-dev libisal-dev
-  fonts-wqy-zenhei xvfb xauth
+  fonts-wqy-zenhei xvfb xauth valgrind
 )
 
 as_root() {

@@ -8,6 +8,12 @@ build
 cd "$BUILD_DIR"
 xvfb-run -a ctest --output-on-failure -j 2
 
+# The command line once more under valgrind memcheck, with the portable CRC kernel (valgrind
+# cannot run AVX-512).
+TAVRIN_CRC_KERNEL=slice16 \
+  TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+  "$BUILD_DIR/tests/cli_tests"
+
 if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir=$ROOT/build-sanitize
   build "$sanitize_dir" -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -29,6 +29,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
   const std::string err_path = scratch.Path("stderr");
   std::string command;
   if (!cwd.empty()) command += "cd " + Quote(cwd) + " && ";
+  // A wrapper such as "valgrind -q --error-exitcode=99" runs the CLI under a checker.
+  if (const char* wrapper = std::getenv("TAVRIN_CLI_WRAPPER")) command += std::string(wrapper) + " ";
   command += Quote(TAVRIN_CLI_PATH);
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += " <" + Quote(in_path) + " 2>" + Quote(err_path);
