@@ -29,3 +29,8 @@ for job in "export '$game' -o '$work/out.dat'" "verify '$game' --catalogues '$wo
   rss=$(eval /usr/bin/time -f %M "'$cli'" $job 2>&1 >/dev/null | tail -n 1)
   echo "peak resident memory of ${job%% *}: $((rss / 1024)) MiB"
 done
+
+# The window's verification against the core's on the same tree (status bar painting included).
+if [ -x "$build/bench/gui_verify_bench" ]; then
+  xvfb-run -a "$build/bench/gui_verify_bench" "$game"
+fi

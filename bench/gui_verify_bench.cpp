@@ -1,0 +1,66 @@
+// The window's verification against the command line's (the core alone) on the same tree, in one
+// process, page cache warm. usage: xvfb-run -a gui_verify_bench GAME_DIR
+// GAME_DIR holds a marker naming a catalogue that lies in GAME_DIR's parent (bench/tree_bench.sh
+// prepares such a tree).
+#include <benchmark/benchmark.h>
+#include <wx/wx.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "gui/gui_support.h"
+#include "platform/path_text.h"
+#include "verify/release.h"
+#include "verify/verify.h"
+
+namespace {
+
+std::string g_game;
+std::string g_start;
+
+void BM_CoreVerify(benchmark::State& state) {
+  const auto release = verify::LoadRelease(g_game + "/Launcher.tav", g_game, g_start,
+                                           verify::StandardVersionTable());
+  for (auto _ : state) {
+    const verify::VerifyReport report = verify::VerifyEntries(g_game, release.entries, nullptr);
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(report.bytes));
+  }
+}
+
+void BM_WindowVerify(benchmark::State& state) {
+  FrameUnderTest frame(g_start);
+  for (auto _ : state) {
+    std::vector<SeenBox> boxes;
+    wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog(g_game), RecordBox(&boxes));
+    if (boxes.size() != 1 || boxes[0].message != L"版本正确!") state.SkipWithError("not correct");
+  }
+}
+
+BENCHMARK(BM_CoreVerify)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_WindowVerify)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gui_verify_bench GAME_DIR\n");
+    return 2;
+  }
+  g_game = argv[1];
+  g_start = g_game.substr(0, g_game.find_last_of('/'));
+  wxApp::SetInstance(new BenchApp);
+  wxEntryStart(argc, argv);
+  wxTheApp->CallOnInit();
+  benchmark::RunSpecifiedBenchmarks();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}
