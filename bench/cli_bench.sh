@@ -53,15 +53,21 @@ python3 - "$RESULTS" <<'EOF'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 ours = results["tavrin-doctor-cli crc"]
-gib = 1.0
+cpu = lambda r: r["user"] + r["system"]
+# Wall-clock medians, and CPU time (user + system), which other load on the machine disturbs less.
 print()
-print("| command | mean (ms) | +- (ms) | GiB/s | tavrin-doctor-cli / this |")
-print("|---|---:|---:|---:|---:|")
+print("| command | median (ms) | min (ms) | mean +- sd (ms) | CPU (ms) | GiB/s (median) "
+      "| ours / this (median) | ours / this (CPU) |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|")
 for name, r in results.items():
-    print(f"| `{name}` | {r['mean'] * 1000:.1f} | {r['stddev'] * 1000:.1f} | "
-          f"{gib / r['mean']:.2f} | {ours['mean'] / r['mean']:.2f} |")
-ratio = ours["mean"] / results["cat > /dev/null"]["mean"]
+    print(f"| `{name}` | {r['median'] * 1000:.1f} | {r['min'] * 1000:.1f} | "
+          f"{r['mean'] * 1000:.1f} +- {r['stddev'] * 1000:.1f} | {cpu(r) * 1000:.1f} | "
+          f"{1.0 / r['median']:.2f} | {ours['median'] / r['median']:.2f} | "
+          f"{cpu(ours) / cpu(r):.2f} |")
+cat = results["cat > /dev/null"]
+ratio = ours["median"] / cat["median"]
 print()
-print(f"tavrin-doctor-cli crc / cat = {ratio:.2f} (target: at most 1.20) -> "
-      + ("met" if ratio <= 1.2 else "MISSED"))
+print(f"tavrin-doctor-cli crc / cat: {ratio:.2f} (median wall clock), "
+      f"{ours['min'] / cat['min']:.2f} (best run), {cpu(ours) / cpu(cat):.2f} (CPU time); "
+      "target at most 1.20 -> " + ("met" if ratio <= 1.2 else "MISSED"))
 EOF
