@@ -19,11 +19,11 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_BUTTON(ID_EXPORT, MyFrame::OnExport)
   EVT_BUTTON(ID_COMPUTE_CRC, MyFrame::OnComputeCrc)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MyFrame::MyFrame(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE, wxFrameNameStr) {
+    MyFrame::MyFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              wxFrameNameStr) {
   m_versionTable = verify::StandardVersionTable();
   m_crcPolynomial = checksum::kCrcPolynomial;
   BuildCrcTable();
@@ -35,8 +35,8 @@ MyFrame::MyFrame(const wxString& title)
   new wxStaticText(this, wxID_ANY, texts::kHint, wxPoint(0, 85), wxDefaultSize, 0);
   new wxButton(this, ID_VERIFY, texts::kVerifyButton, wxPoint(0, 130), wxSize(200, 30), 0);
   new wxButton(this, ID_EXPORT, texts::kExportButton, wxPoint(0, 170), wxSize(10, 10), 0);
-  new wxButton(this, ID_COMPUTE_CRC, texts::kComputeCrcButton, wxPoint(100, 170),
-               wxSize(10, 10), 0);
+  new wxButton(this, ID_COMPUTE_CRC, texts::kComputeCrcButton, wxPoint(100, 170), wxSize(10, 10),
+               0);
   new wxStaticText(this, wxID_ANY, texts::kVersionLabel, wxPoint(140, 0), wxDefaultSize, 0);
 
   CreateStatusBar();

@@ -37,7 +37,8 @@ wxString MyFrame::RelativePath(const wxString& full_path) const {
 }
 
 void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries, const wxString& file_name) {
-  const catalogue::WriteResult result = catalogue::WriteCatalogueFile(*entries, ToNative(file_name));
+  const catalogue::WriteResult result =
+      catalogue::WriteCatalogueFile(*entries, ToNative(file_name));
   if (result.status == catalogue::WriteStatus::kCannotCreate) {
     ShowTip(texts::kCatalogueNotCreated);
   } else if (result.status != catalogue::WriteStatus::kOk) {

@@ -12,9 +12,9 @@ namespace catalogue {
 
 enum class WriteStatus {
   kOk,
-  kCannotCreate,  // the file (or its temporary sibling) could not be created
-  kWriteFailed,   // a write, the flush or the close failed: disk full, size limit, I/O error
-  kReplaceFailed, // the finished file could not be renamed over the target
+  kCannotCreate,   // the file (or its temporary sibling) could not be created
+  kWriteFailed,    // a write, the flush or the close failed: disk full, size limit, I/O error
+  kReplaceFailed,  // the finished file could not be renamed over the target
 };
 
 struct WriteResult {

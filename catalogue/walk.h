@@ -12,11 +12,11 @@
 namespace catalogue {
 
 enum class SkipReason {
-  kCannotOpen,   // the file could not be opened (gone, refused, locked)
-  kReadError,    // a read failed part way
-  kNoMemory,     // no buffer to read it into
-  kBadName,      // its name is not valid text, so it has no catalogue key
-  kCannotList,   // a directory that could not be listed
+  kCannotOpen,  // the file could not be opened (gone, refused, locked)
+  kReadError,   // a read failed part way
+  kNoMemory,    // no buffer to read it into
+  kBadName,     // its name is not valid text, so it has no catalogue key
+  kCannotList,  // a directory that could not be listed
 };
 
 // What the walk tells while it runs. Every method has an empty default.

@@ -9,8 +9,8 @@ namespace {
 
 // One buffer per thread, obtained on first use and kept: no allocation per file.
 unsigned char* ChunkBuffer() {
-  thread_local std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                                           unsigned char[kChunkBytes]);
+  thread_local std::unique_ptr<unsigned char[]> buffer(
+      new (std::nothrow) unsigned char[kChunkBytes]);
   return buffer.get();
 }
 

@@ -20,8 +20,8 @@ enum class FileCrcStatus {
 struct FileCrc {
   FileCrcStatus status = FileCrcStatus::kOk;
   Crc32 crc = 0;
-  std::uint64_t size = 0;           // bytes read
-  platform::ErrorCode error = 0;    // the system's reason for kCannotOpen and kReadError
+  std::uint64_t size = 0;         // bytes read
+  platform::ErrorCode error = 0;  // the system's reason for kCannotOpen and kReadError
 };
 
 // Called after each chunk with the number of bytes it held.

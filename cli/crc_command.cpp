@@ -34,7 +34,8 @@ int RunCrc(const std::vector<std::string>& files) {
 }  // namespace
 
 void AddCrcCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand("crc", "Print the CRC-32 of each file ('-': standard input)");
+  CLI::App* command =
+      app->add_subcommand("crc", "Print the CRC-32 of each file ('-': standard input)");
   auto files = std::make_shared<std::vector<std::string>>();
   command->add_option("FILE", *files, "Files to checksum")->required();
   command->callback([files, exit_status] { *exit_status = RunCrc(*files); });

@@ -61,7 +61,8 @@ int RunExport(const std::string& game_directory, const std::string& output) {
   }
   std::printf("%s: %zu 个文件，%s，%.2f 秒", output.c_str(), entries.size(),
               HumanBytes(observer.progress.bytes()).c_str(), observer.progress.Seconds());
-  if (observer.skipped > 0) std::printf("，跳过 %llu 个", static_cast<unsigned long long>(observer.skipped));
+  if (observer.skipped > 0)
+    std::printf("，跳过 %llu 个", static_cast<unsigned long long>(observer.skipped));
   std::printf("\n");
   return 0;
 }
@@ -73,7 +74,6 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
   auto game_directory = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>(catalogue::kExportFileName);
   command->add_option("GAME_DIR", *game_directory, "The game directory")->required();
-  command->add_option("-o,--output", *output, "Catalogue file to write")
-      ->capture_default_str();
+  command->add_option("-o,--output", *output, "Catalogue file to write")->capture_default_str();
   command->callback([=] { *exit_status = RunExport(*game_directory, *output); });
 }

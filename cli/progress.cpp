@@ -1,12 +1,16 @@
 // Terminal progress line.
 #include "cli/progress.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
 ProgressLine::ProgressLine(std::uint64_t total_files, std::uint64_t total_bytes)
-    : m_enabled(isatty(STDERR_FILENO) == 1),
+    : m_enabled(StderrIsTerminal()),
       m_totalFiles(total_files),
       m_totalBytes(total_bytes),
       m_start(std::chrono::steady_clock::now()) {}
@@ -46,6 +50,14 @@ void ProgressLine::Finish() {
   std::fprintf(stderr, "\r\033[K");
   std::fflush(stderr);
   m_drawn = false;
+}
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
 }
 
 std::string HumanBytes(std::uint64_t bytes) {

@@ -42,5 +42,8 @@ class ProgressLine {
   std::chrono::steady_clock::time_point m_lastDraw{};
 };
 
+// Whether standard error is a terminal (then progress is drawn on it).
+bool StderrIsTerminal();
+
 // "1.5 GiB", "300 KiB", "12 B".
 std::string HumanBytes(std::uint64_t bytes);

@@ -1,6 +1,4 @@
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]: every problem of an installation.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -45,7 +43,8 @@ std::uint64_t TotalBytes(const platform::NativePath& game, const catalogue::Cata
   std::uint64_t total = 0;
   for (const auto& entry : entries) {
     auto path = verify::EntryPath(game, entry.first);
-    if (path) total += static_cast<std::uint64_t>(std::max<std::int64_t>(platform::PathSize(*path), 0));
+    if (path)
+      total += static_cast<std::uint64_t>(std::max<std::int64_t>(platform::PathSize(*path), 0));
   }
   return total;
 }
@@ -79,9 +78,12 @@ int Count(const Outcome& outcome, verify::ProblemKind kind) {
 }
 
 void PrintJson(const Outcome& outcome) {
-  nlohmann::json out = {{"release", nullptr}, {"files", outcome.report.files},
-                        {"bytes", outcome.report.bytes}, {"ok", outcome.Ok()},
-                        {"error", nullptr}, {"missing", nlohmann::json::array()},
+  nlohmann::json out = {{"release", nullptr},
+                        {"files", outcome.report.files},
+                        {"bytes", outcome.report.bytes},
+                        {"ok", outcome.Ok()},
+                        {"error", nullptr},
+                        {"missing", nlohmann::json::array()},
                         {"differing", nlohmann::json::array()},
                         {"unreadable", nlohmann::json::array()},
                         {"unlisted", nlohmann::json::array()}};
@@ -104,7 +106,8 @@ void PrintJson(const Outcome& outcome) {
         break;
     }
   }
-  for (const verify::Problem& p : outcome.unlisted) out["unlisted"].push_back(platform::ToDisplay(p.path));
+  for (const verify::Problem& p : outcome.unlisted)
+    out["unlisted"].push_back(platform::ToDisplay(p.path));
   std::printf("%s\n", out.dump(2).c_str());
 }
 
@@ -162,7 +165,7 @@ Outcome Verify(const VerifyOptions& options) {
     outcome.error = texts::Utf8(texts::kEmptyCatalogue);
     return outcome;
   }
-  ProgressLine progress(release.entries.size(), isatty(2) ? TotalBytes(game, release.entries) : 0);
+  ProgressLine progress(release.entries.size(), StderrIsTerminal() ? TotalBytes(game, release.entries) : 0);
   ProgressObserver observer(&progress);
   outcome.report = verify::VerifyEntries(game, release.entries, &observer);
   progress.Finish();
@@ -189,8 +192,8 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
       app->add_subcommand("verify", "Check every file of an installation against its catalogue");
   auto options = std::make_shared<VerifyOptions>();
   command->add_option("GAME_DIR", options->game_directory, "The game directory")->required();
-  command->add_option("--catalogues", options->catalogues,
-                      "Directory holding the release catalogues")
+  command
+      ->add_option("--catalogues", options->catalogues, "Directory holding the release catalogues")
       ->capture_default_str();
   command->add_flag("--unlisted", options->unlisted, "Also list files the catalogue does not name");
   command->add_flag("--json", options->json, "Print one JSON object");

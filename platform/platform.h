@@ -46,7 +46,7 @@ ErrorCode RemoveFile(const NativePath& path);
 
 struct DirectoryEntry {
   NativePath name;
-  bool is_directory = false;  // a real directory, to be descended into
+  bool is_directory = false;          // a real directory, to be descended into
   bool is_link_to_directory = false;  // a directory link or junction: never followed
 };
 

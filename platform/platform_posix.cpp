@@ -98,9 +98,7 @@ ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-ErrorCode RemoveFile(const NativePath& path) {
-  return unlink(path.c_str()) == 0 ? 0 : errno;
-}
+ErrorCode RemoveFile(const NativePath& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
 ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size) {
   ErrorCode injected = 0;

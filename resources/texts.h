@@ -23,7 +23,7 @@ inline constexpr const wchar_t* kFilePickerWildcard = L"PNG files (*.*)|*.*";
 inline constexpr const char* kOutOfMemory = "\nError out of memory\n";
 
 // ---- single-file checksum ---------------------------------------------------------
-inline constexpr const wchar_t* kFileCrcResult = L"%s\nCRC32: %08X";  // path, value
+inline constexpr const wchar_t* kFileCrcResult = L"%s\nCRC32: %08X";    // path, value
 inline constexpr const wchar_t* kFileCannotOpen = L"无法打开文件: %s";  // path
 
 // ---- catalogue export -------------------------------------------------------------
@@ -32,7 +32,8 @@ inline constexpr const wchar_t* kCatalogueWriteFailed =
     L"目录文件写入失败（磁盘已满或无写入权限），原有的文件未被改动。";
 
 // ---- release identification and verification -----------------------------------
-inline constexpr const wchar_t* kWrongDirectory = L"目录指定路径不正确,请指定含有Tavrin.exe的目录。";
+inline constexpr const wchar_t* kWrongDirectory =
+    L"目录指定路径不正确,请指定含有Tavrin.exe的目录。";
 inline constexpr const wchar_t* kDataAbnormal =
     L"数据校验完成，数据存在异常，请至官网下载数字版安装游戏。";
 inline constexpr const wchar_t* kNeedNewerTool = L"请在网站下载新版本的诊断工具。";
@@ -54,8 +55,8 @@ inline constexpr const wchar_t* kAdvice32Bit =
 inline constexpr const wchar_t* kAdvicePatch = L"1.01补丁升级失败";
 inline constexpr const wchar_t* kAdviceGraphics =
     L"请您首先切换独立显卡运行游戏，集成显卡无法启动游戏，同时请确认您的笔记本电脑连接着电源线"
-    L"（电源线供电）。因为部分笔记本会在电池供电模式下，自动降低显卡频率。独立显卡切换方法："
-    TAVRIN_GRAPHICS_SWITCH_URL;
+    L"（电源线供电）。因为部分笔记本会在电池供电模式下，自动降低显卡频率。独立显卡切换方法"
+    L"：" TAVRIN_GRAPHICS_SWITCH_URL;
 inline constexpr const wchar_t* kAdviceVideo =
     L"可能是在动画解码时出现了问题，请您安装最新版的暴风影音（安装之前，请先卸载老版本，"
     L"以免部分老版文件残留），并可尝试以1080p以下的分辨率运行游戏。如问题依旧，您可以下载"
@@ -64,8 +65,8 @@ inline constexpr const wchar_t* kAdviceVideo =
     L"另附两个常用的解码软件下载地址：" TAVRIN_DECODER1_URL L" " TAVRIN_DECODER2_URL;
 inline constexpr const wchar_t* kAdviceFallback =
     L"没有检测出问题，请使用本工具的版本校验功能，如果数据校验完成并且数据正常且发生崩溃，"
-    L"请把游戏安装目录/Tavrin_Data/output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL
-    L"。";
+    L"请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
 
 // A text in UTF-8, for the command line and for tests.
 std::string Utf8(std::wstring_view text);

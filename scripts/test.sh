@@ -22,3 +22,8 @@ if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
   # GTK and fontconfig keep caches until exit; leak reports there say nothing about our code.
   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui
 fi
+
+# Each fuzz target briefly, so that a regression in a parser shows at once.
+if [ "${TAVRIN_SKIP_FUZZ:-0}" != 1 ]; then
+  bash "$ROOT/scripts/fuzz.sh" "${TAVRIN_FUZZ_SECONDS:-30}"
+fi

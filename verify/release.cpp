@@ -39,8 +39,10 @@ bool WriteMarker(const platform::NativePath& path, const std::string& release) {
 
 VersionTable StandardVersionTable() {
   VersionTable table;
-  const std::pair<std::uint32_t, const char*> rows[] = {
-      {0x80B08FC2u, "1.0.0"}, {0x267B77D4u, "1.0.1"}, {0x7FC70EF6u, "1.0.2"}, {0x4D25F17Bu, "1.0.3"}};
+  const std::pair<std::uint32_t, const char*> rows[] = {{0x80B08FC2u, "1.0.0"},
+                                                        {0x267B77D4u, "1.0.1"},
+                                                        {0x7FC70EF6u, "1.0.2"},
+                                                        {0x4D25F17Bu, "1.0.3"}};
   for (const auto& [crc, release] : rows) table.emplace(static_cast<std::int32_t>(crc), release);
   return table;
 }
@@ -73,7 +75,8 @@ ReleaseResult LoadRelease(const platform::NativePath& marker_path,
   ReleaseResult result;
   result.release_from_marker = ReadMarker(marker_path, &result.release);
   if (!result.release_from_marker) {
-    const checksum::FileCrc assembly = checksum::CrcOfFile(Child(game_directory, kMainAssemblyName));
+    const checksum::FileCrc assembly =
+        checksum::CrcOfFile(Child(game_directory, kMainAssemblyName));
     if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
       result.status = ReleaseStatus::kWrongDirectory;
       return result;

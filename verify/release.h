@@ -32,8 +32,8 @@ enum class ReleaseStatus {
 
 struct ReleaseResult {
   ReleaseStatus status = ReleaseStatus::kOk;
-  std::string release;         // bytes of the marker's first line, each byte one character
-  bool marker_written = false; // the marker was created from the main assembly
+  std::string release;          // bytes of the marker's first line, each byte one character
+  bool marker_written = false;  // the marker was created from the main assembly
   bool release_from_marker = false;
   catalogue::Catalogue entries;
 };

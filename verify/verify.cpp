@@ -108,8 +108,9 @@ std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
         }
         Problem problem;
         problem.kind = ProblemKind::kUnlisted;
-        problem.path = key ? *key : u"/" + *platform::ToUtf16(platform::ToDisplay(
-                                               full_path.substr(game_directory.size() + 1)));
+        problem.path = key ? *key
+                           : u"/" + *platform::ToUtf16(platform::ToDisplay(
+                                        full_path.substr(game_directory.size() + 1)));
         unlisted.push_back(problem);
       },
       nullptr);

@@ -52,7 +52,7 @@ struct VerifyReport {
   std::uint64_t files = 0;  // entries checked
   std::uint64_t bytes = 0;  // bytes read
   std::vector<Problem> problems;
-  bool stopped = false;     // the observer stopped the check
+  bool stopped = false;  // the observer stopped the check
 };
 
 // Checks every entry in key order, telling each problem to the observer as it is found.

@@ -16,7 +16,10 @@ namespace {
 using catalogue::Catalogue;
 
 // The 20-byte file of one entry "/a.txt" for the content "abc".
-const std::string kExample("\x06\x00\x00\x00/\x00" "a\x00.\x00t\x00x\x00t\x00\xC2\x41\x24\x35", 20);
+const std::string kExample(
+    "\x06\x00\x00\x00/\x00"
+    "a\x00.\x00t\x00x\x00t\x00\xC2\x41\x24\x35",
+    20);
 
 std::string Record(const std::u16string& path, std::uint32_t crc, std::uint32_t units) {
   std::string out;
@@ -49,9 +52,9 @@ TEST(CatalogueFormat, TheTwentyByteExampleBothWays) {
 
 TEST(CatalogueFormat, WritesInCodeUnitOrderAndRoundTrips) {
   const std::u16string long_path = u"/" + std::u16string(299, u'x');  // 300 units
-  const Catalogue entries = {{u"/b", 2},        {u"/a/b", 1},        {u"/a", 3},
-                             {u"/\u4E2D\u6587", 4}, {u"/\uFFFF", 5}, {u"/\xD83D\xDE00", 6},
-                             {long_path, 7}};
+  const Catalogue entries = {
+      {u"/b", 2},      {u"/a/b", 1},          {u"/a", 3},    {u"/\u4E2D\u6587", 4},
+      {u"/\uFFFF", 5}, {u"/\xD83D\xDE00", 6}, {long_path, 7}};
   const std::string bytes = catalogue::SerializeCatalogue(entries);
   // Records follow unsigned UTF-16 order: a prefix first, surrogates (0xD83D) before 0xFFFF.
   const std::string expected = Record(u"/a", 3) + Record(u"/a/b", 1) + Record(u"/b", 2) +

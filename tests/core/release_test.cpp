@@ -79,7 +79,7 @@ TEST_F(ReleaseTest, AssemblyNamesTheReleaseAndWritesExactlyItsBytesOnce) {
 struct Case {
   const char* name;
   std::optional<std::string> marker;  // nothing: no marker file
-  std::int64_t assembly_crc;   // -1: no main assembly
+  std::int64_t assembly_crc;          // -1: no main assembly
   ReleaseStatus status;
   const char* release;
 };
@@ -89,15 +89,15 @@ TEST_F(ReleaseTest, TableOfMarkersAndAssemblies) {
       {"CR LF and further lines", "1.0.3\r\nsecond line\n", -1, ReleaseStatus::kOk, "1.0.3"},
       {"no marker, no assembly", std::nullopt, -1, ReleaseStatus::kWrongDirectory, ""},
       {"assembly of no release", std::nullopt, 0x12345678, ReleaseStatus::kUnknownAssembly, ""},
-      {"assembly of 1.0.0, no catalogue", std::nullopt, 0x80B08FC2, ReleaseStatus::kNoCatalogue, "1.0.0"},
+      {"assembly of 1.0.0, no catalogue", std::nullopt, 0x80B08FC2, ReleaseStatus::kNoCatalogue,
+       "1.0.0"},
       {"empty marker", "", 0x4D25F17B, ReleaseStatus::kNoCatalogue, ""},
       {"unknown release", "9.9.9", -1, ReleaseStatus::kNoCatalogue, "9.9.9"},
       {"release naming a parent path", "../start/1.0.3", -1, ReleaseStatus::kNoCatalogue,
        "../start/1.0.3"},
       {"release with a backslash", "..\\1.0.3", -1, ReleaseStatus::kNoCatalogue, "..\\1.0.3"},
       {"release that is a dot-dot", "..", -1, ReleaseStatus::kNoCatalogue, ".."},
-      {"NUL ends the release", std::string("1.0.2\0junk", 10), -1, ReleaseStatus::kOk,
-       "1.0.2"},
+      {"NUL ends the release", std::string("1.0.2\0junk", 10), -1, ReleaseStatus::kOk, "1.0.2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,12 +24,9 @@ TEST_F(VerifyTest, EveryKindOfProblemInKeyOrder) {
   game.Write("b-differs.txt", "abd");
   game.Write("d-empty.bin", "");
   game.Write("sub/e-ok.txt", "abc");
-  const catalogue::Catalogue entries = {{u"/a-ok.txt", kAbc},
-                                        {u"/b-differs.txt", kAbc},
-                                        {u"/c-missing.txt", kAbc},
-                                        {u"/d-empty.bin", 0},
-                                        {u"/sub/e-ok.txt", kAbc},
-                                        {u"/sub/f-missing.txt", 1}};
+  const catalogue::Catalogue entries = {{u"/a-ok.txt", kAbc},      {u"/b-differs.txt", kAbc},
+                                        {u"/c-missing.txt", kAbc}, {u"/d-empty.bin", 0},
+                                        {u"/sub/e-ok.txt", kAbc},  {u"/sub/f-missing.txt", 1}};
   const verify::VerifyReport report = verify::VerifyEntries(game.root(), entries, nullptr);
   EXPECT_EQ(report.files, 6u);
   EXPECT_EQ(report.bytes, 9u);
@@ -82,7 +79,8 @@ TEST_F(VerifyTest, ParentComponentsAreNeverOpened) {
     opened.push_back(path);
     return false;
   };
-  for (const std::u16string key : {u"/../x", u"/inside/../inside/secret.txt", u"/..", u"/a\\..\\b"}) {
+  for (const std::u16string key :
+       {u"/../x", u"/inside/../inside/secret.txt", u"/..", u"/a\\..\\b"}) {
     const auto problem = verify::CheckEntry(game.root() + "/inside", key, kAbc);
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->kind, ProblemKind::kMissing);

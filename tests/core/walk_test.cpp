@@ -59,7 +59,8 @@ TEST(Walk, DotDirectoriesAreLeftOutAndDotFilesRecorded) {
   game.Write("sub/.git/config", "x");
   game.Write(".dotfile", "abc");
   game.Write("sub/.keep", "abc");
-  EXPECT_EQ(Walk(game.root()), (Catalogue{{u"/.dotfile", 0x352441C2}, {u"/sub/.keep", 0x352441C2}}));
+  EXPECT_EQ(Walk(game.root()),
+            (Catalogue{{u"/.dotfile", 0x352441C2}, {u"/sub/.keep", 0x352441C2}}));
 }
 
 TEST(Walk, UnopenableEntriesAreSkippedAndTheWalkGoesOn) {
@@ -69,7 +70,8 @@ TEST(Walk, UnopenableEntriesAreSkippedAndTheWalkGoesOn) {
   ASSERT_EQ(mkfifo(game.Path("pipe").c_str(), 0600), 0);  // must not block the walk
   game.Write("z.txt", "abc");
   Recorder recorder;
-  EXPECT_EQ(Walk(game.root(), &recorder), (Catalogue{{u"/a.txt", 0x352441C2}, {u"/z.txt", 0x352441C2}}));
+  EXPECT_EQ(Walk(game.root(), &recorder),
+            (Catalogue{{u"/a.txt", 0x352441C2}, {u"/z.txt", 0x352441C2}}));
   EXPECT_EQ(recorder.files.size(), 4u) << "every file is announced before it is opened";
   EXPECT_EQ(recorder.skipped.size(), 2u);
 }

@@ -23,8 +23,8 @@ wxString DefaultPath(wxDirDialog* dialog) {
   // GTK is loaded with wx; its development headers are not needed for these two calls.
   using GetFolder = char* (*)(void* chooser);
   using Free = void (*)(void* memory);
-  auto get_folder = reinterpret_cast<GetFolder>(
-      dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
+  auto get_folder =
+      reinterpret_cast<GetFolder>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
   auto free_memory = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
   if (get_folder == nullptr || free_memory == nullptr) return "<unknown>";
   // The chooser sets its folder asynchronously: let GTK run, in a bounded loop.

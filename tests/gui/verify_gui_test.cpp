@@ -70,8 +70,10 @@ TEST_F(VerifyGui, OnlyTheFirstProblemIsReportedWithItsRelativePath) {
   tree.Write("game/b.txt", "abd");
   const Case cases[] = {
       {"two missing", {{u"/m1.txt", kAbc}, {u"/m2.txt", kAbc}}, " 缺少文件! /m1.txt", "/m1.txt"},
-      {"differing before missing", {{u"/b.txt", kAbc}, {u"/c-missing.txt", kAbc}},
-       " 文件不一致! /b.txt", "/b.txt"},
+      {"differing before missing",
+       {{u"/b.txt", kAbc}, {u"/c-missing.txt", kAbc}},
+       " 文件不一致! /b.txt",
+       "/b.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +104,7 @@ TEST_F(VerifyGui, UnlistedFilesAreNeverOpened) {
 TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
   struct Case {
     const char* name;
-    const char* marker;  // nullptr: remove the marker (and there is no main assembly)
+    const char* marker;      // nullptr: remove the marker (and there is no main assembly)
     const wchar_t* message;  // nullptr: no message at all
   };
   const Case cases[] = {

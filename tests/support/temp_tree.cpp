@@ -1,51 +1,100 @@
-// Temporary file trees for tests.
+// Temporary file trees for tests, through std::filesystem so that they work on every system.
 #include "support/temp_tree.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
-TempTree::TempTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_root = pattern;
+namespace fs = std::filesystem;
+
+namespace {
+
+// UTF-8 text as a path; std::filesystem takes a narrow string in the ANSI code page on Windows.
+fs::path FromUtf8(const std::string& text) { return fs::u8path(text); }
+
+TestPath Native(const fs::path& path) {
+#ifdef _WIN32
+  return TestPath(path.wstring());
+#else
+  return path.string();
+#endif
 }
+
+fs::path AsPath(const TestPath& path) {
+#ifdef _WIN32
+  return fs::path(static_cast<const std::wstring&>(path));
+#else
+  return fs::path(path);
+#endif
+}
+
+// A new directory of a name no other test process chose.
+fs::path MakeUniqueDirectory() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / ("tavrin-test-" + std::to_string(random() % 1000000000));
+    if (fs::create_directory(candidate)) return candidate;
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+}  // namespace
+
+#ifdef _WIN32
+TestPath::operator std::string() const {
+  return AsPath(*this).u8string();  // a std::string in C++17
+}
+TestPath operator+(const TestPath& path, const char* suffix) {
+  return TestPath(static_cast<const std::wstring&>(path) + FromUtf8(suffix).wstring());
+}
+TestPath operator+(const TestPath& path, const std::string& suffix) {
+  return path + suffix.c_str();
+}
+#endif
+
+TempTree::TempTree() : m_root(Native(MakeUniqueDirectory())) {}
 
 TempTree::~TempTree() {
   std::error_code ignored;
-  std::filesystem::remove_all(m_root, ignored);
+  fs::remove_all(AsPath(m_root), ignored);
 }
 
-std::string TempTree::Path(const std::string& relative) const { return m_root + "/" + relative; }
+TestPath TempTree::Path(const std::string& relative) const { return m_root + "/" + relative; }
 
-std::string TempTree::Write(const std::string& relative, const std::string& bytes) const {
-  const std::string path = Path(relative);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+TestPath TempTree::Write(const std::string& relative, const std::string& bytes) const {
+  const TestPath path = Path(relative);
+  fs::create_directories(AsPath(path).parent_path());
+  std::ofstream out(AsPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (!out) throw std::runtime_error("cannot write " + relative);
   return path;
 }
 
-std::string TempTree::MakeDir(const std::string& relative) const {
-  const std::string path = Path(relative);
-  std::filesystem::create_directories(path);
+TestPath TempTree::MakeDir(const std::string& relative) const {
+  const TestPath path = Path(relative);
+  fs::create_directories(AsPath(path));
   return path;
 }
 
-std::string TempTree::Read(const std::string& relative) const { return ReadWholeFile(Path(relative)); }
+std::string TempTree::Read(const std::string& relative) const {
+  return ReadWholeFile(Path(relative));
+}
 
 bool TempTree::Exists(const std::string& relative) const {
-  struct stat info {};
-  return lstat(Path(relative).c_str(), &info) == 0;
+  std::error_code error;
+  return fs::exists(fs::symlink_status(AsPath(Path(relative)), error));
+}
+
+void TempTree::Remove(const std::string& relative) const {
+  std::error_code ignored;
+  fs::remove(AsPath(Path(relative)), ignored);
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FromUtf8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -4,6 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#ifdef _WIN32
+// A test path in the system's own form (UTF-16), which also reads as UTF-8 text wherever a test
+// hands it on as text (a command line, a message).
+class TestPath : public std::wstring {
+ public:
+  TestPath() = default;
+  TestPath(std::wstring path) : std::wstring(std::move(path)) {}
+  operator std::string() const;
+};
+// The path followed by a UTF-8 suffix, such as "/" or "/sub".
+TestPath operator+(const TestPath& path, const char* suffix);
+TestPath operator+(const TestPath& path, const std::string& suffix);
+#else
+using TestPath = std::string;
+#endif
+
 class TempTree {
  public:
   TempTree();
@@ -12,19 +28,22 @@ class TempTree {
   TempTree& operator=(const TempTree&) = delete;
 
   // The directory itself (no trailing "/").
-  const std::string& root() const { return m_root; }
-  // root() + "/" + relative.
-  std::string Path(const std::string& relative) const;
+  const TestPath& root() const { return m_root; }
+  // root() + "/" + relative; relative is UTF-8.
+  TestPath Path(const std::string& relative) const;
 
   // Writes a file (creating its directories) and returns its full path.
-  std::string Write(const std::string& relative, const std::string& bytes) const;
-  std::string MakeDir(const std::string& relative) const;
+  TestPath Write(const std::string& relative, const std::string& bytes) const;
+  TestPath MakeDir(const std::string& relative) const;
   std::string Read(const std::string& relative) const;
+  // Whether anything (a dangling link included) is there.
   bool Exists(const std::string& relative) const;
+  // Removes a file or an empty directory; nothing happens when there is none.
+  void Remove(const std::string& relative) const;
 
  private:
-  std::string m_root;
+  TestPath m_root;
 };
 
-// Reads a whole file; empty when it cannot be read.
+// Reads a whole file; empty when it cannot be read. path is UTF-8.
 std::string ReadWholeFile(const std::string& path);
