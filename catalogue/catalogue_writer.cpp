@@ -21,7 +21,7 @@ void AppendRecord(std::string* out, const std::u16string& path, std::uint32_t cr
 }
 
 // Bytes gathered before each write: few system calls, bounded memory for any catalogue size.
-constexpr std::size_t kWriteBatch = 64 * 1024;
+constexpr std::size_t kWriteBatch = std::size_t{64} * 1024;
 
 platform::ErrorCode WriteRecords(const Catalogue& entries, std::FILE* file) {
   std::string batch;

@@ -28,7 +28,7 @@ struct FileCrc {
 using ByteProgress = std::function<void(std::uint64_t bytes)>;
 
 // Bytes read per chunk: large enough that system calls cost nothing, small enough for the cache.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress = {});
 

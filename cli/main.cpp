@@ -1,5 +1,7 @@
 // tavrin-doctor-cli: the doctor's jobs for support staff and scripts.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 
 #include "cli/commands.h"
 
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tavrin-doctor-cli: %s\n", error.what());
+    return 2;
   }
   return exit_status;
 }

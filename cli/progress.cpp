@@ -29,14 +29,16 @@ void ProgressLine::Tick() {
 
 void ProgressLine::Draw() {
   const double seconds = Seconds();
-  const double rate = seconds > 0 ? m_bytes / seconds : 0;
+  const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0;
   std::string line = std::to_string(m_files);
   if (m_totalFiles > 0) line += "/" + std::to_string(m_totalFiles);
   line += " 个文件  " + HumanBytes(m_bytes);
   if (m_totalBytes > 0) line += "/" + HumanBytes(m_totalBytes);
   line += "  " + HumanBytes(static_cast<std::uint64_t>(rate)) + "/s";
   if (m_totalBytes > 0 && rate > 0 && m_bytes <= m_totalBytes) {
-    line += "  剩余 " + std::to_string(static_cast<long>((m_totalBytes - m_bytes) / rate)) + " 秒";
+    line += "  剩余 " +
+            std::to_string(static_cast<long>(static_cast<double>(m_totalBytes - m_bytes) / rate)) +
+            " 秒";
   }
   std::string name = m_current;
   if (name.size() > 60) name = "..." + name.substr(name.size() - 57);
