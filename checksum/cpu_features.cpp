@@ -14,7 +14,8 @@ namespace checksum {
 namespace {
 
 constexpr std::uint64_t kXcr0AvxState = 0x6;      // XMM (bit 1) and YMM (bit 2)
-constexpr std::uint64_t kXcr0Avx512State = 0xE6;  // those plus opmask (5), ZMM_Hi256 (6), Hi16_ZMM (7)
+// Those plus opmask (5), ZMM_Hi256 (6), Hi16_ZMM (7).
+constexpr std::uint64_t kXcr0Avx512State = 0xE6;
 
 bool Bit(std::uint32_t value, int bit) { return ((value >> bit) & 1u) != 0; }
 

@@ -41,6 +41,7 @@ const CpuFeatures& HostCpuFeatures();
 
 // What each accelerated kernel needs.
 bool CanRunPclmulKernel(const CpuFeatures& features);   // PCLMULQDQ + SSSE3 + SSE4.1
-bool CanRunVpclmulKernel(const CpuFeatures& features);  // the above + AVX-512 F/BW/VL + VPCLMULQDQ + OS ZMM state
+// The above + AVX-512 F/BW/VL + VPCLMULQDQ + the OS saving the ZMM state.
+bool CanRunVpclmulKernel(const CpuFeatures& features);
 
 }  // namespace checksum

@@ -66,6 +66,10 @@ std::vector<Crc32> PrefixCrcs(const std::vector<unsigned char>& data) {
   return prefix;
 }
 
+unsigned char* AlignUp64(unsigned char* p) {
+  return p + (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+}
+
 // k * VL + {-1, 0, 1, 15, 16, 17} for the vector and block widths the kernels work in.
 std::vector<std::size_t> BlockBoundaryLengths() {
   std::set<std::size_t> lengths;
@@ -95,7 +99,9 @@ class CrcKernels : public ::testing::TestWithParam<CrcKernel> {
 
 TEST_P(CrcKernels, PublishedVectors) {
   const std::string fox = "The quick brown fox jumps over the lazy dog";
-  auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+  auto bytes = [](const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+  };
   EXPECT_EQ(Run(0, nullptr, 0), 0x00000000u);
   EXPECT_EQ(Run(0, bytes("123456789"), 9), 0xCBF43926u);
   EXPECT_EQ(Run(0, bytes(fox), fox.size()), 0x414FA339u);
@@ -114,11 +120,12 @@ TEST_P(CrcKernels, AllLengthsUpTo1024AtOffsets0To63) {
             checksum::ComputeCrc(checksum::StandardCrcTable(), pattern.data(), kMaxLength));
   // 64-byte aligned storage, so that offset o really is o bytes past a cache-line boundary.
   std::vector<unsigned char> storage(kMaxLength + 64 + 64);
-  unsigned char* aligned = storage.data() + ((64 - reinterpret_cast<std::uintptr_t>(storage.data()) % 64) % 64);
+  unsigned char* aligned = AlignUp64(storage.data());
   for (std::size_t offset = 0; offset < 64; ++offset) {
     std::memcpy(aligned + offset, pattern.data(), kMaxLength);
     for (std::size_t n = 0; n <= kMaxLength; ++n) {
-      ASSERT_EQ(Run(0, aligned + offset, n), expected[n]) << "length " << n << ", offset " << offset;
+      ASSERT_EQ(Run(0, aligned + offset, n), expected[n])
+          << "length " << n << ", offset " << offset;
     }
   }
 }
@@ -129,11 +136,12 @@ TEST_P(CrcKernels, BlockBoundaryLengthsAtOffsets0To63) {
   const std::vector<unsigned char> pattern = RandomBytes(max_length, 2);
   const std::vector<Crc32> expected = PrefixCrcs(pattern);
   std::vector<unsigned char> storage(max_length + 64 + 64);
-  unsigned char* aligned = storage.data() + ((64 - reinterpret_cast<std::uintptr_t>(storage.data()) % 64) % 64);
+  unsigned char* aligned = AlignUp64(storage.data());
   for (std::size_t offset = 0; offset < 64; ++offset) {
     std::memcpy(aligned + offset, pattern.data(), max_length);
     for (std::size_t n : lengths) {
-      ASSERT_EQ(Run(0, aligned + offset, n), expected[n]) << "length " << n << ", offset " << offset;
+      ASSERT_EQ(Run(0, aligned + offset, n), expected[n])
+          << "length " << n << ", offset " << offset;
     }
   }
 }
@@ -149,7 +157,7 @@ TEST_P(CrcKernels, RandomStartingValues) {
     ASSERT_EQ(Run(start, &data[offset], n), ReferenceExtend(start, &data[offset], n))
         << "start " << std::hex << start << std::dec << ", length " << n << ", offset " << offset;
   }
-  // All-zero and all-one starting values with data that cancels the register.
+  // The extreme starting values.
   for (Crc32 start : {0x00000000u, 0xFFFFFFFFu}) {
     for (std::size_t n : {16u, 64u, 256u, 4096u}) {
       EXPECT_EQ(Run(start, data.data(), n), ReferenceExtend(start, data.data(), n));
@@ -326,7 +334,8 @@ void SetKernelVariable(const char* value) {
 [[noreturn]] void ExitWithChoice(CrcKernel expected) {
   const bool chose = checksum::ActiveKernel() == expected;
   const bool computes = checksum::Crc32Of("123456789", 9) == 0xCBF43926u;
-  std::fprintf(stderr, "chose %s\n", std::string(checksum::KernelName(checksum::ActiveKernel())).c_str());
+  const std::string name(checksum::KernelName(checksum::ActiveKernel()));
+  std::fprintf(stderr, "chose %s\n", name.c_str());
   std::_Exit(chose && computes ? 0 : 1);
 }
 
@@ -364,7 +373,8 @@ TEST_F(CrcActiveKernel, HonoursTheVariableForEveryAvailableKernel) {
       EXPECT_EQ(ExpectedChoice(name.c_str()), kernel);
     }
     SetKernelVariable(name.c_str());
-    EXPECT_EXIT(ExitWithChoice(ExpectedChoice(name.c_str())), ::testing::ExitedWithCode(0), "chose ")
+    EXPECT_EXIT(ExitWithChoice(ExpectedChoice(name.c_str())), ::testing::ExitedWithCode(0),
+                "chose ")
         << "TAVRIN_CRC_KERNEL=" << name;
   }
 }
