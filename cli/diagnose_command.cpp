@@ -1,4 +1,88 @@
-// diagnose (to come).
-#include "cli/commands.h"
+// diagnose GAME_DIR | --log FILE [--json]: the crash-log advice, in the order the GUI shows it.
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
-void AddDiagnoseCommand(CLI::App* app, int* exit_status) { (void)app; (void)exit_status; }
+#include "cli/commands.h"
+#include "diagnose/log_scanner.h"
+#include "platform/path_text.h"
+#include "resources/texts.h"
+
+namespace {
+
+struct DiagnoseArgs {
+  std::string game_dir;
+  std::string log;
+  bool json = false;
+};
+
+void PrintLine(const std::wstring_view text) { std::printf("%s\n", texts::Utf8(text).c_str()); }
+
+void Complain(const std::string& log_name, platform::ErrorCode error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tavrin-doctor-cli: %s: %s\n", log_name.c_str(),
+               platform::ErrorText(error).c_str());
+}
+
+// Text form: each advice on its own line as it is found, so a long log shows progress.
+diagnose::ScanResult ScanToText(const platform::NativePath& log_path) {
+  const diagnose::ScanResult result =
+      diagnose::ScanLog(log_path, [](const diagnose::Hit& hit) { PrintLine(hit.rule->text); });
+  if (result.opened && !result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
+  return result;
+}
+
+// JSON form: one object once the scan is over, and nothing when the log could not be opened.
+diagnose::ScanResult ScanToJson(const platform::NativePath& log_path, const std::string& log_name) {
+  nlohmann::ordered_json advice = nlohmann::ordered_json::array();
+  const diagnose::ScanResult result = diagnose::ScanLog(log_path, [&](const diagnose::Hit& hit) {
+    advice.push_back(
+        {{"rule", hit.rule->id}, {"line", hit.line}, {"text", texts::Utf8(hit.rule->text)}});
+  });
+  if (!result.opened) return result;
+  const nlohmann::ordered_json report = {{"log", log_name},
+                                 {"advice", std::move(advice)},
+                                 {"fallback", !result.found && !result.read_error}};
+  // A path need not be valid UTF-8 on POSIX; JSON must be.
+  std::printf("%s\n",
+              report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  return result;
+}
+
+int RunDiagnose(const DiagnoseArgs& args) {
+  const platform::NativePath log_path = args.log.empty()
+                                            ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
+                                            : platform::FromUtf8(args.log);
+  const std::string log_name = platform::ToDisplay(log_path);
+  const diagnose::ScanResult result =
+      args.json ? ScanToJson(log_path, log_name) : ScanToText(log_path);
+  if (!result.opened) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", texts::Utf8(texts::kWrongDirectory).c_str());
+    Complain(log_name, result.error);
+    return 2;
+  }
+  // A log read only in part is no clean bill of health: no fallback, and a failure status.
+  if (result.read_error) {
+    Complain(log_name, result.error);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
+  auto args = std::make_shared<DiagnoseArgs>();
+  CLI::Option_group* source = command->add_option_group("log", "Where the log is (exactly one)");
+  source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)");
+  source->add_option("--log", args->log, "The log file itself");
+  source->require_option(1);
+  command->add_flag("--json", args->json,
+                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
+                    "\"fallback\"}");
+  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
+}
