@@ -50,13 +50,6 @@ class AnswerFileDialog : public wxExpectModalBase<wxFileDialog> {
   SeenFileDialog* m_seen;
 };
 
-// Records a message box if one comes. Its absence is no failure by itself: the test compares
-// what was recorded, so an extra box fails the comparison rather than blocking the run.
-class MaybeBox : public RecordBox {
- public:
-  explicit MaybeBox(std::vector<SeenBox>* seen) : RecordBox(seen) { m_isOptional = true; }
-};
-
 // Puts the platform's fault hooks back when a test ends.
 struct FaultsReset {
   ~FaultsReset() { platform::Faults() = platform::FaultHooks{}; }

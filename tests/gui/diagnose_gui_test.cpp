@@ -12,14 +12,6 @@ namespace {
 
 const std::string kLogInGame = "Tavrin_Data/output_log.txt";
 
-// Records a message box if one comes. Its absence is no failure by itself: the test compares
-// what was recorded, so spare ones turn a missing or an extra box into a failed comparison
-// rather than an assertion dialog that blocks the run.
-class MaybeBox : public RecordBox {
- public:
-  explicit MaybeBox(std::vector<SeenBox>* seen) : RecordBox(seen) { m_isOptional = true; }
-};
-
 std::vector<wxString> Messages(const std::vector<SeenBox>& boxes) {
   std::vector<wxString> messages;
   for (const SeenBox& box : boxes) messages.push_back(box.message);

@@ -8,8 +8,18 @@ class TestApp : public wxApp {
 };
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
+// A wx assertion (an unexpected or missing dialog among them) fails the running test instead of
+// opening a dialog that nobody will close.
+void FailTestOnAssert(const wxString& file, int line, const wxString& function,
+                      const wxString& condition, const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << function.utf8_str().data() << ": " << condition.utf8_str().data() << " "
+      << message.utf8_str().data();
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  wxSetAssertHandler(FailTestOnAssert);
   wxApp::SetInstance(new TestApp);
   wxEntryStart(argc, argv);
   wxTheApp->CallOnInit();

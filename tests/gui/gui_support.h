@@ -34,6 +34,13 @@ class RecordBox : public wxExpectModalBase<wxMessageDialog> {
   std::vector<SeenBox>* m_seen;
 };
 
+// Records a message box if one comes; its absence is no failure by itself. Tests compare what
+// was recorded, so a box too many or too few fails the comparison instead of the run.
+class MaybeBox : public RecordBox {
+ public:
+  explicit MaybeBox(std::vector<SeenBox>* seen) : RecordBox(seen) { m_isOptional = true; }
+};
+
 struct SeenDirDialog {
   wxString message;
   wxString default_path;
