@@ -6,11 +6,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
+#include "diagnose/log_scanner.h"
 #include "support/temp_tree.h"
 #include "verify/verify.h"
 
@@ -110,6 +113,42 @@ TEST(Scale, MillionRecordCatalogueRoundTrips) {
   Catalogue read;
   ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read));
   EXPECT_EQ(read, entries);
+}
+
+// Writes a 1 GiB log of repeated lines (or one line when line is unterminated) and a last
+// line holding a marker.
+std::string WriteGiBLog(const TempTree& dir, const std::string& unit) {
+  const std::string path = dir.Path("output_log.txt");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::string block;
+  while (block.size() < (1u << 20)) block += unit;
+  for (int i = 0; i < 1024; ++i) std::fwrite(block.data(), 1, block.size(), file);
+  std::fputs("\nIsXP == True", file);
+  std::fclose(file);
+  return path;
+}
+
+TEST(Scale, GiBLogsAreScannedInOnePassWithBoundedMemory) {
+  struct Case {
+    const char* name;
+    std::string unit;
+  };
+  const Case cases[] = {{"one line", "no line break in this log "},
+                        {"short lines", "Loading asset\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree dir;
+    const std::string log = WriteGiBLog(dir, c.unit);
+    const long before = PeakResidentMiB();
+    std::vector<std::uint64_t> hit_lines;
+    const diagnose::ScanResult result =
+        diagnose::ScanLog(log, [&](const diagnose::Hit& hit) { hit_lines.push_back(hit.line); });
+    EXPECT_TRUE(result.opened);
+    EXPECT_FALSE(result.read_error);
+    ASSERT_EQ(hit_lines.size(), 1u) << "the marker after a GiB of text is found";
+    EXPECT_EQ(hit_lines[0], result.lines);
+    EXPECT_LT(PeakResidentMiB() - before, 8);
+  }
 }
 
 }  // namespace
