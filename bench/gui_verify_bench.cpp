@@ -1,5 +1,5 @@
-// The window's verification against the command line's (the core alone) on the same tree, in one
-// process, page cache warm. usage: xvfb-run -a gui_verify_bench GAME_DIR
+// The window's verification and export against the core's on the same tree, in one process,
+// page cache warm: what the status bar costs. usage: xvfb-run -a gui_verify_bench GAME_DIR
 // GAME_DIR holds a marker naming a catalogue that lies in GAME_DIR's parent (bench/tree_bench.sh
 // prepares such a tree).
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/gui_support.h"
+#include "catalogue/walk.h"
 #include "platform/path_text.h"
 #include "verify/release.h"
 #include "verify/verify.h"
@@ -36,6 +37,23 @@ void BM_WindowVerify(benchmark::State& state) {
   }
 }
 
+void BM_CoreWalk(benchmark::State& state) {
+  for (auto _ : state) {
+    catalogue::Catalogue entries;
+    catalogue::WalkDirectory(g_game, &entries, nullptr);
+    benchmark::DoNotOptimize(entries);
+  }
+}
+
+void BM_WindowExport(benchmark::State& state) {
+  FrameUnderTest frame(g_start);
+  for (auto _ : state) {
+    wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(g_game));
+  }
+}
+
+BENCHMARK(BM_CoreWalk)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_WindowExport)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(BM_CoreVerify)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(BM_WindowVerify)->Unit(benchmark::kMillisecond)->MinTime(5);
 
