@@ -165,7 +165,8 @@ Outcome Verify(const VerifyOptions& options) {
     outcome.error = texts::Utf8(texts::kEmptyCatalogue);
     return outcome;
   }
-  ProgressLine progress(release.entries.size(), StderrIsTerminal() ? TotalBytes(game, release.entries) : 0);
+  ProgressLine progress(release.entries.size(),
+                        StderrIsTerminal() ? TotalBytes(game, release.entries) : 0);
   ProgressObserver observer(&progress);
   outcome.report = verify::VerifyEntries(game, release.entries, &observer);
   progress.Finish();

@@ -109,8 +109,8 @@ std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
         Problem problem;
         problem.kind = ProblemKind::kUnlisted;
         problem.path = key ? *key
-                           : u"/" + *platform::ToUtf16(platform::ToDisplay(
-                                        full_path.substr(game_directory.size() + 1)));
+                           : u"/" + *platform::ToUtf16(platform::FromUtf8(platform::ToDisplay(
+                                        full_path.substr(game_directory.size() + 1))));
         unlisted.push_back(problem);
       },
       nullptr);

@@ -1,9 +1,11 @@
 // The catalogue file: exact bytes, tolerant reading, and a writer that never loses an earlier file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <string>
@@ -106,7 +108,7 @@ TEST(CatalogueFile, ReaderReportsOnlyWhetherTheFileOpened) {
 
 TEST(CatalogueFile, WriterReplacesTheTargetAndLeavesNoTemporary) {
   TempTree dir;
-  const std::string target = dir.Write("checkfile.dat", "old contents");
+  const TestPath target = dir.Write("checkfile.dat", "old contents");
   ASSERT_EQ(catalogue::WriteCatalogueFile({{u"/a.txt", 0x352441C2}}, target).status,
             catalogue::WriteStatus::kOk);
   EXPECT_EQ(dir.Read("checkfile.dat"), kExample);
@@ -124,10 +126,12 @@ TEST(CatalogueFile, WriterThatCannotCreateReportsIt) {
 }
 
 // A file size limit makes the writes fail part way, as a full disk would. Run in a child so the
-// limit does not touch the test process.
+// limit does not touch the test process. (Windows has neither; fault_injection_test.cpp covers
+// the same outcome through the platform seam.)
+#ifndef _WIN32
 TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
   TempTree dir;
-  const std::string target = dir.Write("checkfile.dat", "earlier export");
+  const TestPath target = dir.Write("checkfile.dat", "earlier export");
   Catalogue big;
   for (int i = 0; i < 20000; ++i) {
     const std::string digits = std::to_string(i);
@@ -148,5 +152,6 @@ TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
   EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
   EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
 }
+#endif
 
 }  // namespace

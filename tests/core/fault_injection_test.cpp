@@ -64,7 +64,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
   const Catalogue big = ManyRecords(20000);  // several write batches
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string target = dir.Write("checkfile.dat", "earlier export");
+    const TestPath target = dir.Write("checkfile.dat", "earlier export");
     int calls = 0;
     c.inject(&calls);
     EXPECT_EQ(catalogue::WriteCatalogueFile(big, target).status, c.status);
@@ -79,7 +79,7 @@ TEST_F(FaultTest, FileThatVanishesOrFailsPartWayGetsNoRecord) {
   dir.Write("game/gone.txt", "abc");
   dir.Write("game/big.bin", std::string(600 * 1024, 'x'));  // three chunks
   dir.Write("game/z.txt", "abc");
-  const std::string gone = dir.Path("game/gone.txt");
+  const TestPath gone = dir.Path("game/gone.txt");
   platform::Faults().fail_open = [gone](const platform::NativePath& path,
                                         platform::ErrorCode* error) {
     *error = ENOENT;  // listed, then deleted before it could be opened

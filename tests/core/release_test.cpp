@@ -102,8 +102,8 @@ TEST_F(ReleaseTest, TableOfMarkersAndAssemblies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool had_marker = c.marker.has_value();
-    std::remove(tree.Path("game/Launcher.tav").c_str());
-    std::remove(tree.Path(kAssembly).c_str());
+    tree.Remove("game/Launcher.tav");
+    tree.Remove(kAssembly);
     if (had_marker) tree.Write("game/Launcher.tav", *c.marker);
     if (c.assembly_crc >= 0) {
       tree.Write(kAssembly, WithCrc("main", static_cast<std::uint32_t>(c.assembly_crc)));
@@ -141,7 +141,7 @@ TEST_F(ReleaseTest, MarkerThatCannotBeWrittenLeavesNothingBehind) {
 
 TEST_F(ReleaseTest, MarkerThatCannotBeCreatedGivesNoCatalogue) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
-  const std::string marker = tree.Path("game/Launcher.tav");
+  const TestPath marker = tree.Path("game/Launcher.tav");
   platform::Faults().fail_open = [marker](const platform::NativePath& path,
                                           platform::ErrorCode* error) {
     *error = 13;  // EACCES

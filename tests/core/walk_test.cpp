@@ -1,8 +1,10 @@
 // The installation walk: which files get records, under which keys, and what is left out.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <vector>
 
@@ -22,12 +24,12 @@ class Recorder : public catalogue::WalkObserver {
     skipped.push_back(full_path);
     reasons.push_back(reason);
   }
-  std::vector<std::string> files;
-  std::vector<std::string> skipped;
+  std::vector<platform::NativePath> files;
+  std::vector<platform::NativePath> skipped;
   std::vector<catalogue::SkipReason> reasons;
 };
 
-Catalogue Walk(const std::string& directory, Recorder* recorder = nullptr) {
+Catalogue Walk(const platform::NativePath& directory, Recorder* recorder = nullptr) {
   Catalogue entries;
   catalogue::WalkDirectory(directory, &entries, recorder);
   return entries;
@@ -63,6 +65,9 @@ TEST(Walk, DotDirectoriesAreLeftOutAndDotFilesRecorded) {
             (Catalogue{{u"/.dotfile", 0x352441C2}, {u"/sub/.keep", 0x352441C2}}));
 }
 
+// Links, FIFOs and names that are not text exist only on POSIX file systems; the Windows
+// counterparts (junctions, wide names) are in platform_win32_test.cpp.
+#ifndef _WIN32
 TEST(Walk, UnopenableEntriesAreSkippedAndTheWalkGoesOn) {
   TempTree game;
   game.Write("a.txt", "abc");
@@ -95,6 +100,7 @@ TEST(Walk, NamesThatAreNotTextGetNoRecordButAreReported) {
   ASSERT_EQ(recorder.reasons.size(), 1u);
   EXPECT_EQ(recorder.reasons[0], catalogue::SkipReason::kBadName);
 }
+#endif
 
 TEST(Walk, UnlistableDirectoryContributesNothing) {
   TempTree game;
@@ -112,9 +118,9 @@ TEST(Walk, UnlistableDirectoryContributesNothing) {
 }
 
 TEST(RelativeKey, CutsTheGameDirectoryLength) {
-  EXPECT_EQ(catalogue::RelativeKey("/g/a/b.txt", 2), std::u16string(u"/a/b.txt"));
-  EXPECT_EQ(catalogue::RelativeKey("/g//b.txt", 3), std::u16string(u"/b.txt"));
-  EXPECT_EQ(catalogue::RelativeKey("/g", 5), std::nullopt);
+  EXPECT_EQ(catalogue::RelativeKey(TAVRIN_NATIVE("/g/a/b.txt"), 2), std::u16string(u"/a/b.txt"));
+  EXPECT_EQ(catalogue::RelativeKey(TAVRIN_NATIVE("/g//b.txt"), 3), std::u16string(u"/b.txt"));
+  EXPECT_EQ(catalogue::RelativeKey(TAVRIN_NATIVE("/g"), 5), std::nullopt);
 }
 
 }  // namespace

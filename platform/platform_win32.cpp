@@ -1,0 +1,263 @@
+// Win32 implementation of the platform services: wide paths end to end, errno values out.
+#include <windows.h>
+#undef ReplaceFile  // <windows.h> maps it to ReplaceFileW; ours is platform::ReplaceFile
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+FaultHooks& Faults() {
+  static FaultHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// Callers compare errno values (ENOENT means "missing"), so Win32 errors are translated.
+ErrorCode ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    default:
+      return EIO;
+  }
+}
+
+ErrorCode LastErrno() { return ErrnoOf(GetLastError()); }
+
+HANDLE HandleOf(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
+// "rb" and "wb" as the wide mode strings of the C run-time.
+std::wstring WideMode(const char* mode) { return std::wstring(mode, mode + std::strlen(mode)); }
+
+// Only files on a disk qualify for reading: a directory or a device (CON, a pipe) is no file of
+// an installation, and reading a console would wait for the user.
+std::FILE* KeepIfDiskFile(std::FILE* file, ErrorCode* error) {
+  if (GetFileType(HandleOf(file)) == FILE_TYPE_DISK) return file;
+  std::fclose(file);
+  *error = ENXIO;
+  return nullptr;
+}
+
+bool IsDirectory(const NativePath& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The C run-time reports a directory as "access denied"; callers need to tell it apart.
+std::FILE* OpenForReading(const NativePath& path, std::FILE* (*open)(const NativePath&, int*),
+                          ErrorCode* error) {
+  if (IsDirectory(path)) {
+    *error = EISDIR;
+    return nullptr;
+  }
+  int open_error = 0;
+  std::FILE* file = open(path, &open_error);
+  if (file == nullptr) {
+    *error = open_error != 0 ? open_error : EIO;
+    return nullptr;
+  }
+  return KeepIfDiskFile(file, error);
+}
+
+std::FILE* OpenExclusiveRead(const NativePath& path, int* error) {
+  std::FILE* file = nullptr;
+  *error = _wfopen_s(&file, path.c_str(), L"rb");
+  return file;
+}
+
+// Shared read and write: the game may hold its log open and keep appending to it.
+std::FILE* OpenSharedRead(const NativePath& path, int* error) {
+  errno = 0;
+  std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYNO);
+  *error = file == nullptr ? errno : 0;
+  return file;
+}
+
+// A hook that does not fail leaves *error untouched, as the real call would on success.
+bool InjectedOpenFailure(const NativePath& path, ErrorCode* error) {
+  ErrorCode injected = 0;
+  if (!Faults().fail_open || !Faults().fail_open(path, &injected)) return false;
+  *error = injected;
+  return true;
+}
+
+}  // namespace
+
+NativePath CurrentDirectory() {
+  // The first call asks for the size (terminating null included); the directory may change
+  // between the calls, so ask again until it fits.
+  DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  while (needed != 0) {
+    NativePath buffer(needed, L'\0');
+    const DWORD written = GetCurrentDirectoryW(needed, buffer.data());
+    if (written == 0) break;
+    if (written < needed) {
+      buffer.resize(written);
+      return buffer;
+    }
+    needed = written;
+  }
+  return {};
+}
+
+std::string ErrorText(ErrorCode error) { return std::strerror(error); }
+
+std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
+  if (InjectedOpenFailure(path, error)) return nullptr;
+  if (mode[0] == 'r') return OpenForReading(path, OpenExclusiveRead, error);
+  std::FILE* file = nullptr;
+  const errno_t failed = _wfopen_s(&file, path.c_str(), WideMode(mode).c_str());
+  if (failed != 0) *error = failed;
+  return file;
+}
+
+std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
+  if (InjectedOpenFailure(path, error)) return nullptr;
+  return OpenForReading(path, OpenSharedRead, error);
+}
+
+std::int64_t FileSize(std::FILE* file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(HandleOf(file), &size)) return -1;
+  return size.QuadPart;
+}
+
+std::int64_t PathSize(const NativePath& path) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) return -1;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return -1;
+  return (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+PathKind KindOf(const NativePath& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // The attributes are the link's own; opening it reaches the target (or fails if dangling).
+    HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE) return PathKind::kNone;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(target, &info) != 0;
+    CloseHandle(target);
+    if (!known) return PathKind::kNone;
+    attributes = info.dwFileAttributes;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::kDirectory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::kOther;
+  return PathKind::kRegular;
+}
+
+ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
+  ErrorCode injected = 0;
+  if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  return MoveFileExW(from.c_str(), to.c_str(), flags) ? 0 : LastErrno();
+}
+
+ErrorCode RemoveFile(const NativePath& path) { return DeleteFileW(path.c_str()) ? 0 : LastErrno(); }
+
+ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size) {
+  ErrorCode injected = 0;
+  if (Faults().fail_write && Faults().fail_write(file, &injected)) return injected;
+  if (std::fwrite(data, 1, size, file) == size) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+ErrorCode CommitAndClose(std::FILE* file) {
+  ErrorCode error = 0;
+  if (Faults().fail_close && Faults().fail_close(file, &error)) {
+    std::fclose(file);
+    return error;
+  }
+  if (std::fflush(file) != 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && _commit(_fileno(file)) != 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
+}
+
+std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error) {
+  ErrorCode injected = 0;
+  if (Faults().fail_read && Faults().fail_read(file, &injected)) {
+    *error = injected;
+    return 0;
+  }
+  std::size_t got = std::fread(buffer, 1, size, file);
+  if (got < size && std::ferror(file)) *error = errno != 0 ? errno : EIO;
+  return got;
+}
+
+namespace {
+
+// A junction or directory symbolic link (a name-surrogate reparse point) may lead back up the
+// tree or out of it, so it is never descended into. Other reparse points on directories (cloud
+// placeholders, deduplicated folders) hold their own contents and are walked like any directory.
+DirectoryEntry EntryOf(const WIN32_FIND_DATAW& data) {
+  DirectoryEntry entry;
+  entry.name = data.cFileName;
+  const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool reparse = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const DWORD tag = data.dwReserved0;
+  const bool link = reparse && (tag == 0 || IsReparseTagNameSurrogate(tag));
+  entry.is_directory = directory && !link;
+  entry.is_link_to_directory = directory && link;
+  return entry;
+}
+
+bool IsDotOrDotDot(const wchar_t* name) {
+  return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
+}
+
+}  // namespace
+
+bool ListDirectory(const NativePath& directory,
+                   const std::function<void(const DirectoryEntry&)>& visit) {
+  if (Faults().fail_list && Faults().fail_list(directory)) return false;
+  WIN32_FIND_DATAW data;
+  HANDLE listing = FindFirstFileW((directory + L"/*.*").c_str(), &data);
+  if (listing == INVALID_HANDLE_VALUE) {
+    // A drive root has no "." or "..": an empty one matches nothing, yet it was listed.
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+  }
+  do {
+    if (!IsDotOrDotDot(data.cFileName)) visit(EntryOf(data));
+  } while (FindNextFileW(listing, &data));
+  FindClose(listing);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows programs with MinGW-w64 and runs them under Wine.
+#
+#   scripts/build-windows.sh            core library, CLI and core tests; tests and CLI under Wine
+#   scripts/build-windows.sh --gui      also wxWidgets (cached), tavrin-doctor.exe and screenshots
+#   scripts/build-windows.sh --install  only install the cross toolchain and Wine
+#
+# Runs as root on Debian 12 (or with sudo); installs only what is missing. Everything it builds
+# goes below build-windows/<arch>/. Each stage's time is appended to build-windows/timings.txt.
+#
+# 32-bit Wine needs a kernel that runs 32-bit Linux programs. Where it cannot (some virtual
+# machines leave IA-32 emulation out), the same sources are also built for 64-bit Windows and
+# those programs run under 64-bit Wine instead; the 32-bit ones are then only built.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+OUT=${TAVRIN_WINDOWS_OUT:-$ROOT/build-windows}
+JOBS=${JOBS:-2}
+export WINEDEBUG=-all
+
+# use_arch i686|x86_64: selects the target and its folders below $OUT.
+use_arch() {
+  ARCH=$1
+  HOST=$ARCH-w64-mingw32
+  # The posix thread model everywhere, so that wx, GoogleTest and our code share one libstdc++.
+  CC_HOST=$HOST-gcc-posix
+  CXX_HOST=$HOST-g++-posix
+  PREFIX=$OUT/$ARCH/prefix  # GoogleTest and the header-only libraries
+  DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config
+  BUILD=$OUT/$ARCH/build    # the CMake build of this project
+  if [ "$ARCH" = i686 ]; then
+    WINE=wine
+    export WINEPREFIX=$OUT/wine32 WINEARCH=win32
+  else
+    WINE=/usr/lib/wine/wine64
+    export WINEPREFIX=$OUT/wine64 WINEARCH=win64
+  fi
+}
+SOURCES=$OUT/src  # unpacked Debian source packages, shared by both targets
+
+# Whether this machine runs 32-bit Linux programs (32-bit Wine is one).
+runs_32_bit() { /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# stage NAME COMMAND...: runs a step and records how long it took.
+stage() {
+  local name=$1 start end
+  shift
+  echo "== $name"
+  start=$(date +%s)
+  "$@"
+  end=$(date +%s)
+  printf '%-28s %5d s\n' "$name" $((end - start)) | tee -a "$OUT/timings.txt"
+}
+
+missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      echo "$package"
+  done
+}
+
+apt_install() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  echo "Installing: $(echo $missing)"
+  as_root apt-get update -qq
+  # shellcheck disable=SC2086
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+install_toolchain() {
+  apt_install g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build \
+    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
+  runs_32_bit || apt_install g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+}
+
+# 32-bit Wine needs the i386 architecture; wine32 brings the 32-bit loader the tests run in.
+install_wine() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    as_root apt-get update -qq
+  fi
+  apt_install wine wine32:i386
+  runs_32_bit || apt_install wine64
+}
+
+install_gui_tools() {
+  apt_install dpkg-dev xvfb xauth xdotool imagemagick fonts-wqy-zenhei
+}
+
+
+# ---- GUI library: zlib, libpng and wxWidgets from Debian's sources, static for MinGW -------------
+
+# apt-get source needs a deb-src entry for the suite the machine runs.
+enable_source_packages() {
+  if apt-get indextargets --format '$(TARGET_OF)' 2>/dev/null | grep -qx deb-src; then return 0; fi
+  local suite
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  as_root tee /etc/apt/sources.list.d/tavrin-deb-src.sources >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  as_root apt-get update -qq
+}
+
+# fetch_source PACKAGE: unpacks Debian's source of PACKAGE once; prints its directory.
+fetch_source() {
+  local package=$1 dir
+  mkdir -p "$SOURCES"
+  dir=$(find "$SOURCES" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n 1)
+  if [ -z "$dir" ]; then
+    (cd "$SOURCES" && apt-get source -qq "$package" >/dev/null 2>&1)
+    dir=$(find "$SOURCES" -maxdepth 1 -mindepth 1 -type d -name "$package-*" | head -n 1)
+  fi
+  echo "$dir"
+}
+
+# Debian's zlib source has no Windows makefile; the library is its C files, so compile them.
+build_zlib() {
+  [ -f "$DEPS/lib/libz.a" ] && return 0
+  local src objects=() file
+  src=$(fetch_source zlib)
+  rm -rf "$OUT/$ARCH/zlib-build" && mkdir -p "$OUT/$ARCH/zlib-build"
+  for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+    inflate inftrees trees uncompr zutil; do
+    $CC_HOST -O2 -c "$src/$file.c" -o "$OUT/zlib-build/$file.o"
+    objects+=("$OUT/zlib-build/$file.o")
+  done
+  mkdir -p "$DEPS/lib" "$DEPS/include"
+  $HOST-ar rcs "$DEPS/lib/libz.a" "${objects[@]}"
+  install -m 644 -t "$DEPS/include" "$src/zlib.h" "$src/zconf.h"
+}
+
+build_libpng() {
+  [ -f "$DEPS/lib/libpng16.a" ] && return 0
+  local src
+  src=$(fetch_source libpng1.6)
+  rm -rf "$OUT/$ARCH/png-build" && mkdir -p "$OUT/$ARCH/png-build"
+  (cd "$OUT/$ARCH/png-build" &&
+    "$src/configure" --host=$HOST --prefix="$DEPS" --disable-shared --enable-static \
+      CC=$CC_HOST CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >/dev/null &&
+    make -j "$JOBS" >/dev/null && make install >/dev/null)
+}
+
+# Only the parts the tool uses: base and core (with the PNG handler, the common dialogs, buttons,
+# static texts and the status bar). The optional libraries (net, xml, html, xrc, aui, ...) are
+# left out. wx's --disable-all-features would cut further, but its MSW sources do not build with
+# it (datetime.cpp needs wxRegKey, the file dialog needs radio buttons).
+build_wx() {
+  [ -x "$DEPS/bin/wx-config" ] && return 0
+  local src
+  src=$(fetch_source wxwidgets3.2)
+  rm -rf "$OUT/$ARCH/wx-build" && mkdir -p "$OUT/$ARCH/wx-build"
+  (cd "$OUT/$ARCH/wx-build" &&
+    "$src/configure" --host=$HOST --build="$(gcc -dumpmachine)" --prefix="$DEPS" \
+      --disable-shared --enable-unicode --with-msw \
+      --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat \
+      --without-regex --without-liblzma --without-libcurl --without-opengl \
+      --disable-xrc --disable-html --disable-htmlhelp --disable-richtext \
+      --disable-aui --disable-propgrid --disable-ribbon --disable-stc --disable-webview \
+      --disable-mediactrl --disable-sockets --disable-protocols --disable-url --disable-fs_inet \
+      --disable-webrequest --disable-svg --disable-postscript --disable-printarch \
+      --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-help \
+      --disable-debugreport --disable-tests \
+      CC=$CC_HOST CXX=$CXX_HOST CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
+    make -j "$JOBS" >make.log 2>&1 && make install >/dev/null)
+}
+
+build_gui_library() {
+  export PATH=$DEPS/bin:$PATH
+  enable_source_packages
+  build_zlib
+  build_libpng
+  build_wx
+}
+
+# ---- core library, CLI and core tests --------------------------------------------------------------
+
+# The header-only libraries are the machine's own, but /usr/include itself (glibc's headers) must
+# never reach the MinGW compiler: only their folders are linked into a prefix of our own, and
+# their CMake package files are copied so that they point there.
+prepare_header_libraries() {
+  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+  ln -sfn /usr/include/CLI "$PREFIX/include/CLI"
+  ln -sfn /usr/include/nlohmann "$PREFIX/include/nlohmann"
+  ln -sfn /usr/include/utf8cpp "$PREFIX/include/utf8cpp"
+  rm -rf "$PREFIX/share/cmake/CLI11" "$PREFIX/share/cmake/nlohmann_json"
+  cp -R /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+}
+
+# GoogleTest from the sources that Debian's googletest package installs.
+build_googletest() {
+  [ -f "$PREFIX/lib/libgtest.a" ] && return 0
+  cmake -S /usr/src/googletest -B "$OUT/$ARCH/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST=$HOST \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$OUT/$ARCH/googletest-build" --parallel "$JOBS" >/dev/null
+  cmake --install "$OUT/$ARCH/googletest-build" >/dev/null
+}
+
+# A Wine prefix of our own, created once (the first start takes a while).
+prepare_wine() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  "$WINE" wineboot --init >/dev/null 2>&1
+  wineserver --wait
+}
+
+# configure_project [extra CMake arguments...]
+configure_project() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST=$HOST \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" -DTAVRIN_BUILD_BENCH=OFF "$@" >/dev/null
+}
+
+build_core() {
+  prepare_header_libraries
+  build_googletest
+  prepare_wine  # gtest_discover_tests lists the tests under Wine while building
+  configure_project -DTAVRIN_BUILD_GUI=OFF
+  ninja -C "$BUILD" -j "$JOBS" tavrin_core tavrin-doctor-cli.exe core_tests.exe
+}
+
+run_core_tests() {
+  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1)
+}
+
+# The Linux CLI, built once in a folder of our own (the reference the Windows CLI must match).
+build_linux_cli() {
+  local dir=$OUT/linux
+  [ -f "$dir/build.ninja" ] ||
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_GUI=OFF \
+      -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
+  ninja -C "$dir" -j "$JOBS" tavrin-doctor-cli >/dev/null
+}
+
+# Both CLIs on the same trees: the verification JSON and the exported catalogue bytes (of a tree
+# with Chinese names) must be identical. Each run gets a fresh copy, since verify writes the
+# release marker into the game directory.
+compare_cli() {
+  local work=$OUT/$ARCH/compare linux_cli=$OUT/linux/tavrin-doctor-cli kind
+  rm -rf "$work" && mkdir -p "$work"
+  for kind in linux windows; do
+    cp -R "$ROOT/examples/sample-install" "$work/game-$kind"
+    mkdir -p "$work/game-$kind/Tavrin_Data/存档"
+    printf '玩家数据' >"$work/game-$kind/Tavrin_Data/存档/第一关.sav"
+    printf 'x' >"$work/game-$kind/名.txt"
+    cp -R "$ROOT/examples/sample-install" "$work/verify-$kind"
+  done
+  (cd "$work" &&
+    "$linux_cli" verify verify-linux --catalogues "$ROOT/examples/catalogues" --json >verify-linux.json &&
+    "$linux_cli" export game-linux -o export-linux.dat >/dev/null)
+  cp "$ROOT/examples/catalogues/1.0.3" "$work/1.0.3"
+  # Wine starts in the Windows form of the current folder, so relative paths need no mapping.
+  (cd "$work" &&
+    "$WINE" "$BUILD/tavrin-doctor-cli.exe" verify verify-windows --catalogues . --json \
+      >verify-windows.json &&
+    "$WINE" "$BUILD/tavrin-doctor-cli.exe" export game-windows -o export-windows.dat >/dev/null)
+  tr -d '\r' <"$work/verify-windows.json" >"$work/verify-windows.lf.json"
+  diff "$work/verify-linux.json" "$work/verify-windows.lf.json"
+  cmp "$work/export-linux.dat" "$work/export-windows.dat"
+  echo "verify JSON and export catalogue ($(stat -c %s "$work/export-linux.dat") bytes) identical"
+}
+
+# ---- GUI program ---------------------------------------------------------------------------------
+# tavrin-doctor.exe against the cached wx, then a look at its resources: both icon groups and the
+# manifest must be in the program file.
+build_gui() {
+  configure_project -DTAVRIN_BUILD_GUI=ON -DwxWidgets_CONFIG_EXECUTABLE="$DEPS/bin/wx-config"
+  ninja -C "$BUILD" -j "$JOBS" tavrin-doctor.exe
+  local resources
+  resources=$($HOST-objdump -p "$BUILD/tavrin-doctor.exe" | sed -n '/Resource Directory/,$p')
+  local name
+  for name in SAMPLE AAAAAAAA; do
+    grep -q "name: $name" <<<"$resources" || { echo "icon group $name missing" >&2; return 1; }
+  done
+  echo "resources: icon groups SAMPLE and AAAAAAAA present"
+}
+
+main() {
+  local want_gui=0 only_install=0 arg
+  for arg in "$@"; do
+    case $arg in
+      --gui) want_gui=1 ;;
+      --install) only_install=1 ;;
+      *) echo "usage: $0 [--gui] [--install]" >&2; return 2 ;;
+    esac
+  done
+  mkdir -p "$OUT"
+  stage "toolchain install" install_toolchain
+  stage "wine install" install_wine
+  [ "$want_gui" = 1 ] && stage "gui tools install" install_gui_tools
+  [ "$only_install" = 1 ] && return 0
+
+  local run_arch=i686
+  runs_32_bit || run_arch=x86_64
+  use_arch i686
+  stage "core+cli+tests build i686" build_core
+  if [ "$run_arch" = x86_64 ]; then
+    echo "This machine cannot run 32-bit programs: running the 64-bit build under Wine instead."
+    use_arch x86_64
+    stage "core+cli+tests build x86_64" build_core
+  fi
+  stage "core tests under wine ($ARCH)" run_core_tests
+  stage "linux reference cli" build_linux_cli
+  stage "cli compared ($ARCH)" compare_cli
+
+  if [ "$want_gui" = 1 ]; then
+    use_arch i686
+    stage "gui library i686" build_gui_library
+    stage "gui build i686" build_gui
+  fi
+}
+
+# Sourcing the script (bash -c '. scripts/build-windows.sh; build_wx') runs one step alone.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi
