@@ -169,7 +169,7 @@ build_wx() {
       --disable-aui --disable-propgrid --disable-ribbon --disable-stc --disable-webview \
       --disable-mediactrl --disable-sockets --disable-protocols --disable-url --disable-fs_inet \
       --disable-webrequest --disable-svg --disable-postscript --disable-printarch \
-      --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-help \
+      --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist --disable-help \
       --disable-debugreport --disable-tests \
       CC=$CC_HOST CXX=$CXX_HOST CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
     make -j "$JOBS" >make.log 2>&1 && make install >/dev/null)
@@ -219,13 +219,14 @@ prepare_wine() {
 configure_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST=$HOST \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" -DTAVRIN_BUILD_BENCH=OFF "$@" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" \
+    -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@" >/dev/null
 }
 
 build_core() {
   prepare_header_libraries
   build_googletest
-  prepare_wine  # gtest_discover_tests lists the tests under Wine while building
+  # The tests are listed when CTest runs (PRE_TEST), so a build that cannot run here still links.
   configure_project -DTAVRIN_BUILD_GUI=OFF
   ninja -C "$BUILD" -j "$JOBS" tavrin_core tavrin-doctor-cli.exe core_tests.exe
 }
