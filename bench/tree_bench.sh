@@ -20,6 +20,7 @@ find "$game" -type f -exec cat {} + >/dev/null  # warm the page cache
 
 hyperfine --warmup 1 --runs 5 --export-markdown "$work/tree_bench.md" \
   -n "read (cat)" "find '$game' -type f -exec cat {} + > /dev/null" \
+  -n "read (one buffer)" "'$build/bench/read_tree' '$game'" \
   -n "export" "'$cli' export '$game' -o '$work/out.dat'" \
   -n "verify" "'$cli' verify '$game' --catalogues '$work'" \
   -n "7z h -scrcCRC32 -r" "7z h -scrcCRC32 -r '$game' > /dev/null"

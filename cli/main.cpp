@@ -1,9 +1,11 @@
 // tavrin-doctor-cli: the doctor's jobs for support staff and scripts.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "cli/commands.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice"};
@@ -15,7 +17,11 @@ int main(int argc, char** argv) {
   AddVerifyCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments last first, without the program name.
+    std::vector<std::string> args = platform::CommandLineUtf8(argc, argv);
+    std::reverse(args.begin(), args.end());
+    if (!args.empty()) args.pop_back();
+    app.parse(args);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;

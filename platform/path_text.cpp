@@ -45,7 +45,10 @@ NativePath FromUtf8(const std::string& text) {
   return NativePath(wide.begin(), wide.end());
 }
 NativePath FromLatin1(const std::string& bytes) {
-  return NativePath(bytes.begin(), bytes.end());  // byte values are their own code points
+  NativePath out;
+  // Byte values are their own code points; char is signed, so go through unsigned char.
+  for (unsigned char byte : bytes) out.push_back(static_cast<wchar_t>(byte));
+  return out;
 }
 
 #else

@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+// <windows.h> (which wx includes on Windows) maps ReplaceFile to ReplaceFileW.
+#ifdef ReplaceFile
+#undef ReplaceFile
+#endif
 
 namespace platform {
 
@@ -18,6 +24,10 @@ using NativeChar = char;
 #endif
 // A path as the system spells it: UTF-16 on Windows, bytes (normally UTF-8) elsewhere.
 using NativePath = std::basic_string<NativeChar>;
+
+// The command line as UTF-8 strings, program name first: on Windows read from the wide command
+// line whatever the code page, with the console set to print UTF-8.
+std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 
 // The process working directory, whole whatever its length; empty when it cannot be had.
 NativePath CurrentDirectory();

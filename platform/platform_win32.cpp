@@ -1,4 +1,5 @@
 // Win32 implementation of the platform services: wide paths end to end, errno values out.
+#include <shellapi.h>
 #include <windows.h>
 #undef ReplaceFile  // <windows.h> maps it to ReplaceFileW; ours is platform::ReplaceFile
 
@@ -9,9 +10,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/path_text.h"
 #include "platform/platform.h"
 
 namespace platform {
+
+std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
+  SetConsoleOutputCP(CP_UTF8);
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(ToDisplay(NativePath(wide[i])));
+  LocalFree(wide);
+  return args;
+}
 
 FaultHooks& Faults() {
   static FaultHooks hooks;
