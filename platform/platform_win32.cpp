@@ -1,6 +1,8 @@
 // Win32 implementation of the platform services: wide paths end to end, errno values out.
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>  // needs <windows.h> first
+// clang-format on
 #undef ReplaceFile  // <windows.h> maps it to ReplaceFileW; ours is platform::ReplaceFile
 
 #include <fcntl.h>
