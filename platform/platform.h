@@ -81,6 +81,8 @@ ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size);
 
 // Flushes a stream written by us to the disk and closes it; returns 0 or the first error.
 ErrorCode CommitAndClose(std::FILE* file);
+// Forces the flushed data of a written stream to the disk (fsync, _commit); returns 0 or an error.
+ErrorCode FlushToDisk(std::FILE* file);
 
 // Reads up to size bytes; returns the count. A short count with *error set is a read error.
 std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error);

@@ -12,11 +12,6 @@
 
 namespace platform {
 
-FaultHooks& Faults() {
-  static FaultHooks hooks;
-  return hooks;
-}
-
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -104,34 +99,10 @@ ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
 
 ErrorCode RemoveFile(const NativePath& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
-ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size) {
-  ErrorCode injected = 0;
-  if (Faults().fail_write && Faults().fail_write(file, &injected)) return injected;
-  if (std::fwrite(data, 1, size, file) == size) return 0;
-  return errno != 0 ? errno : EIO;
-}
-
-ErrorCode CommitAndClose(std::FILE* file) {
-  ErrorCode error = 0;
-  if (Faults().fail_close && Faults().fail_close(file, &error)) {
-    std::fclose(file);
-    return error;
-  }
-  if (std::fflush(file) != 0) error = errno;
-  if (error == 0 && fsync(fileno(file)) != 0 && errno != EINVAL) error = errno;
-  if (std::fclose(file) != 0 && error == 0) error = errno;
-  return error;
-}
-
-std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error) {
-  ErrorCode injected = 0;
-  if (Faults().fail_read && Faults().fail_read(file, &injected)) {
-    *error = injected;
-    return 0;
-  }
-  std::size_t got = std::fread(buffer, 1, size, file);
-  if (got < size && std::ferror(file)) *error = errno != 0 ? errno : EIO;
-  return got;
+ErrorCode FlushToDisk(std::FILE* file) {
+  // A device or pipe cannot be synced (EINVAL); there is nothing to lose in that case.
+  if (fsync(fileno(file)) != 0 && errno != EINVAL) return errno;
+  return 0;
 }
 
 namespace {

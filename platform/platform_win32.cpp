@@ -28,11 +28,6 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
   return args;
 }
 
-FaultHooks& Faults() {
-  static FaultHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 // Callers compare errno values (ENOENT means "missing"), so Win32 errors are translated.
@@ -206,34 +201,9 @@ ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
 
 ErrorCode RemoveFile(const NativePath& path) { return DeleteFileW(path.c_str()) ? 0 : LastErrno(); }
 
-ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size) {
-  ErrorCode injected = 0;
-  if (Faults().fail_write && Faults().fail_write(file, &injected)) return injected;
-  if (std::fwrite(data, 1, size, file) == size) return 0;
-  return errno != 0 ? errno : EIO;
-}
-
-ErrorCode CommitAndClose(std::FILE* file) {
-  ErrorCode error = 0;
-  if (Faults().fail_close && Faults().fail_close(file, &error)) {
-    std::fclose(file);
-    return error;
-  }
-  if (std::fflush(file) != 0) error = errno != 0 ? errno : EIO;
-  if (error == 0 && _commit(_fileno(file)) != 0) error = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  return error;
-}
-
-std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error) {
-  ErrorCode injected = 0;
-  if (Faults().fail_read && Faults().fail_read(file, &injected)) {
-    *error = injected;
-    return 0;
-  }
-  std::size_t got = std::fread(buffer, 1, size, file);
-  if (got < size && std::ferror(file)) *error = errno != 0 ? errno : EIO;
-  return got;
+ErrorCode FlushToDisk(std::FILE* file) {
+  if (_commit(_fileno(file)) != 0) return errno != 0 ? errno : EIO;
+  return 0;
 }
 
 namespace {
