@@ -39,16 +39,6 @@ std::string Hex(std::uint32_t crc) {
   return text;
 }
 
-std::uint64_t TotalBytes(const platform::NativePath& game, const catalogue::Catalogue& entries) {
-  std::uint64_t total = 0;
-  for (const auto& entry : entries) {
-    auto path = verify::EntryPath(game, entry.first);
-    if (path)
-      total += static_cast<std::uint64_t>(std::max<std::int64_t>(platform::PathSize(*path), 0));
-  }
-  return total;
-}
-
 class ProgressObserver : public verify::VerifyObserver {
  public:
   explicit ProgressObserver(ProgressLine* progress) : m_progress(progress) {}
@@ -166,7 +156,7 @@ Outcome Verify(const VerifyOptions& options) {
     return outcome;
   }
   ProgressLine progress(release.entries.size(),
-                        StderrIsTerminal() ? TotalBytes(game, release.entries) : 0);
+                        StderrIsTerminal() ? verify::PresentBytes(game, release.entries) : 0);
   ProgressObserver observer(&progress);
   outcome.report = verify::VerifyEntries(game, release.entries, &observer);
   progress.Finish();

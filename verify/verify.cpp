@@ -91,6 +91,17 @@ VerifyReport VerifyEntries(const platform::NativePath& game_directory,
   return report;
 }
 
+std::uint64_t PresentBytes(const platform::NativePath& game_directory,
+                           const catalogue::Catalogue& entries) {
+  std::uint64_t total = 0;
+  for (const auto& entry : entries) {
+    if (auto path = EntryPath(game_directory, entry.first)) {
+      total += static_cast<std::uint64_t>(std::max<std::int64_t>(platform::PathSize(*path), 0));
+    }
+  }
+  return total;
+}
+
 std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
                                   const catalogue::Catalogue& entries) {
   // Written after installation, by this tool and by the game: never a stray file.

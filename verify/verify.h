@@ -59,6 +59,10 @@ struct VerifyReport {
 VerifyReport VerifyEntries(const platform::NativePath& game_directory,
                            const catalogue::Catalogue& entries, VerifyObserver* observer);
 
+// The bytes of the catalogued files that are there, for progress displays. Nothing is opened.
+std::uint64_t PresentBytes(const platform::NativePath& game_directory,
+                           const catalogue::Catalogue& entries);
+
 // Files below game_directory that the catalogue does not name (the marker file aside), in walk
 // order. Nothing is opened.
 std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,

@@ -91,6 +91,18 @@ TEST_F(VerifyTest, ParentComponentsAreNeverOpened) {
   EXPECT_FALSE(verify::CheckEntry(game.root(), u"/..data", kAbc).has_value());
 }
 
+TEST_F(VerifyTest, PresentBytesCountsOnlyFilesThatAreThere) {
+  game.Write("a.bin", std::string(1000, 'a'));
+  game.Write("sub/b.bin", std::string(24, 'b'));
+  game.Write("inside/c.bin", "c");
+  EXPECT_EQ(verify::PresentBytes(game.root(), {{u"/a.bin", 0},
+                                               {u"/sub/b.bin", 0},
+                                               {u"/missing.bin", 0},
+                                               {u"/sub", 0},
+                                               {u"/sub/../inside/c.bin", 0}}),
+            1024u);
+}
+
 TEST_F(VerifyTest, UnlistedFilesAreFoundWithoutOpeningAny) {
   game.Write("listed.txt", "abc");
   game.Write("stray.dll", "x");
