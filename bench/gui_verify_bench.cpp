@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/gui_support.h"
 #include "catalogue/walk.h"
+#include "gui/gui_support.h"
 #include "platform/path_text.h"
 #include "verify/release.h"
 #include "verify/verify.h"

@@ -13,7 +13,7 @@
 namespace checksum {
 namespace {
 
-constexpr std::uint64_t kXcr0AvxState = 0x6;      // XMM (bit 1) and YMM (bit 2)
+constexpr std::uint64_t kXcr0AvxState = 0x6;  // XMM (bit 1) and YMM (bit 2)
 // Those plus opmask (5), ZMM_Hi256 (6), Hi16_ZMM (7).
 constexpr std::uint64_t kXcr0Avx512State = 0xE6;
 

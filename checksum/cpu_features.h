@@ -24,11 +24,11 @@ struct CpuFeatures {
 
 // The raw registers the features are decoded from (exposed so the decoding can be tested).
 struct CpuidRegisters {
-  std::uint32_t max_leaf = 0;    // CPUID.0:EAX
+  std::uint32_t max_leaf = 0;  // CPUID.0:EAX
   std::uint32_t leaf1_ecx = 0;
-  std::uint32_t leaf7_ebx = 0;   // 0 when max_leaf < 7
+  std::uint32_t leaf7_ebx = 0;  // 0 when max_leaf < 7
   std::uint32_t leaf7_ecx = 0;
-  std::uint64_t xcr0 = 0;        // 0 unless OSXSAVE
+  std::uint64_t xcr0 = 0;  // 0 unless OSXSAVE
 };
 
 CpuFeatures DecodeCpuFeatures(const CpuidRegisters& registers);
@@ -40,7 +40,7 @@ CpuidRegisters ReadCpuidRegisters();
 const CpuFeatures& HostCpuFeatures();
 
 // What each accelerated kernel needs.
-bool CanRunPclmulKernel(const CpuFeatures& features);   // PCLMULQDQ + SSSE3 + SSE4.1
+bool CanRunPclmulKernel(const CpuFeatures& features);  // PCLMULQDQ + SSSE3 + SSE4.1
 // The above + AVX-512 F/BW/VL + VPCLMULQDQ + the OS saving the ZMM state.
 bool CanRunVpclmulKernel(const CpuFeatures& features);
 

@@ -92,8 +92,7 @@ namespace fold {
 namespace x86 {
 
 // Usable from any function whose target includes these features.
-#define TAVRIN_CLMUL128_INLINE \
-  __attribute__((target("pclmul,ssse3,sse4.1"), always_inline)) inline
+#define TAVRIN_CLMUL128_INLINE __attribute__((target("pclmul,ssse3,sse4.1"), always_inline)) inline
 
 // {low-half constant, high-half constant} for 128-bit lanes.
 alignas(16) inline constexpr std::uint64_t kFold128[2] = {Pair(128).lo, Pair(128).hi};

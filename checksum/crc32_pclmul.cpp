@@ -14,8 +14,7 @@ using namespace fold::x86;
 
 #if defined(__i386__)
 // Windows calls back into 32-bit code with a 4-byte aligned stack: realign on entry.
-#define TAVRIN_PCLMUL_TARGET \
-  __attribute__((target("pclmul,ssse3,sse4.1"), force_align_arg_pointer))
+#define TAVRIN_PCLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1"), force_align_arg_pointer))
 #else
 #define TAVRIN_PCLMUL_TARGET __attribute__((target("pclmul,ssse3,sse4.1")))
 #endif

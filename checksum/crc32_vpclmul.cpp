@@ -39,9 +39,14 @@ alignas(16) constexpr std::uint64_t kFold1536[2] = {fold::Pair(1536).lo, fold::P
 alignas(16) constexpr std::uint64_t kFold1024[2] = {fold::Pair(1024).lo, fold::Pair(1024).hi};
 alignas(16) constexpr std::uint64_t kFold512[2] = {fold::Pair(512).lo, fold::Pair(512).hi};
 // Lanes 0, 1, 2 of a 512-bit accumulator moved 384, 256, 128 bits onto lane 3.
-alignas(64) constexpr std::uint64_t kLanesToLast[8] = {
-    fold::Pair(384).lo, fold::Pair(384).hi, fold::Pair(256).lo, fold::Pair(256).hi,
-    fold::Pair(128).lo, fold::Pair(128).hi, 0, 0};
+alignas(64) constexpr std::uint64_t kLanesToLast[8] = {fold::Pair(384).lo,
+                                                       fold::Pair(384).hi,
+                                                       fold::Pair(256).lo,
+                                                       fold::Pair(256).hi,
+                                                       fold::Pair(128).lo,
+                                                       fold::Pair(128).hi,
+                                                       0,
+                                                       0};
 
 TAVRIN_VPCLMUL_TARGET inline __m512i Load(const unsigned char* p) {
   return _mm512_loadu_si512(static_cast<const void*>(p));
@@ -68,8 +73,8 @@ TAVRIN_VPCLMUL_TARGET Crc32 VpclmulExtend(Crc32 crc, const unsigned char* p, std
   // Below 64 bytes the table kernel is faster than the clmul chain plus the reduction.
   if (n < 64) return Slice16Extend(crc, p, n);
   // The inverted register goes into the low 32 bits of the first block (upper lanes zero).
-  __m512i x0 = _mm512_xor_si512(
-      Load(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
+  __m512i x0 =
+      _mm512_xor_si512(Load(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
   if (n >= kStep) {
     __m512i x1 = Load(p + 64), x2 = Load(p + 128), x3 = Load(p + 192);
     p += kStep;

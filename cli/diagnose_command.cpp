@@ -42,11 +42,12 @@ diagnose::ScanResult ScanToJson(const platform::NativePath& log_path, const std:
   });
   if (!result.opened) return result;
   const nlohmann::ordered_json report = {{"log", log_name},
-                                 {"advice", std::move(advice)},
-                                 {"fallback", !result.found && !result.read_error}};
+                                         {"advice", std::move(advice)},
+                                         {"fallback", !result.found && !result.read_error}};
   // A path need not be valid UTF-8 on POSIX; JSON must be.
-  std::printf("%s\n",
-              report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  std::printf(
+      "%s\n",
+      report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   return result;
 }
 

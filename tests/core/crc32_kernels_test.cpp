@@ -418,14 +418,14 @@ TEST(CpuFeatures, EachMissingPieceDisablesTheKernelsThatNeedIt) {
   };
   // Things only the 512-bit kernel needs.
   for (auto change : std::vector<void (*)(checksum::CpuidRegisters&)>{
-           [](checksum::CpuidRegisters& r) { r.xcr0 = 0x7; },          // no ZMM state saved
-           [](checksum::CpuidRegisters& r) { r.xcr0 = 0xA7; },         // ZMM_Hi256 not saved
+           [](checksum::CpuidRegisters& r) { r.xcr0 = 0x7; },                // no ZMM state saved
+           [](checksum::CpuidRegisters& r) { r.xcr0 = 0xA7; },               // ZMM_Hi256 not saved
            [](checksum::CpuidRegisters& r) { r.leaf1_ecx &= ~(1u << 27); },  // no OSXSAVE
-           [](checksum::CpuidRegisters& r) { r.max_leaf = 6; },        // no leaf 7
+           [](checksum::CpuidRegisters& r) { r.max_leaf = 6; },              // no leaf 7
            [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 16); },  // no AVX512F
            [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 30); },  // no AVX512BW
            [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 31); },  // no AVX512VL
-           [](checksum::CpuidRegisters& r) { r.leaf7_ecx = 0; },       // no VPCLMULQDQ
+           [](checksum::CpuidRegisters& r) { r.leaf7_ecx = 0; },             // no VPCLMULQDQ
        }) {
     const checksum::CpuFeatures f = with(change);
     EXPECT_TRUE(checksum::CanRunPclmulKernel(f));
@@ -476,8 +476,8 @@ TEST(CpuFeatures, AgreesWithProcCpuinfo) {
 
 // zlib's CRC-32 of n zero bytes, by doubling with crc32_combine64 (nothing is read).
 uLong ZlibZeros(std::uint64_t n) {
-  uLong result = 0;        // CRC of the zero bytes accounted so far
-  uLong power = 0;         // CRC of 2^k zero bytes
+  uLong result = 0;  // CRC of the zero bytes accounted so far
+  uLong power = 0;   // CRC of 2^k zero bytes
   std::uint64_t power_length = 1;
   const unsigned char zero = 0;
   power = crc32(0, &zero, 1);
