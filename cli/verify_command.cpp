@@ -19,20 +19,6 @@ struct VerifyOptions {
   bool json = false;
 };
 
-const wchar_t* ReleaseErrorText(verify::ReleaseStatus status) {
-  switch (status) {
-    case verify::ReleaseStatus::kWrongDirectory:
-      return texts::kWrongDirectory;
-    case verify::ReleaseStatus::kUnknownAssembly:
-      return texts::kDataAbnormal;
-    case verify::ReleaseStatus::kNoCatalogue:
-      return texts::kNeedNewerTool;
-    case verify::ReleaseStatus::kOk:
-      break;
-  }
-  return nullptr;
-}
-
 std::string Hex(std::uint32_t crc) {
   char text[9];
   std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
@@ -147,7 +133,7 @@ Outcome Verify(const VerifyOptions& options) {
                           platform::FromUtf8(options.catalogues), verify::StandardVersionTable());
   outcome.has_release = release.release_from_marker || release.marker_written;
   outcome.release = platform::ToDisplay(platform::FromLatin1(release.release));
-  if (const wchar_t* text = ReleaseErrorText(release.status)) {
+  if (const wchar_t* text = verify::ReleaseMessage(release.status)) {
     outcome.error = texts::Utf8(text);
     return outcome;
   }

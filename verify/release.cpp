@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_io.h"
 #include "checksum/file_crc.h"
 #include "platform/path_text.h"
+#include "resources/texts.h"
 
 namespace verify {
 namespace {
@@ -45,6 +46,20 @@ VersionTable StandardVersionTable() {
                                                         {0x4D25F17Bu, "1.0.3"}};
   for (const auto& [crc, release] : rows) table.emplace(static_cast<std::int32_t>(crc), release);
   return table;
+}
+
+const wchar_t* ReleaseMessage(ReleaseStatus status) {
+  switch (status) {
+    case ReleaseStatus::kWrongDirectory:
+      return texts::kWrongDirectory;
+    case ReleaseStatus::kUnknownAssembly:
+      return texts::kDataAbnormal;
+    case ReleaseStatus::kNoCatalogue:
+      return texts::kNeedNewerTool;
+    case ReleaseStatus::kOk:
+      break;
+  }
+  return nullptr;
 }
 
 std::string FirstLine(std::FILE* file) {

@@ -30,6 +30,9 @@ enum class ReleaseStatus {
   kNoCatalogue,      // the release (possibly empty or unusable) has no catalogue file
 };
 
+// The message shown for a release that could not be had; nullptr for kOk.
+const wchar_t* ReleaseMessage(ReleaseStatus status);
+
 struct ReleaseResult {
   ReleaseStatus status = ReleaseStatus::kOk;
   std::string release;          // bytes of the marker's first line, each byte one character

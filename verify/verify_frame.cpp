@@ -37,19 +37,7 @@ class FirstProblemObserver : public verify::VerifyObserver {
 std::unique_ptr<catalogue::Catalogue> MyFrame::LoadReleaseCatalogue(const wxString& marker_path) {
   verify::ReleaseResult release = verify::LoadRelease(
       ToNative(marker_path), ToNative(m_gameDirectory), ToNative(m_startDirectory), m_versionTable);
-  switch (release.status) {
-    case verify::ReleaseStatus::kOk:
-      break;
-    case verify::ReleaseStatus::kWrongDirectory:
-      ShowTip(texts::kWrongDirectory);
-      break;
-    case verify::ReleaseStatus::kUnknownAssembly:
-      ShowTip(texts::kDataAbnormal);
-      break;
-    case verify::ReleaseStatus::kNoCatalogue:
-      ShowTip(texts::kNeedNewerTool);
-      break;
-  }
+  if (const wchar_t* message = verify::ReleaseMessage(release.status)) ShowTip(message);
   return std::make_unique<catalogue::Catalogue>(std::move(release.entries));
 }
 
