@@ -2,7 +2,8 @@
 # Cross-builds the 32-bit Windows programs with MinGW-w64 and runs them under Wine.
 #
 #   scripts/build-windows.sh            core library, CLI and core tests; tests and CLI under Wine
-#   scripts/build-windows.sh --gui      also wxWidgets (cached), tavrin-doctor.exe and screenshots
+#   scripts/build-windows.sh --gui      also wxWidgets (cached), tavrin-doctor.exe, the release zip
+#                                       and screenshots of the program under Wine
 #   scripts/build-windows.sh --install  only install the cross toolchain and Wine
 #
 # Runs as root on Debian 12 (or with sudo); installs only what is missing. Everything it builds
@@ -17,6 +18,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OUT=${TAVRIN_WINDOWS_OUT:-$ROOT/build-windows}
 JOBS=${JOBS:-2}
 export WINEDEBUG=-all
+# No Wine Mono or Gecko: nothing here needs .NET or HTML, and their install prompt needs a display.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # use_arch i686|x86_64: selects the target and its folders below $OUT.
 use_arch() {
@@ -38,8 +41,12 @@ use_arch() {
 }
 SOURCES=$OUT/src  # unpacked Debian source packages, shared by both targets
 
-# Whether this machine runs 32-bit Linux programs (32-bit Wine is one).
-runs_32_bit() { /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
+# Whether this machine runs 32-bit Linux programs (32-bit Wine is one) natively. Through qemu-i386
+# registered with binfmt_misc they start too, but 32-bit Wine is then far too slow for the tests
+# and loses signals it relies on, so that does not count.
+runs_32_bit() {
+  [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -132,8 +139,8 @@ build_zlib() {
   rm -rf "$OUT/$ARCH/zlib-build" && mkdir -p "$OUT/$ARCH/zlib-build"
   for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
     inflate inftrees trees uncompr zutil; do
-    $CC_HOST -O2 -c "$src/$file.c" -o "$OUT/zlib-build/$file.o"
-    objects+=("$OUT/zlib-build/$file.o")
+    $CC_HOST -O2 -c "$src/$file.c" -o "$OUT/$ARCH/zlib-build/$file.o"
+    objects+=("$OUT/$ARCH/zlib-build/$file.o")
   done
   mkdir -p "$DEPS/lib" "$DEPS/include"
   $HOST-ar rcs "$DEPS/lib/libz.a" "${objects[@]}"
@@ -232,23 +239,28 @@ build_core() {
 }
 
 run_core_tests() {
+  prepare_wine
   (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1)
 }
 
-# The Linux CLI, built once in a folder of our own (the reference the Windows CLI must match).
+# The Linux CLI, the reference the Windows CLI must match: the project's own build when there is
+# one (scripts/test.sh made it), else a CLI-only build in a folder of our own.
 build_linux_cli() {
-  local dir=$OUT/linux
-  [ -f "$dir/build.ninja" ] ||
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_GUI=OFF \
-      -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
-  ninja -C "$dir" -j "$JOBS" tavrin-doctor-cli >/dev/null
+  LINUX_CLI_DIR=$ROOT/build
+  if [ ! -f "$LINUX_CLI_DIR/CMakeCache.txt" ]; then
+    LINUX_CLI_DIR=$OUT/linux
+    [ -f "$LINUX_CLI_DIR/CMakeCache.txt" ] ||
+      cmake -S "$ROOT" -B "$LINUX_CLI_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_GUI=OFF \
+        -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$LINUX_CLI_DIR" --target tavrin-doctor-cli --parallel "$JOBS" >/dev/null
 }
 
 # Both CLIs on the same trees: the verification JSON and the exported catalogue bytes (of a tree
 # with Chinese names) must be identical. Each run gets a fresh copy, since verify writes the
 # release marker into the game directory.
 compare_cli() {
-  local work=$OUT/$ARCH/compare linux_cli=$OUT/linux/tavrin-doctor-cli kind
+  local work=$OUT/$ARCH/compare linux_cli=${LINUX_CLI_DIR:-$OUT/linux}/tavrin-doctor-cli kind
   rm -rf "$work" && mkdir -p "$work"
   for kind in linux windows; do
     cp -R "$ROOT/examples/sample-install" "$work/game-$kind"
@@ -273,18 +285,63 @@ compare_cli() {
 }
 
 # ---- GUI program ---------------------------------------------------------------------------------
-# tavrin-doctor.exe against the cached wx, then a look at its resources: both icon groups and the
-# manifest must be in the program file.
+# tavrin-doctor.exe against the cached wx, then a look at its resources (windres decompiles the
+# program's resource section): both icon groups and exactly one manifest must be there, and the
+# program must need no DLL beyond those that come with Windows.
 build_gui() {
   configure_project -DTAVRIN_BUILD_GUI=ON -DwxWidgets_CONFIG_EXECUTABLE="$DEPS/bin/wx-config"
   ninja -C "$BUILD" -j "$JOBS" tavrin-doctor.exe
-  local resources
-  resources=$($HOST-objdump -p "$BUILD/tavrin-doctor.exe" | sed -n '/Resource Directory/,$p')
-  local name
+  check_gui_resources "$BUILD/tavrin-doctor.exe"
+}
+
+check_gui_resources() {
+  local program=$1 resources name dlls
+  resources=$($HOST-windres -i "$program" -O rc)
   for name in SAMPLE AAAAAAAA; do
-    grep -q "name: $name" <<<"$resources" || { echo "icon group $name missing" >&2; return 1; }
+    grep -q "Name: \"$name\"" <<<"$resources" || { echo "icon group $name missing" >&2; return 1; }
   done
-  echo "resources: icon groups SAMPLE and AAAAAAAA present"
+  [ "$(grep -c 'RT_MANIFEST' <<<"$resources")" = 1 ] || { echo "not one manifest" >&2; return 1; }
+  grep -q 'level=""asInvoker"" uiAccess=""false""' <<<"$resources" ||
+    { echo "manifest without asInvoker" >&2; return 1; }
+  dlls=$($HOST-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' |
+    grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
+  [ -z "$dlls" ] || { echo "needs DLLs beside it: $dlls" >&2; return 1; }
+  echo "resources: icon groups SAMPLE and AAAAAAAA, one asInvoker manifest; system DLLs only"
+}
+
+# ---- a look at the running program ---------------------------------------------------------------
+# Starts tavrin-doctor.exe under Wine in Xvfb on a copy of the sample installation and saves the
+# screen twice below $OUT/screenshots: with the start-up notice, then with the main window after the
+# notice was answered. Waits on the windows themselves (bounded), never on the clock.
+screenshots() {
+  local program=$1 work=$OUT/$ARCH/gui-run
+  rm -rf "$work" && mkdir -p "$work" "$OUT/screenshots"
+  cp "$ROOT/examples/catalogues/1.0.3" "$work/"
+  xvfb-run -a -s "-screen 0 640x480x24" bash "$ROOT/scripts/windows-screenshots.sh" \
+    "$WINE" "$program" "$work" "$OUT/screenshots/$ARCH"
+}
+
+# ---- release folder --------------------------------------------------------------------------------
+# build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: both programs (stripped), the Chinese
+# README (UTF-8 with a byte-order mark and CRLF, for Notepad), and the release catalogues 1.0.0 to
+# 1.0.3 when TAVRIN_RELEASE_CATALOGUES names the folder that holds them.
+package_windows() {
+  local version name folder file
+  version=$(sed -n 's/^project(tavrin-doctor VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+  name=tavrin-doctor-$version-windows-x86
+  folder=$OUT/release/$name
+  rm -rf "$folder" "$folder.zip" && mkdir -p "$folder"
+  $HOST-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
+  $HOST-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
+  { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$ROOT/resources/windows-readme.txt"; } \
+    >"$folder/README.txt"
+  if [ -n "${TAVRIN_RELEASE_CATALOGUES:-}" ]; then
+    for file in 1.0.0 1.0.1 1.0.2 1.0.3; do
+      [ -f "$TAVRIN_RELEASE_CATALOGUES/$file" ] && cp "$TAVRIN_RELEASE_CATALOGUES/$file" "$folder/"
+    done
+  fi
+  (cd "$OUT/release" && cmake -E tar cf "$name.zip" --format=zip "$name")
+  echo "release: $OUT/release/$name.zip ($(stat -c %s "$OUT/release/$name.zip") bytes)"
 }
 
 main() {
@@ -319,6 +376,13 @@ main() {
     use_arch i686
     stage "gui library i686" build_gui_library
     stage "gui build i686" build_gui
+    stage "release zip" package_windows
+    if [ "$run_arch" = x86_64 ]; then
+      use_arch x86_64
+      stage "gui library x86_64" build_gui_library
+      stage "gui build x86_64" build_gui
+    fi
+    stage "screenshots ($ARCH)" screenshots "$BUILD/tavrin-doctor.exe"
   fi
 }
 
