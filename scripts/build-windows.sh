@@ -315,10 +315,23 @@ check_gui_resources() {
 # notice was answered. Waits on the windows themselves (bounded), never on the clock.
 screenshots() {
   local program=$1 work=$OUT/$ARCH/gui-run
+  prepare_wine
+  link_chinese_font
   rm -rf "$work" && mkdir -p "$work" "$OUT/screenshots"
   cp "$ROOT/examples/catalogues/1.0.3" "$work/"
   xvfb-run -a -s "-screen 0 640x480x24" bash "$ROOT/scripts/windows-screenshots.sh" \
     "$WINE" "$program" "$work" "$OUT/screenshots/$ARCH"
+}
+
+# Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
+# the dialog fonts to WenQuanYi Zen Hei (fonts-wqy-zenhei), as a Chinese Windows has SimSun behind.
+link_chinese_font() {
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' font
+  for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+    "$WINE" reg add "$key" /v "$font" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f \
+      >/dev/null
+  done
+  wineserver --wait
 }
 
 # ---- release folder --------------------------------------------------------------------------------
