@@ -246,7 +246,7 @@ run_core_tests() {
 # The Linux CLI, the reference the Windows CLI must match: the project's own build when there is
 # one (scripts/test.sh made it), else a CLI-only build in a folder of our own.
 build_linux_cli() {
-  LINUX_CLI_DIR=$ROOT/build
+  LINUX_CLI_DIR=${TAVRIN_LINUX_BUILD:-$ROOT/build}
   if [ ! -f "$LINUX_CLI_DIR/CMakeCache.txt" ]; then
     LINUX_CLI_DIR=$OUT/linux
     [ -f "$LINUX_CLI_DIR/CMakeCache.txt" ] ||

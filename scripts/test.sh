@@ -14,6 +14,13 @@ TAVRIN_CRC_KERNEL=slice16 \
   TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
   "$BUILD_DIR/tests/cli_tests"
 
+# The Windows programs: core, CLI and core tests cross-built with MinGW-w64 and run under Wine, and
+# the Windows CLI's results compared with this build's. The GUI (build-windows.sh --gui) builds
+# wxWidgets from source, which CI's time does not allow; it stays a script of its own.
+if [ "${TAVRIN_SKIP_WINDOWS:-0}" != 1 ]; then
+  TAVRIN_LINUX_BUILD=$BUILD_DIR bash "$ROOT/scripts/build-windows.sh"
+fi
+
 if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir=$ROOT/build-sanitize
   build "$sanitize_dir" -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
