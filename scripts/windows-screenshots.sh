@@ -36,7 +36,9 @@ press_return_on() {
 
 cd "$start_dir"
 "$wine" "$program" &
-trap 'wineserver -k 2>/dev/null || true' EXIT
+program_pid=$!
+# Ends only this program: other Wine programs of the prefix may be running.
+trap 'kill "$program_pid" 2>/dev/null || true' EXIT
 
 notice=$(wait_window "Tips dialog")
 import -window root "$shots-1-notice.png"
