@@ -287,7 +287,7 @@ compare_cli() {
 # ---- GUI program ---------------------------------------------------------------------------------
 # tavrin-doctor.exe against the cached wx, then a look at its resources (windres decompiles the
 # program's resource section): both icon groups and exactly one manifest must be there, and the
-# program must need no DLL beyond those that come with Windows.
+# program must be a GUI-subsystem one needing no DLL beyond those that come with Windows.
 build_gui() {
   configure_project -DTAVRIN_BUILD_GUI=ON -DwxWidgets_CONFIG_EXECUTABLE="$DEPS/bin/wx-config"
   ninja -C "$BUILD" -j "$JOBS" tavrin-doctor.exe
@@ -306,7 +306,9 @@ check_gui_resources() {
   dlls=$($HOST-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' |
     grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
   [ -z "$dlls" ] || { echo "needs DLLs beside it: $dlls" >&2; return 1; }
-  echo "resources: icon groups SAMPLE and AAAAAAAA, one asInvoker manifest; system DLLs only"
+  grep -q '^Subsystem.*(Windows GUI)' <<<"$($HOST-objdump -p "$program")" ||
+    { echo "not a GUI-subsystem program" >&2; return 1; }
+  echo "GUI subsystem; icon groups SAMPLE and AAAAAAAA, one asInvoker manifest; system DLLs only"
 }
 
 # ---- a look at the running program ---------------------------------------------------------------
