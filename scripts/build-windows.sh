@@ -26,8 +26,8 @@ use_arch() {
   ARCH=$1
   HOST=$ARCH-w64-mingw32
   # The posix thread model everywhere, so that wx, GoogleTest and our code share one libstdc++.
-  CC_HOST=$HOST-gcc-posix
-  CXX_HOST=$HOST-g++-posix
+  CC_HOST="$HOST"-gcc-posix
+  CXX_HOST="$HOST"-g++-posix
   PREFIX=$OUT/$ARCH/prefix  # GoogleTest and the header-only libraries
   DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config
   BUILD=$OUT/$ARCH/build    # the CMake build of this project
@@ -75,7 +75,8 @@ apt_install() {
   local missing
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
-  echo "Installing: $(echo $missing)"
+  # shellcheck disable=SC2086  # one line, package names split on the newlines
+  echo "Installing:" $missing
   as_root apt-get update -qq
   # shellcheck disable=SC2086
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
@@ -106,7 +107,10 @@ install_gui_tools() {
 
 # apt-get source needs a deb-src entry for the suite the machine runs.
 enable_source_packages() {
-  if apt-get indextargets --format '$(TARGET_OF)' 2>/dev/null | grep -qx deb-src; then return 0; fi
+  local targets
+  # shellcheck disable=SC2016  # $(TARGET_OF) is apt's own placeholder
+  targets=$(apt-get indextargets --format '$(TARGET_OF)' 2>/dev/null || true)
+  grep -qx deb-src <<<"$targets" && return 0
   local suite
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   as_root tee /etc/apt/sources.list.d/tavrin-deb-src.sources >/dev/null <<SOURCES
@@ -143,7 +147,7 @@ build_zlib() {
     objects+=("$OUT/$ARCH/zlib-build/$file.o")
   done
   mkdir -p "$DEPS/lib" "$DEPS/include"
-  $HOST-ar rcs "$DEPS/lib/libz.a" "${objects[@]}"
+  "$HOST"-ar rcs "$DEPS/lib/libz.a" "${objects[@]}"
   install -m 644 -t "$DEPS/include" "$src/zlib.h" "$src/zconf.h"
 }
 
@@ -153,8 +157,8 @@ build_libpng() {
   src=$(fetch_source libpng1.6)
   rm -rf "$OUT/$ARCH/png-build" && mkdir -p "$OUT/$ARCH/png-build"
   (cd "$OUT/$ARCH/png-build" &&
-    "$src/configure" --host=$HOST --prefix="$DEPS" --disable-shared --enable-static \
-      CC=$CC_HOST CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >/dev/null &&
+    "$src/configure" --host="$HOST" --prefix="$DEPS" --disable-shared --enable-static \
+      CC="$CC_HOST" CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >/dev/null &&
     make -j "$JOBS" >/dev/null && make install >/dev/null)
 }
 
@@ -168,7 +172,7 @@ build_wx() {
   src=$(fetch_source wxwidgets3.2)
   rm -rf "$OUT/$ARCH/wx-build" && mkdir -p "$OUT/$ARCH/wx-build"
   (cd "$OUT/$ARCH/wx-build" &&
-    "$src/configure" --host=$HOST --build="$(gcc -dumpmachine)" --prefix="$DEPS" \
+    "$src/configure" --host="$HOST" --build="$(gcc -dumpmachine)" --prefix="$DEPS" \
       --disable-shared --enable-unicode --with-msw \
       --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat \
       --without-regex --without-liblzma --without-libcurl --without-opengl \
@@ -178,7 +182,7 @@ build_wx() {
       --disable-webrequest --disable-svg --disable-postscript --disable-printarch \
       --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist --disable-help \
       --disable-debugreport --disable-tests \
-      CC=$CC_HOST CXX=$CXX_HOST CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
+      CC="$CC_HOST" CXX="$CXX_HOST" CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
     make -j "$JOBS" >make.log 2>&1 && make install >/dev/null)
 }
 
@@ -208,7 +212,7 @@ prepare_header_libraries() {
 build_googletest() {
   [ -f "$PREFIX/lib/libgtest.a" ] && return 0
   cmake -S /usr/src/googletest -B "$OUT/$ARCH/googletest-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST=$HOST \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST="$HOST" \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
   cmake --build "$OUT/$ARCH/googletest-build" --parallel "$JOBS" >/dev/null
@@ -225,7 +229,7 @@ prepare_wine() {
 # configure_project [extra CMake arguments...]
 configure_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST=$HOST \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST="$HOST" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" \
     -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@" >/dev/null
 }
@@ -296,17 +300,17 @@ build_gui() {
 
 check_gui_resources() {
   local program=$1 resources name dlls
-  resources=$($HOST-windres -i "$program" -O rc)
+  resources=$("$HOST"-windres -i "$program" -O rc)
   for name in SAMPLE AAAAAAAA; do
     grep -q "Name: \"$name\"" <<<"$resources" || { echo "icon group $name missing" >&2; return 1; }
   done
   [ "$(grep -c 'RT_MANIFEST' <<<"$resources")" = 1 ] || { echo "not one manifest" >&2; return 1; }
   grep -q 'level=""asInvoker"" uiAccess=""false""' <<<"$resources" ||
     { echo "manifest without asInvoker" >&2; return 1; }
-  dlls=$($HOST-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' |
+  dlls=$("$HOST"-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' |
     grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
   [ -z "$dlls" ] || { echo "needs DLLs beside it: $dlls" >&2; return 1; }
-  grep -q '^Subsystem.*(Windows GUI)' <<<"$($HOST-objdump -p "$program")" ||
+  grep -q '^Subsystem.*(Windows GUI)' <<<"$("$HOST"-objdump -p "$program")" ||
     { echo "not a GUI-subsystem program" >&2; return 1; }
   echo "GUI subsystem; icon groups SAMPLE and AAAAAAAA, one asInvoker manifest; system DLLs only"
 }
@@ -346,8 +350,8 @@ package_windows() {
   name=tavrin-doctor-$version-windows-x86
   folder=$OUT/release/$name
   rm -rf "$folder" "$folder.zip" && mkdir -p "$folder"
-  $HOST-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
-  $HOST-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
+  "$HOST"-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
+  "$HOST"-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
   { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$ROOT/resources/windows-readme.txt"; } \
     >"$folder/README.txt"
   if [ -n "${TAVRIN_RELEASE_CATALOGUES:-}" ]; then

@@ -28,17 +28,17 @@ wait_window() {
 
 # Without a window manager keys go to the window under the pointer.
 press_return_on() {
-  local id=$1 WINDOW X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  local id=$1 X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   xdotool key Return
 }
 
 cd "$start_dir"
-"$wine" "$program" &
+"$wine" "$program" 2>"$shots-wine.log" &
 program_pid=$!
 # Ends only this program: other Wine programs of the prefix may be running.
-trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+trap 'kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null; true' EXIT
 
 notice=$(wait_window "Tips dialog")
 import -window root "$shots-1-notice.png"
