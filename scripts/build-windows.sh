@@ -5,6 +5,8 @@
 #   scripts/build-windows.sh --gui      also wxWidgets (cached), tavrin-doctor.exe, the release zip
 #                                       and screenshots of the program under Wine
 #   scripts/build-windows.sh --install  only install the cross toolchain and Wine
+#   scripts/build-windows.sh --emulated-32  also run the 32-bit programs through qemu-i386 where the
+#                                       kernel cannot (slow; a check by hand, see run_emulated_32)
 #
 # Runs as root on Debian 12 (or with sudo); installs only what is missing. Everything it builds
 # goes below build-windows/<arch>/. Each stage's time is appended to build-windows/timings.txt.
@@ -242,9 +244,10 @@ build_core() {
   ninja -C "$BUILD" -j "$JOBS" tavrin_core tavrin-doctor-cli.exe core_tests.exe
 }
 
+# run_core_tests [GoogleTest arguments...]
 run_core_tests() {
   prepare_wine
-  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1)
+  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1 "$@")
 }
 
 # The Linux CLI, the reference the Windows CLI must match: the project's own build when there is
@@ -363,13 +366,40 @@ package_windows() {
   echo "release: $OUT/release/$name.zip ($(stat -c %s "$OUT/release/$name.zip") bytes)"
 }
 
+# ---- the 32-bit programs under emulation (--emulated-32) ---------------------------------------
+# Where the kernel cannot run 32-bit programs, qemu-i386 can, once binfmt_misc hands it i386 ELF
+# files (until the next reboot). 32-bit Wine then starts in minutes rather than seconds and qemu
+# loses signals it needs: GoogleTest's skip path crashes there, so the tests that skip here (the
+# directory link, the AVX-512 kernel qemu lacks, the /proc/cpuinfo check) and the slow kernel-choice
+# death tests are left out. Meant for a check by hand, not for CI.
+register_qemu_i386() {
+  [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && return 0
+  apt_install qemu-user-static
+  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" |
+    as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null
+}
+
+run_emulated_32() {
+  register_qemu_i386
+  use_arch i686
+  stage "core tests under emulated wine (i686)" run_core_tests \
+    '--gtest_filter=-Win32Listing.DirectoryLinkIsReportedAndNotFollowed:*/vpclmul:CrcActiveKernel.*:CpuFeatures.AgreesWithProcCpuinfo'
+  stage "cli compared (i686, emulated)" compare_cli
+  if [ -x "$BUILD/tavrin-doctor.exe" ]; then
+    TAVRIN_SCREENSHOT_DEADLINE=2400 stage "screenshots (i686, emulated)" screenshots "$BUILD/tavrin-doctor.exe"
+  fi
+}
+
 main() {
-  local want_gui=0 only_install=0 arg
+  local want_gui=0 only_install=0 emulated_32=0 arg
   for arg in "$@"; do
     case $arg in
       --gui) want_gui=1 ;;
       --install) only_install=1 ;;
-      *) echo "usage: $0 [--gui] [--install]" >&2; return 2 ;;
+      --emulated-32) emulated_32=1 ;;
+      *) echo "usage: $0 [--gui] [--install] [--emulated-32]" >&2; return 2 ;;
     esac
   done
   mkdir -p "$OUT"
@@ -403,6 +433,7 @@ main() {
     fi
     stage "screenshots ($ARCH)" screenshots "$BUILD/tavrin-doctor.exe"
   fi
+  if [ "$emulated_32" = 1 ] && [ "$run_arch" = x86_64 ]; then run_emulated_32; fi
 }
 
 # Sourcing the script (bash -c '. scripts/build-windows.sh; build_wx') runs one step alone.
