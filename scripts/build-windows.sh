@@ -310,6 +310,10 @@ check_gui_resources() {
   [ "$(grep -c 'RT_MANIFEST' <<<"$resources")" = 1 ] || { echo "not one manifest" >&2; return 1; }
   grep -q 'level=""asInvoker"" uiAccess=""false""' <<<"$resources" ||
     { echo "manifest without asInvoker" >&2; return 1; }
+  local want_arch=x86
+  [ "$ARCH" = x86_64 ] && want_arch=amd64
+  [ "$(grep -c "processorArchitecture=\"\"$want_arch\"\"" <<<"$resources")" = 2 ] ||
+    { echo "manifest not for $want_arch" >&2; return 1; }
   dlls=$("$HOST"-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' |
     grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
   [ -z "$dlls" ] || { echo "needs DLLs beside it: $dlls" >&2; return 1; }
@@ -334,12 +338,20 @@ screenshots() {
 
 # Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
 # the dialog fonts to WenQuanYi Zen Hei (fonts-wqy-zenhei), as a Chinese Windows has SimSun behind.
+# One regedit run (each Wine start is slow under emulation). The values are REG_MULTI_SZ, which a
+# REGEDIT4 (ANSI) file spells as hex(7): the strings' bytes, each ended by a zero, then one more.
 link_chinese_font() {
-  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' font
-  for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
-    "$WINE" reg add "$key" /v "$font" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f \
-      >/dev/null
-  done
+  local value font
+  value=$(printf '%s\0\0' 'wqy-zenhei.ttc,WenQuanYi Zen Hei' | od -An -v -tx1 | tr -s ' \n' ',' |
+    sed 's/^,//; s/,$//')
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+      printf '"%s"=hex(7):%s\r\n' "$font" "$value"
+    done
+  } >"$WINEPREFIX/drive_c/tavrin-fontlink.reg"
+  "$WINE" regedit /S 'C:\tavrin-fontlink.reg'
   wineserver --wait
 }
 
