@@ -38,7 +38,13 @@ cd "$start_dir"
 "$wine" "$program" 2>"$shots-wine.log" &
 program_pid=$!
 # Ends only this program: other Wine programs of the prefix may be running.
-trap 'kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null; true' EXIT
+# Keeps the script's own status: waiting on the killed program would otherwise set it.
+stop_program() {
+  local status=$?
+  kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  exit "$status"
+}
+trap stop_program EXIT
 
 notice=$(wait_window "Tips dialog")
 import -window root "$shots-1-notice.png"
