@@ -41,6 +41,7 @@ program_pid=$!
 # Keeps the script's own status: waiting on the killed program would otherwise set it.
 stop_program() {
   local status=$?
+  set +e  # the killed program's status must not end the handler early
   kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
   exit "$status"
 }
