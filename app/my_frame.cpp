@@ -10,7 +10,6 @@
 #include "resources/sample.xpm"
 #endif
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
   EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
@@ -19,9 +18,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_BUTTON(ID_EXPORT, MyFrame::OnExport)
   EVT_BUTTON(ID_COMPUTE_CRC, MyFrame::OnComputeCrc)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    MyFrame::MyFrame(const wxString& title)
+MyFrame::MyFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               wxFrameNameStr) {
   m_versionTable = verify::StandardVersionTable();

@@ -18,6 +18,8 @@ enum {
   ID_COMPUTE_CRC = 6003,
 };
 
+// BuildCrcTable, ComputeCrc, RelativePath, ReadCatalogue and LoadReleaseCatalogue are kept as the
+// window's documented interface (tested); the commands use the streaming core instead.
 class MyFrame : public wxFrame {
  public:
   explicit MyFrame(const wxString& title);

@@ -11,8 +11,7 @@
 #include "catalogue/walk.h"
 #include "gui/gui_support.h"
 #include "platform/path_text.h"
-#include "verify/release.h"
-#include "verify/verify.h"
+#include "verify/installation.h"
 
 namespace {
 
@@ -20,11 +19,11 @@ std::string g_game;
 std::string g_start;
 
 void BM_CoreVerify(benchmark::State& state) {
-  const auto release = verify::LoadRelease(g_game + "/Launcher.tav", g_game, g_start,
-                                           verify::StandardVersionTable());
   for (auto _ : state) {
-    const verify::VerifyReport report = verify::VerifyEntries(g_game, release.entries, nullptr);
-    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(report.bytes));
+    const verify::Verification result = verify::VerifyInstallation(
+        g_game, g_start, verify::StandardVersionTable(), verify::VerifyOptions(), nullptr);
+    if (!result.ok()) state.SkipWithError("not correct");
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(result.report.bytes));
   }
 }
 

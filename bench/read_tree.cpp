@@ -18,12 +18,9 @@ int main(int argc, char** argv) {
       platform::FromUtf8(argv[1]),
       [&](const platform::NativePath& path) {
         platform::ErrorCode error = 0;
-        std::FILE* file = platform::OpenFile(path, "rb", &error);
-        if (file == nullptr) return;
-        while (std::size_t got = platform::ReadBytes(file, buffer.data(), buffer.size(), &error)) {
-          bytes += got;
-        }
-        std::fclose(file);
+        platform::File file = platform::OpenForReading(path, &error);
+        if (!file) return;
+        while (std::size_t got = file.Read(buffer.data(), buffer.size(), &error)) bytes += got;
       },
       nullptr);
   std::printf("%llu bytes\n", bytes);

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 namespace {
@@ -39,11 +40,7 @@ wxString MyFrame::RelativePath(const wxString& full_path) const {
 void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries, const wxString& file_name) {
   const catalogue::WriteResult result =
       catalogue::WriteCatalogueFile(*entries, ToNative(file_name));
-  if (result.status == catalogue::WriteStatus::kCannotCreate) {
-    ShowTip(texts::kCatalogueNotCreated);
-  } else if (result.status != catalogue::WriteStatus::kOk) {
-    ShowTip(texts::kCatalogueWriteFailed);
-  }
+  if (const wchar_t* message = texts::CatalogueWriteText(result.status)) ShowTip(message);
 }
 
 bool MyFrame::ReadCatalogue(const wxString& file_name, catalogue::Catalogue* entries) {

@@ -35,12 +35,12 @@ class MemorySource {
 // Bytes from a file of known size, through the stream's own buffer.
 class FileSource {
  public:
-  FileSource(std::FILE* file, std::uint64_t size) : m_file(file), m_left(size) {}
+  FileSource(platform::File* file, std::uint64_t size) : m_file(file), m_left(size) {}
   std::uint64_t Remaining() const { return m_left; }
   bool Read(void* out, std::size_t n) {
     if (n > m_left) return false;
     platform::ErrorCode error = 0;
-    if (platform::ReadBytes(m_file, out, n, &error) != n) {
+    if (m_file->Read(out, n, &error) != n) {
       m_left = 0;
       return false;
     }
@@ -49,7 +49,7 @@ class FileSource {
   }
 
  private:
-  std::FILE* m_file;
+  platform::File* m_file;
   std::uint64_t m_left;
 };
 
@@ -88,12 +88,10 @@ std::size_t ParseCatalogue(const unsigned char* data, std::size_t size, Catalogu
 
 bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries) {
   platform::ErrorCode error = 0;
-  std::FILE* file = platform::OpenFile(path, "rb", &error);
-  if (file == nullptr) return false;
-  const std::int64_t size = platform::FileSize(file);
-  FileSource source(file, static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)));
+  platform::File file = platform::OpenForReading(path, &error);
+  if (!file) return false;
+  FileSource source(&file, static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)));
   ReadRecords(&source, entries);
-  std::fclose(file);
   return true;
 }
 

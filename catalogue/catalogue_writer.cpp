@@ -23,20 +23,20 @@ void AppendRecord(std::string* out, const std::u16string& path, std::uint32_t cr
 // Bytes gathered before each write: few system calls, bounded memory for any catalogue size.
 constexpr std::size_t kWriteBatch = std::size_t{64} * 1024;
 
-platform::ErrorCode WriteRecords(const Catalogue& entries, std::FILE* file) {
+platform::ErrorCode WriteRecords(const Catalogue& entries, platform::File* file) {
   std::string batch;
   batch.reserve(kWriteBatch * 2);
   for (const auto& [path, crc] : entries) {
     AppendRecord(&batch, path, crc);
     if (batch.size() >= kWriteBatch) {
-      if (platform::ErrorCode error = platform::WriteBytes(file, batch.data(), batch.size())) {
+      if (platform::ErrorCode error = file->Write(batch.data(), batch.size())) {
         return error;
       }
       batch.clear();
     }
   }
   if (batch.empty()) return 0;
-  return platform::WriteBytes(file, batch.data(), batch.size());
+  return file->Write(batch.data(), batch.size());
 }
 
 }  // namespace
@@ -52,13 +52,13 @@ namespace {
 // Writes and closes path; a failure leaves a half-written path behind for the caller to remove.
 WriteResult WriteWhole(const Catalogue& entries, const platform::NativePath& path) {
   WriteResult result;
-  std::FILE* file = platform::OpenFile(path, "wb", &result.error);
-  if (file == nullptr) {
+  platform::File file = platform::CreateForWriting(path, &result.error);
+  if (!file) {
     result.status = WriteStatus::kCannotCreate;
     return result;
   }
-  result.error = WriteRecords(entries, file);
-  platform::ErrorCode close_error = platform::CommitAndClose(file);
+  result.error = WriteRecords(entries, &file);
+  const platform::ErrorCode close_error = file.CommitAndClose();
   if (result.error == 0) result.error = close_error;
   if (result.error != 0) result.status = WriteStatus::kWriteFailed;
   return result;
@@ -76,7 +76,7 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
     if (result.status == WriteStatus::kWriteFailed) platform::RemoveFile(temporary);
     return result;
   }
-  result.error = platform::ReplaceFile(temporary, target);
+  result.error = platform::RenameOver(temporary, target);
   if (result.error != 0) {
     platform::RemoveFile(temporary);
     result.status = WriteStatus::kReplaceFailed;

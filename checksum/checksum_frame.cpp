@@ -4,6 +4,7 @@
 #include "app/my_frame.h"
 #include "app/wx_path.h"
 #include "checksum/file_crc.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 void MyFrame::BuildCrcTable() { checksum::BuildCrcTable(m_crcPolynomial, &m_crcTable); }
@@ -18,16 +19,9 @@ void MyFrame::OnComputeCrc(wxCommandEvent& WXUNUSED(event)) {
   if (dialog.ShowModal() != wxID_OK) return;
   const wxString path = dialog.GetPath();
   const checksum::FileCrc file = checksum::CrcOfFile(ToNative(path));
-  switch (file.status) {
-    case checksum::FileCrcStatus::kOk:
-      ShowTip(wxString::Format(texts::kFileCrcResult, path, file.crc));
-      break;
-    case checksum::FileCrcStatus::kNoMemory:
-      std::printf("%s", texts::kOutOfMemory);
-      break;
-    case checksum::FileCrcStatus::kCannotOpen:
-    case checksum::FileCrcStatus::kReadError:
-      ShowTip(wxString::Format(texts::kFileCannotOpen, path));
-      break;
+  if (file.status == checksum::FileCrcStatus::kNoMemory) {
+    std::printf("%s", texts::kOutOfMemory);
+    return;
   }
+  ShowTip(texts::FileCrcReport(path.ToStdWstring(), file));
 }

@@ -26,7 +26,11 @@ void BuildCrcTable(std::uint32_t polynomial, CrcTable* table);
 // The standard table, built once.
 const CrcTable& StandardCrcTable();
 
-// The byte-wise reference: one table step per byte. A length of 0 or less gives 0.
+// The byte-wise reference: extends crc by n bytes, one table step per byte.
+Crc32 TableExtend(const CrcTable& table, Crc32 crc, const unsigned char* data, std::size_t n);
+
+// The byte-wise CRC-32 of one buffer, as the window's ComputeCrc names it: a length of 0 or less
+// gives 0.
 Crc32 ComputeCrc(const CrcTable& table, const unsigned char* data, std::int32_t length);
 
 // Extends the CRC-32 crc of some earlier bytes by n more bytes, with the fastest kernel this CPU

@@ -7,10 +7,7 @@ namespace checksum {
 namespace {
 
 Crc32 TableKernel(Crc32 crc, const unsigned char* data, std::size_t n) {
-  const CrcTable& table = StandardCrcTable();
-  std::uint32_t reg = ~crc;
-  for (std::size_t i = 0; i < n; ++i) reg = (reg >> 8) ^ table[(reg ^ data[i]) & 0xFF];
-  return ~reg;
+  return TableExtend(StandardCrcTable(), crc, data, n);
 }
 
 CrcKernel ChooseKernel() {

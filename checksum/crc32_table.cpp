@@ -31,10 +31,14 @@ const CrcTable& StandardCrcTable() {
   return table;
 }
 
-Crc32 ComputeCrc(const CrcTable& table, const unsigned char* data, std::int32_t length) {
-  std::uint32_t reg = 0xFFFFFFFFu;
-  for (std::int32_t i = 0; i < length; ++i) reg = (reg >> 8) ^ table[(reg ^ data[i]) & 0xFF];
+Crc32 TableExtend(const CrcTable& table, Crc32 crc, const unsigned char* data, std::size_t n) {
+  std::uint32_t reg = ~crc;
+  for (std::size_t i = 0; i < n; ++i) reg = (reg >> 8) ^ table[(reg ^ data[i]) & 0xFF];
   return ~reg;
+}
+
+Crc32 ComputeCrc(const CrcTable& table, const unsigned char* data, std::int32_t length) {
+  return length > 0 ? TableExtend(table, 0, data, static_cast<std::size_t>(length)) : 0;
 }
 
 }  // namespace checksum

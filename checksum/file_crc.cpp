@@ -16,7 +16,7 @@ unsigned char* ChunkBuffer() {
 
 }  // namespace
 
-FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress) {
+FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress) {
   FileCrc result;
   unsigned char* buffer = ChunkBuffer();
   if (buffer == nullptr) {
@@ -25,7 +25,7 @@ FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress) {
   }
   for (;;) {
     platform::ErrorCode error = 0;
-    std::size_t got = platform::ReadBytes(file, buffer, kChunkBytes, &error);
+    const std::size_t got = file.Read(buffer, kChunkBytes, &error);
     result.crc = Crc32Extend(result.crc, buffer, got);
     result.size += got;
     if (got > 0 && progress) progress(got);
@@ -40,14 +40,12 @@ FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress) {
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {
   FileCrc result;
-  std::FILE* file = platform::OpenFile(path, "rb", &result.error);
-  if (file == nullptr) {
+  platform::File file = platform::OpenForReading(path, &result.error);
+  if (!file) {
     result.status = FileCrcStatus::kCannotOpen;
     return result;
   }
-  result = CrcOfStream(file, progress);
-  std::fclose(file);
-  return result;
+  return CrcOfStream(file, progress);
 }
 
 }  // namespace checksum

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 #include "checksum/crc32.h"
@@ -32,7 +31,7 @@ constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress = {});
 
-// Checksums an already open stream from its current position to its end; does not close it.
-FileCrc CrcOfStream(std::FILE* file, const ByteProgress& progress = {});
+// Checksums an open file from its current position to its end; the caller keeps it.
+FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress = {});
 
 }  // namespace checksum

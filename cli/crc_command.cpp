@@ -1,31 +1,34 @@
 // crc FILE...: the CRC-32 of each file, like the classic checksum tools print it.
 #include <cstdio>
-#include <iostream>
 
 #include "checksum/file_crc.h"
 #include "cli/commands.h"
 #include "platform/path_text.h"
+#include "resources/outcome_texts.h"
 
 namespace {
+
+checksum::FileCrc CrcOfName(const std::string& name) {
+  if (name != "-") return checksum::CrcOfFile(platform::FromUtf8(name));
+  checksum::FileCrc result;
+  platform::File input = platform::StandardInput(&result.error);
+  if (!input) {
+    result.status = checksum::FileCrcStatus::kCannotOpen;
+    return result;
+  }
+  return checksum::CrcOfStream(input);
+}
 
 int RunCrc(const std::vector<std::string>& files) {
   int status = 0;
   for (const std::string& name : files) {
-    checksum::FileCrc result;
-    if (name == "-") {
-      result = checksum::CrcOfStream(stdin);
-    } else {
-      result = checksum::CrcOfFile(platform::FromUtf8(name));
-    }
+    const checksum::FileCrc result = CrcOfName(name);
     if (result.status == checksum::FileCrcStatus::kOk) {
-      std::printf("%08x  %s\n", static_cast<unsigned>(result.crc), name.c_str());
+      std::printf("%s  %s\n", texts::Hex(result.crc).c_str(), name.c_str());
       continue;
     }
-    const std::string reason = result.status == checksum::FileCrcStatus::kNoMemory
-                                   ? "out of memory"
-                                   : platform::ErrorText(result.error);
     std::fflush(stdout);
-    std::fprintf(stderr, "tavrin-doctor-cli: %s: %s\n", name.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s\n", texts::FileCrcFailureLine(name, result).c_str());
     status = 2;
   }
   return status;

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "diagnose/log_scanner.h"
 #include "platform/path_text.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 namespace {
@@ -21,14 +22,15 @@ void PrintLine(const std::wstring_view text) { std::printf("%s\n", texts::Utf8(t
 
 void Complain(const std::string& log_name, platform::ErrorCode error) {
   std::fflush(stdout);
-  std::fprintf(stderr, "tavrin-doctor-cli: %s: %s\n", log_name.c_str(),
-               platform::ErrorText(error).c_str());
+  std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
 }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(const platform::NativePath& log_path) {
   const diagnose::ScanResult result =
-      diagnose::ScanLog(log_path, [](const diagnose::Hit& hit) { PrintLine(hit.rule->text); });
+      diagnose::ScanLog(log_path, [](const diagnose::Hit& hit) {
+        PrintLine(texts::AdviceText(hit.rule->advice));
+      });
   if (result.opened && !result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
   return result;
 }
@@ -38,7 +40,9 @@ diagnose::ScanResult ScanToJson(const platform::NativePath& log_path, const std:
   nlohmann::ordered_json advice = nlohmann::ordered_json::array();
   const diagnose::ScanResult result = diagnose::ScanLog(log_path, [&](const diagnose::Hit& hit) {
     advice.push_back(
-        {{"rule", hit.rule->id}, {"line", hit.line}, {"text", texts::Utf8(hit.rule->text)}});
+        {{"rule", hit.rule->id},
+         {"line", hit.line},
+         {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}});
   });
   if (!result.opened) return result;
   const nlohmann::ordered_json report = {{"log", log_name},

@@ -7,22 +7,9 @@
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "platform/path_text.h"
-#include "resources/texts.h"
+#include "resources/outcome_texts.h"
 
 namespace {
-
-const char* SkipText(catalogue::SkipReason reason) {
-  switch (reason) {
-    case catalogue::SkipReason::kBadName:
-      return "name is not valid UTF-8";
-    case catalogue::SkipReason::kCannotList:
-      return "cannot list directory";
-    case catalogue::SkipReason::kNoMemory:
-      return "out of memory";
-    default:
-      return nullptr;  // the system's reason
-  }
-}
 
 // Progress on the terminal; each file or directory left out named on standard error.
 class CliWalkObserver : public catalogue::WalkObserver {
@@ -34,10 +21,8 @@ class CliWalkObserver : public catalogue::WalkObserver {
   void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
                  platform::ErrorCode error) override {
     progress.Finish();
-    const char* text = SkipText(reason);
-    std::fprintf(stderr, "tavrin-doctor-cli: skipped %s: %s\n",
-                 platform::ToDisplay(full_path).c_str(),
-                 text != nullptr ? text : platform::ErrorText(error).c_str());
+    std::fprintf(stderr, "%s\n",
+                 texts::SkipLine(platform::ToDisplay(full_path), reason, error).c_str());
     ++skipped;
   }
   ProgressLine progress;
@@ -52,18 +37,12 @@ int RunExport(const std::string& game_directory, const std::string& output) {
   const catalogue::WriteResult written =
       catalogue::WriteCatalogueFile(entries, platform::FromUtf8(output));
   if (written.status != catalogue::WriteStatus::kOk) {
-    const wchar_t* text = written.status == catalogue::WriteStatus::kCannotCreate
-                              ? texts::kCatalogueNotCreated
-                              : texts::kCatalogueWriteFailed;
-    std::fprintf(stderr, "tavrin-doctor-cli: %s: %s (%s)\n", output.c_str(),
-                 texts::Utf8(text).c_str(), platform::ErrorText(written.error).c_str());
+    std::fprintf(stderr, "%s\n", texts::WriteFailureLine(output, written).c_str());
     return 2;
   }
-  std::printf("%s: %zu 个文件，%s，%.2f 秒", output.c_str(), entries.size(),
-              HumanBytes(observer.progress.bytes()).c_str(), observer.progress.Seconds());
-  if (observer.skipped > 0)
-    std::printf("，跳过 %llu 个", static_cast<unsigned long long>(observer.skipped));
-  std::printf("\n");
+  std::printf("%s\n", texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
+                                           observer.progress.Seconds(), observer.skipped)
+                          .c_str());
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "platform/platform.h"
+#include "resources/outcome_texts.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice"};
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tavrin-doctor-cli: %s\n", error.what());
+    std::fprintf(stderr, "%s\n", texts::FailureLine(error.what()).c_str());
     return 2;
   }
   return exit_status;

@@ -11,6 +11,11 @@ class ProgressLine {
   explicit ProgressLine(std::uint64_t total_files = 0, std::uint64_t total_bytes = 0);
   ~ProgressLine() { Finish(); }
 
+  // The totals, once they are known.
+  void SetTotals(std::uint64_t total_files, std::uint64_t total_bytes) {
+    m_totalFiles = total_files;
+    m_totalBytes = total_bytes;
+  }
   void File(const std::string& current) {
     ++m_files;
     m_current = current;
@@ -23,6 +28,7 @@ class ProgressLine {
   // Clears the line so that the next output starts clean.
   void Finish();
 
+  bool enabled() const { return m_enabled; }
   std::uint64_t files() const { return m_files; }
   std::uint64_t bytes() const { return m_bytes; }
   double Seconds() const;
@@ -41,9 +47,3 @@ class ProgressLine {
   std::chrono::steady_clock::time_point m_start;
   std::chrono::steady_clock::time_point m_lastDraw{};
 };
-
-// Whether standard error is a terminal (then progress is drawn on it).
-bool StderrIsTerminal();
-
-// "1.5 GiB", "300 KiB", "12 B".
-std::string HumanBytes(std::uint64_t bytes);

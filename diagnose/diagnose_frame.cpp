@@ -2,6 +2,7 @@
 #include "app/my_frame.h"
 #include "app/wx_path.h"
 #include "diagnose/log_scanner.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 void MyFrame::OnDiagnoseLog(wxCommandEvent& WXUNUSED(event)) {
@@ -10,8 +11,9 @@ void MyFrame::OnDiagnoseLog(wxCommandEvent& WXUNUSED(event)) {
   if (!ChooseGameDirectory(false, &game_directory)) return;
   const platform::NativePath log_path = diagnose::LogPath(ToNative(game_directory));
   // Each box is modal, so the scan waits for the user before it reads on.
-  const diagnose::ScanResult result =
-      diagnose::ScanLog(log_path, [this](const diagnose::Hit& hit) { ShowTip(hit.rule->text); });
+  const diagnose::ScanResult result = diagnose::ScanLog(log_path, [this](const diagnose::Hit& hit) {
+    ShowTip(texts::AdviceText(hit.rule->advice));
+  });
   if (!result.opened) {
     ShowTip(texts::kWrongDirectory);
     return;

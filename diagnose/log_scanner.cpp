@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "catalogue/game_files.h"
 
 namespace diagnose {
 namespace {
@@ -30,14 +31,10 @@ constexpr std::size_t kOverlap = kLongestMarker - 1;
 static_assert(LogScanner::kSegmentBytes > 2 * kOverlap,
               "a segment must move well past its overlap");
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 platform::NativePath LogPath(const platform::NativePath& game_directory) {
-  return game_directory + kLogSuffix;
+  return catalogue::GameFilePath(game_directory, catalogue::kRunLogName);
 }
 
 LogScanner::LogScanner(HitHandler on_hit) : m_onHit(std::move(on_hit)) {}
@@ -123,14 +120,14 @@ ScanResult ScanBuffer(std::string_view bytes, const HitHandler& on_hit) {
   return result;
 }
 
-ScanResult ScanStream(std::FILE* file, const HitHandler& on_hit) {
+ScanResult ScanStream(platform::File& file, const HitHandler& on_hit) {
   LogScanner scanner(on_hit);
   ScanResult result;
   result.opened = true;
   std::vector<char> chunk(kReadChunkBytes);
   for (;;) {
     platform::ErrorCode error = 0;
-    const std::size_t got = platform::ReadBytes(file, chunk.data(), chunk.size(), &error);
+    const std::size_t got = file.Read(chunk.data(), chunk.size(), &error);
     scanner.Feed(std::string_view(chunk.data(), got));
     if (error != 0) {
       result.read_error = true;
@@ -149,13 +146,13 @@ ScanResult ScanStream(std::FILE* file, const HitHandler& on_hit) {
 
 ScanResult ScanLog(const platform::NativePath& log_path, const HitHandler& on_hit) {
   platform::ErrorCode error = 0;
-  const std::unique_ptr<std::FILE, CloseFile> file(platform::OpenShared(log_path, &error));
-  if (file == nullptr) {
+  platform::File file = platform::OpenShared(log_path, &error);
+  if (!file) {
     ScanResult result;
     result.error = error;
     return result;
   }
-  return ScanStream(file.get(), on_hit);
+  return ScanStream(file, on_hit);
 }
 
 }  // namespace diagnose

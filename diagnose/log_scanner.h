@@ -5,14 +5,15 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string_view>
 
 #include "platform/platform.h"
-#include "resources/texts.h"
 
 namespace diagnose {
+
+// The advice a hit calls for; the words for each are chosen where they are shown.
+enum class Advice { kXp, kWin32, kPatch, kGraphics, kVideo };
 
 // What a rule needs besides its marker in the current line.
 enum class Condition {
@@ -24,18 +25,18 @@ enum class Condition {
 struct Rule {
   std::string_view marker;  // exact, case-sensitive substring of one line
   Condition condition;
-  const char* id;       // stable name for scripts: "xp", "win32", "patch", "graphics", "video"
-  const wchar_t* text;  // the advice shown for a hit (resources/texts.h)
+  const char* id;  // stable name for scripts: "xp", "win32", "patch", "graphics", "video"
+  Advice advice;   // what a hit calls for
 };
 
 // The rules in the order they are tested on every line.
 inline constexpr std::array<Rule, 5> kRules = {{
-    {"IsXP == True", Condition::kNone, "xp", texts::kAdviceXp},
-    {"IsWin32 == True", Condition::kNone, "win32", texts::kAdvice32Bit},
+    {"IsXP == True", Condition::kNone, "xp", Advice::kXp},
+    {"IsWin32 == True", Condition::kNone, "win32", Advice::kWin32},
     {"at Lumacraft.Tavrin.TavMain.ReStart () [0x00000] in <filename unknown>:0", Condition::kNone,
-     "patch", texts::kAdvicePatch},
-    {"Intel", Condition::kNone, "graphics", texts::kAdviceGraphics},
-    {"Crash!!!", Condition::kEachRecentVideoLine, "video", texts::kAdviceVideo},
+     "patch", Advice::kPatch},
+    {"Intel", Condition::kNone, "graphics", Advice::kGraphics},
+    {"Crash!!!", Condition::kEachRecentVideoLine, "video", Advice::kVideo},
 }};
 
 // What marks a line as naming a video file, for Condition::kEachRecentVideoLine.
@@ -43,10 +44,8 @@ inline constexpr std::string_view kVideoMarker = ".wmv.bin";
 // How many lines before the current one a video file may be named.
 inline constexpr std::size_t kRecentLines = 15;
 
-// The log's place below a game directory, appended as is: no separator added or removed.
-inline constexpr const platform::NativeChar* kLogSuffix =
-    TAVRIN_NATIVE("/Tavrin_Data/output_log.txt");
-// game_directory followed by kLogSuffix.
+// The game's run log below a game directory: "/Tavrin_Data/output_log.txt" appended as is, no
+// separator added or removed.
 platform::NativePath LogPath(const platform::NativePath& game_directory);
 
 // One advice raised by a line.
@@ -120,9 +119,9 @@ inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // Scans a whole log held in memory.
 ScanResult ScanBuffer(std::string_view bytes, const HitHandler& on_hit);
 
-// Scans an open stream from its position to its end; does not close it. On a read error the
+// Scans an open file from its position to its end; the caller keeps it. On a read error the
 // unfinished line is not tested.
-ScanResult ScanStream(std::FILE* file, const HitHandler& on_hit);
+ScanResult ScanStream(platform::File& file, const HitHandler& on_hit);
 
 // Opens the log so that the game may keep writing it, scans it and closes it.
 ScanResult ScanLog(const platform::NativePath& log_path, const HitHandler& on_hit);

@@ -2,16 +2,14 @@
 // plain file names pass as release names.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "verify/release.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-  if (file == nullptr) return 0;
-  const std::string line = verify::FirstLine(file);
-  std::fclose(file);
+  const std::string line =
+      verify::FirstLineOf(std::string_view(reinterpret_cast<const char*>(data), size));
   if (line.size() > verify::kMaxReleaseChars) std::abort();
   if (line.find('\n') != std::string::npos || line.find('\0') != std::string::npos) std::abort();
   if (verify::IsPlainFileName(line)) {

@@ -1,4 +1,5 @@
-// Conversions between native paths, UTF-16 catalogue keys and UTF-8 text for people.
+// Conversions between native paths, UTF-16 catalogue keys and text for people. Shared parts in
+// path_text.cpp; what depends on the system's path form in path_text_posix.cpp / _win32.cpp.
 #pragma once
 
 #include <optional>
@@ -23,5 +24,10 @@ NativePath FromUtf8(const std::string& text);
 
 // Single-byte characters (each byte its own code point, as the game's text files are read).
 NativePath FromLatin1(const std::string& bytes);
+
+// The path as the wide text a window toolkit holds (UTF-16 on Windows, UTF-32 elsewhere), and
+// back. Exact on Windows; elsewhere bytes that are not UTF-8 become U+FFFD on the way out.
+std::wstring ToWide(const NativePath& path);
+NativePath FromWide(const std::wstring& text);
 
 }  // namespace platform

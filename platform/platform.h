@@ -1,5 +1,6 @@
-// Operating-system services the core needs: native paths, files, directory listing, working
-// directory. One implementation per system (platform_posix.cpp, platform_win32.cpp).
+// Operating-system services the core needs: native paths, owning file handles, directory listing,
+// working directory, the terminal. The shared front (files.cpp) checks the fault-injection seam,
+// then calls this system's back end (platform_posix.cpp or platform_win32.cpp, chosen by the build).
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// <windows.h> (which wx includes on Windows) maps ReplaceFile to ReplaceFileW.
-#ifdef ReplaceFile
-#undef ReplaceFile
-#endif
 
 namespace platform {
 
@@ -36,22 +32,62 @@ NativePath CurrentDirectory();
 using ErrorCode = int;
 std::string ErrorText(ErrorCode error);
 
-// Opens a file with a C stream; mode is "rb" or "wb". Returns nullptr and sets *error on failure.
-// The game's log is opened with OpenShared so that the game may keep writing it.
-std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error);
-std::FILE* OpenShared(const NativePath& path, ErrorCode* error);
+// Whether standard error is a terminal (then progress may be drawn on it).
+bool StderrIsTerminal();
 
-// Size of an open stream's file in bytes, or -1.
-std::int64_t FileSize(std::FILE* file);
-// Size of the file at path in bytes, or -1 when there is none.
+struct FileFactory;
+
+// An open file, owned: it is closed when the handle goes away, however the owner leaves. A file
+// that was written must be finished with CommitAndClose, which reports what the close found.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool is_open() const { return m_stream != nullptr; }
+  explicit operator bool() const { return is_open(); }
+
+  // Reads up to size bytes; returns the count. A short count with *error set is a read error.
+  std::size_t Read(void* buffer, std::size_t size, ErrorCode* error);
+  // Writes size bytes; returns 0 or the error.
+  ErrorCode Write(const void* data, std::size_t size);
+  // The file's size in bytes, or -1.
+  std::int64_t Size() const;
+  // Flushes what was written, forces it to the disk and closes; returns 0 or the first error.
+  ErrorCode CommitAndClose();
+
+ private:
+  friend struct FileFactory;
+  explicit File(std::FILE* stream) : m_stream(stream) {}
+  void Close();
+
+  std::FILE* m_stream = nullptr;
+};
+
+// Opens an existing regular file for binary reading. A directory, device or pipe is refused
+// (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set.
+File OpenForReading(const NativePath& path, ErrorCode* error);
+// As OpenForReading, without denying other programs write access: the game may keep writing its
+// log while it is read.
+File OpenShared(const NativePath& path, ErrorCode* error);
+// Creates or truncates a file for binary writing.
+File CreateForWriting(const NativePath& path, ErrorCode* error);
+// Standard input for binary reading, as a handle of its own (closing it leaves stdin open).
+File StandardInput(ErrorCode* error);
+
+// Size of the regular file at path in bytes, or -1 when there is none.
 std::int64_t PathSize(const NativePath& path);
 
 enum class PathKind { kNone, kRegular, kDirectory, kOther };
 // What is at path, links followed: nothing, a file, a directory, or a device, pipe or socket.
 PathKind KindOf(const NativePath& path);
 
-// Renames from over to (replacing to atomically where the system allows). Returns 0 or an error.
-ErrorCode ReplaceFile(const NativePath& from, const NativePath& to);
+// Renames from over to, replacing to atomically where the system allows. Returns 0 or an error.
+ErrorCode RenameOver(const NativePath& from, const NativePath& to);
 ErrorCode RemoveFile(const NativePath& path);
 
 struct DirectoryEntry {
@@ -65,26 +101,16 @@ struct DirectoryEntry {
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit);
 
-// Seams for fault-injection tests: when set, they replace the real calls. Null in production.
+// Seams for fault-injection tests: when a hook is set and returns true, the call fails with the
+// error it wrote, before the system is asked. All null in production.
 struct FaultHooks {
   std::function<bool(const NativePath& path, ErrorCode* error)> fail_open;
-  std::function<bool(std::FILE* file, ErrorCode* error)> fail_read;
-  std::function<bool(std::FILE* file, ErrorCode* error)> fail_write;
-  std::function<bool(std::FILE* file, ErrorCode* error)> fail_close;
-  std::function<bool(const NativePath& from, ErrorCode* error)> fail_replace;
+  std::function<bool(ErrorCode* error)> fail_read;
+  std::function<bool(ErrorCode* error)> fail_write;
+  std::function<bool(ErrorCode* error)> fail_close;
+  std::function<bool(const NativePath& from, ErrorCode* error)> fail_rename;
   std::function<bool(const NativePath& directory)> fail_list;
 };
 FaultHooks& Faults();
-
-// Writes size bytes; returns 0 or the error.
-ErrorCode WriteBytes(std::FILE* file, const void* data, std::size_t size);
-
-// Flushes a stream written by us to the disk and closes it; returns 0 or the first error.
-ErrorCode CommitAndClose(std::FILE* file);
-// Forces the flushed data of a written stream to the disk (fsync, _commit); returns 0 or an error.
-ErrorCode FlushToDisk(std::FILE* file);
-
-// Reads up to size bytes; returns the count. A short count with *error set is a read error.
-std::size_t ReadBytes(std::FILE* file, void* buffer, std::size_t size, ErrorCode* error);
 
 }  // namespace platform

@@ -1,6 +1,4 @@
-// POSIX implementation of the platform services.
-#include "platform/platform.h"
-
+// POSIX back end of the platform services.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -27,55 +28,7 @@ NativePath CurrentDirectory() {
 
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
-namespace {
-
-// Opens an existing file for reading. Only regular files qualify: a FIFO would block the caller
-// until some writer came, and a device or directory is no file of an installation.
-std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = errno;
-    return nullptr;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
-    close(fd);
-    return nullptr;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // larger read-ahead for whole-file reads
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    *error = errno;
-    close(fd);
-  }
-  return file;
-}
-
-}  // namespace
-
-std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
-  ErrorCode injected = 0;
-  if (Faults().fail_open && Faults().fail_open(path, &injected)) {
-    *error = injected;
-    return nullptr;
-  }
-  if (mode[0] == 'r') return OpenForReading(path, error);
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  if (file == nullptr) *error = errno;
-  return file;
-}
-
-std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
-  return OpenFile(path, "rb", error);  // POSIX never locks a file against other writers
-}
-
-std::int64_t FileSize(std::FILE* file) {
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0) return -1;
-  return static_cast<std::int64_t>(info.st_size);
-}
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 std::int64_t PathSize(const NativePath& path) {
   struct stat info {};
@@ -91,18 +44,76 @@ PathKind KindOf(const NativePath& path) {
   return PathKind::kOther;
 }
 
-ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
-  ErrorCode injected = 0;
-  if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 ErrorCode RemoveFile(const NativePath& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
-ErrorCode FlushToDisk(std::FILE* file) {
+namespace backend {
+namespace {
+
+// A C stream over fd, or nullptr with the descriptor closed.
+std::FILE* StreamOf(int fd, const char* mode, ErrorCode* error) {
+  std::FILE* stream = fdopen(fd, mode);
+  if (stream == nullptr) {
+    *error = errno;
+    close(fd);
+  }
+  return stream;
+}
+
+}  // namespace
+
+// Only regular files qualify: a FIFO would block the caller until some writer came, and a device
+// or directory is no file of an installation.
+std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // larger read-ahead for whole-file reads
+  return StreamOf(fd, "rb", error);
+}
+
+// POSIX never locks a file against other writers.
+std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
+  return OpenForReading(path, error);
+}
+
+std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
+  std::FILE* stream = std::fopen(path.c_str(), "wb");
+  if (stream == nullptr) *error = errno;
+  return stream;
+}
+
+std::FILE* DuplicateStandardInput(ErrorCode* error) {
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  return StreamOf(fd, "rb", error);
+}
+
+std::int64_t SizeOf(std::FILE* stream) {
+  struct stat info {};
+  if (fstat(fileno(stream), &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+ErrorCode FlushToDisk(std::FILE* stream) {
   // A device or pipe cannot be synced (EINVAL); there is nothing to lose in that case.
-  if (fsync(fileno(file)) != 0 && errno != EINVAL) return errno;
+  if (fsync(fileno(stream)) != 0 && errno != EINVAL) return errno;
   return 0;
+}
+
+ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -123,7 +134,6 @@ void ClassifyByStat(const NativePath& full, DirectoryEntry* entry) {
 
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit) {
-  if (Faults().fail_list && Faults().fail_list(directory)) return false;
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return false;
   DirectoryEntry entry;
@@ -141,4 +151,5 @@ bool ListDirectory(const NativePath& directory,
   return true;
 }
 
+}  // namespace backend
 }  // namespace platform

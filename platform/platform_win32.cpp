@@ -1,9 +1,8 @@
-// Win32 implementation of the platform services: wide paths end to end, errno values out.
+// Win32 back end of the platform services: wide paths end to end, errno values out.
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>  // needs <windows.h> first
 // clang-format on
-#undef ReplaceFile  // <windows.h> maps it to ReplaceFileW; ours is platform::ReplaceFile
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
 
@@ -70,61 +70,6 @@ ErrorCode LastErrno() { return ErrnoOf(GetLastError()); }
 
 HANDLE HandleOf(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
 
-// "rb" and "wb" as the wide mode strings of the C run-time.
-std::wstring WideMode(const char* mode) { return std::wstring(mode, mode + std::strlen(mode)); }
-
-// Only files on a disk qualify for reading: a directory or a device (CON, a pipe) is no file of
-// an installation, and reading a console would wait for the user.
-std::FILE* KeepIfDiskFile(std::FILE* file, ErrorCode* error) {
-  if (GetFileType(HandleOf(file)) == FILE_TYPE_DISK) return file;
-  std::fclose(file);
-  *error = ENXIO;
-  return nullptr;
-}
-
-bool IsDirectory(const NativePath& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The C run-time reports a directory as "access denied"; callers need to tell it apart.
-std::FILE* OpenForReading(const NativePath& path, std::FILE* (*open)(const NativePath&, int*),
-                          ErrorCode* error) {
-  if (IsDirectory(path)) {
-    *error = EISDIR;
-    return nullptr;
-  }
-  int open_error = 0;
-  std::FILE* file = open(path, &open_error);
-  if (file == nullptr) {
-    *error = open_error != 0 ? open_error : EIO;
-    return nullptr;
-  }
-  return KeepIfDiskFile(file, error);
-}
-
-std::FILE* OpenExclusiveRead(const NativePath& path, int* error) {
-  std::FILE* file = nullptr;
-  *error = _wfopen_s(&file, path.c_str(), L"rb");
-  return file;
-}
-
-// Shared read and write: the game may hold its log open and keep appending to it.
-std::FILE* OpenSharedRead(const NativePath& path, int* error) {
-  errno = 0;
-  std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYNO);
-  *error = file == nullptr ? errno : 0;
-  return file;
-}
-
-// A hook that does not fail leaves *error untouched, as the real call would on success.
-bool InjectedOpenFailure(const NativePath& path, ErrorCode* error) {
-  ErrorCode injected = 0;
-  if (!Faults().fail_open || !Faults().fail_open(path, &injected)) return false;
-  *error = injected;
-  return true;
-}
-
 }  // namespace
 
 NativePath CurrentDirectory() {
@@ -146,25 +91,7 @@ NativePath CurrentDirectory() {
 
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
-std::FILE* OpenFile(const NativePath& path, const char* mode, ErrorCode* error) {
-  if (InjectedOpenFailure(path, error)) return nullptr;
-  if (mode[0] == 'r') return OpenForReading(path, OpenExclusiveRead, error);
-  std::FILE* file = nullptr;
-  const errno_t failed = _wfopen_s(&file, path.c_str(), WideMode(mode).c_str());
-  if (failed != 0) *error = failed;
-  return file;
-}
-
-std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
-  if (InjectedOpenFailure(path, error)) return nullptr;
-  return OpenForReading(path, OpenSharedRead, error);
-}
-
-std::int64_t FileSize(std::FILE* file) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(HandleOf(file), &size)) return -1;
-  return size.QuadPart;
-}
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 std::int64_t PathSize(const NativePath& path) {
   WIN32_FILE_ATTRIBUTE_DATA info;
@@ -192,18 +119,102 @@ PathKind KindOf(const NativePath& path) {
   return PathKind::kRegular;
 }
 
-ErrorCode ReplaceFile(const NativePath& from, const NativePath& to) {
-  ErrorCode injected = 0;
-  if (Faults().fail_replace && Faults().fail_replace(from, &injected)) return injected;
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  return MoveFileExW(from.c_str(), to.c_str(), flags) ? 0 : LastErrno();
+ErrorCode RemoveFile(const NativePath& path) { return DeleteFileW(path.c_str()) ? 0 : LastErrno(); }
+
+namespace backend {
+namespace {
+
+// Only files on a disk qualify for reading: a directory or a device (CON, a pipe) is no file of
+// an installation, and reading a console would wait for the user.
+std::FILE* KeepIfDiskFile(std::FILE* file, ErrorCode* error) {
+  if (GetFileType(HandleOf(file)) == FILE_TYPE_DISK) return file;
+  std::fclose(file);
+  *error = ENXIO;
+  return nullptr;
 }
 
-ErrorCode RemoveFile(const NativePath& path) { return DeleteFileW(path.c_str()) ? 0 : LastErrno(); }
+bool IsDirectory(const NativePath& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The C run-time reports a directory as "access denied"; callers need to tell it apart.
+std::FILE* OpenDiskFile(const NativePath& path, std::FILE* (*open)(const NativePath&, int*),
+                        ErrorCode* error) {
+  if (IsDirectory(path)) {
+    *error = EISDIR;
+    return nullptr;
+  }
+  int open_error = 0;
+  std::FILE* file = open(path, &open_error);
+  if (file == nullptr) {
+    *error = open_error != 0 ? open_error : EIO;
+    return nullptr;
+  }
+  return KeepIfDiskFile(file, error);
+}
+
+std::FILE* OpenExclusiveRead(const NativePath& path, int* error) {
+  std::FILE* file = nullptr;
+  *error = _wfopen_s(&file, path.c_str(), L"rb");
+  return file;
+}
+
+// Shared read and write: the game may hold its log open and keep appending to it.
+std::FILE* OpenSharedRead(const NativePath& path, int* error) {
+  errno = 0;
+  std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYNO);
+  *error = file == nullptr ? errno : 0;
+  return file;
+}
+
+}  // namespace
+
+std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
+  return OpenDiskFile(path, OpenExclusiveRead, error);
+}
+
+std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
+  return OpenDiskFile(path, OpenSharedRead, error);
+}
+
+std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
+  std::FILE* file = nullptr;
+  const errno_t failed = _wfopen_s(&file, path.c_str(), L"wb");
+  if (failed != 0) *error = failed;
+  return file;
+}
+
+// Binary mode on a descriptor of its own: the run-time would otherwise turn CR LF into LF.
+std::FILE* DuplicateStandardInput(ErrorCode* error) {
+  const int fd = _dup(_fileno(stdin));
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  _setmode(fd, _O_BINARY);
+  std::FILE* file = _fdopen(fd, "rb");
+  if (file == nullptr) {
+    *error = errno;
+    _close(fd);
+  }
+  return file;
+}
+
+std::int64_t SizeOf(std::FILE* file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(HandleOf(file), &size)) return -1;
+  return size.QuadPart;
+}
 
 ErrorCode FlushToDisk(std::FILE* file) {
   if (_commit(_fileno(file)) != 0) return errno != 0 ? errno : EIO;
   return 0;
+}
+
+ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  return MoveFileExW(from.c_str(), to.c_str(), flags) ? 0 : LastErrno();
 }
 
 namespace {
@@ -231,7 +242,6 @@ bool IsDotOrDotDot(const wchar_t* name) {
 
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit) {
-  if (Faults().fail_list && Faults().fail_list(directory)) return false;
   WIN32_FIND_DATAW data;
   HANDLE listing = FindFirstFileW((directory + L"/*.*").c_str(), &data);
   if (listing == INVALID_HANDLE_VALUE) {
@@ -245,4 +255,5 @@ bool ListDirectory(const NativePath& directory,
   return true;
 }
 
+}  // namespace backend
 }  // namespace platform

@@ -1,8 +1,13 @@
-// Every text the tool shows to people, in one place for the GUI and the command line.
+// Every text the tool shows to people, in one place for the window and the command line. The
+// window's texts are wide strings (UTF-16 on Windows); the command line's own are UTF-8, with
+// {name} where a value goes (see Fill). The core never includes this file: it returns outcomes,
+// and outcome_texts.h turns them into these words.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contacts.h"
 
@@ -23,8 +28,8 @@ inline constexpr const wchar_t* kFilePickerWildcard = L"PNG files (*.*)|*.*";
 inline constexpr const char* kOutOfMemory = "\nError out of memory\n";
 
 // ---- single-file checksum ---------------------------------------------------------
-inline constexpr const wchar_t* kFileCrcResult = L"%s\nCRC32: %08X";    // path, value
-inline constexpr const wchar_t* kFileCannotOpen = L"无法打开文件: %s";  // path
+inline constexpr const wchar_t* kFileCrcResult = L"{path}\nCRC32: {crc}";  // crc: 8 hex digits
+inline constexpr const wchar_t* kFileCannotOpen = L"无法打开文件: {path}";
 
 // ---- catalogue export -------------------------------------------------------------
 inline constexpr const wchar_t* kCatalogueNotCreated = L"文件没有找到";
@@ -45,6 +50,8 @@ inline constexpr const wchar_t* kMissingFile = L"缺少文件";
 inline constexpr const wchar_t* kDifferingFile = L"文件不一致";
 inline constexpr const wchar_t* kUnreadableFile = L"无法读取";
 inline constexpr const wchar_t* kUnlistedFile = L"多余文件";
+// The window's report of the first problem: kDataAbnormal, a space, the kind, "! ", the path.
+inline constexpr const wchar_t* kProblemReport = L"{abnormal} {kind}! {path}";
 
 // ---- crash-log diagnosis -------------------------------------------------------------
 inline constexpr const wchar_t* kAdviceXp = L"WindowsXP系统建议您升级Windows7 64位系统。";
@@ -68,7 +75,42 @@ inline constexpr const wchar_t* kAdviceFallback =
     L"请把游戏安装目录/Tavrin_Data/"
     L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
 
+// ---- command line -----------------------------------------------------------------------
+// Problem lines of verify, one per problem; {kind} is one of the kinds above.
+inline constexpr const char* kLineMissing = "{kind} {path}";
+inline constexpr const char* kLineDiffering = "{kind} {path} {expected} {actual}";  // CRC-32s
+inline constexpr const char* kLineUnreadable = "{kind} {path}: {reason}";
+inline constexpr const char* kLineUnlisted = "{kind} {path}";
+inline constexpr const char* kVerifySummary =
+    "版本 {release}：校验 {files} 个文件，{bytes}，{seconds} 秒；"
+    "缺少 {missing}，不一致 {differing}，无法读取 {unreadable}";
+inline constexpr const char* kVerifySummaryUnlisted = "，多余 {unlisted}";
+inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
+inline constexpr const char* kExportSummarySkipped = "，跳过 {skipped} 个";
+// The progress line: files, bytes, rate, time left when known, the current file.
+inline constexpr const char* kProgressCounts = "{files} 个文件  {bytes}  {rate}/s";
+inline constexpr const char* kProgressLeft = "  剩余 {seconds} 秒";
+// Errors on standard error, named after the program.
+inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}";
+inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";
+inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
+inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
+// Reasons the system does not give.
+inline constexpr const char* kReasonBadName = "name is not valid UTF-8";
+inline constexpr const char* kReasonCannotList = "cannot list directory";
+inline constexpr const char* kReasonOutOfMemory = "out of memory";
+// Units of sizes, smallest first.
+inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+
 // A text in UTF-8, for the command line and for tests.
 std::string Utf8(std::wstring_view text);
+// UTF-8 text as a wide string.
+std::wstring Wide(std::string_view text);
+
+// pattern with each {name} replaced by its value; a name without a value stays as it is.
+using Values = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+std::string Fill(std::string_view pattern, Values values);
+std::wstring Fill(std::wstring_view pattern,
+                  std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> values);
 
 }  // namespace texts

@@ -2,24 +2,19 @@
 #include "verify/release.h"
 
 #include "catalogue/catalogue_io.h"
+#include "catalogue/game_files.h"
 #include "checksum/file_crc.h"
 #include "platform/path_text.h"
-#include "resources/texts.h"
 
 namespace verify {
 namespace {
 
-platform::NativePath Child(const platform::NativePath& directory, const char* name) {
-  return directory + TAVRIN_NATIVE("/") + platform::FromUtf8(name);
-}
-
 // Reads the marker's first line; false when the marker cannot be opened.
 bool ReadMarker(const platform::NativePath& path, std::string* release) {
   platform::ErrorCode error = 0;
-  std::FILE* file = platform::OpenFile(path, "rb", &error);
-  if (file == nullptr) return false;
+  platform::File file = platform::OpenForReading(path, &error);
+  if (!file) return false;
   *release = FirstLine(file);
-  std::fclose(file);
   return true;
 }
 
@@ -27,10 +22,10 @@ bool ReadMarker(const platform::NativePath& path, std::string* release) {
 // whole is removed: an empty or cut marker would decide every later run.
 bool WriteMarker(const platform::NativePath& path, const std::string& release) {
   platform::ErrorCode error = 0;
-  std::FILE* file = platform::OpenFile(path, "wb", &error);
-  if (file == nullptr) return false;
-  error = platform::WriteBytes(file, release.data(), release.size());
-  platform::ErrorCode close_error = platform::CommitAndClose(file);
+  platform::File file = platform::CreateForWriting(path, &error);
+  if (!file) return false;
+  error = file.Write(release.data(), release.size());
+  const platform::ErrorCode close_error = file.CommitAndClose();
   if (error == 0 && close_error == 0) return true;
   platform::RemoveFile(path);
   return false;
@@ -48,31 +43,32 @@ VersionTable StandardVersionTable() {
   return table;
 }
 
-const wchar_t* ReleaseMessage(ReleaseStatus status) {
-  switch (status) {
-    case ReleaseStatus::kWrongDirectory:
-      return texts::kWrongDirectory;
-    case ReleaseStatus::kUnknownAssembly:
-      return texts::kDataAbnormal;
-    case ReleaseStatus::kNoCatalogue:
-      return texts::kNeedNewerTool;
-    case ReleaseStatus::kOk:
-      break;
-  }
-  return nullptr;
+platform::NativePath MarkerPath(const platform::NativePath& game_directory) {
+  return catalogue::GameFilePath(game_directory, catalogue::kMarkerName);
 }
 
-std::string FirstLine(std::FILE* file) {
-  std::string line;
-  for (int c; (c = std::fgetc(file)) != EOF && c != '\n';) {
-    if (line.size() > kMaxReleaseChars) continue;  // keep reading to the line end, store no more
-    line.push_back(static_cast<char>(c));
-  }
+std::string FirstLineOf(std::string_view bytes) {
+  std::string line(bytes.substr(0, bytes.find('\n')).substr(0, kMaxReleaseChars + 1));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > kMaxReleaseChars) line.resize(kMaxReleaseChars);
   const std::size_t nul = line.find('\0');
   if (nul != std::string::npos) line.resize(nul);
   return line;
+}
+
+std::string FirstLine(platform::File& file) {
+  // One character beyond the longest release tells a carriage return that ends the line apart
+  // from one that is merely cut off; nothing further can change the result.
+  std::string line;
+  char chunk[kMaxReleaseChars + 1];
+  while (line.size() <= kMaxReleaseChars) {
+    platform::ErrorCode error = 0;
+    const std::size_t got = file.Read(chunk, kMaxReleaseChars + 1 - line.size(), &error);
+    const std::string_view read(chunk, got);
+    line.append(read.substr(0, read.find('\n')));
+    if (read.find('\n') != std::string_view::npos || got == 0 || error != 0) break;
+  }
+  return FirstLineOf(line);
 }
 
 bool IsPlainFileName(const std::string& release) {
@@ -88,10 +84,10 @@ ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& catalogue_directory,
                           const VersionTable& versions) {
   ReleaseResult result;
-  result.release_from_marker = ReadMarker(marker_path, &result.release);
-  if (!result.release_from_marker) {
+  result.release_read = ReadMarker(marker_path, &result.release);
+  if (!result.release_read) {
     const checksum::FileCrc assembly =
-        checksum::CrcOfFile(Child(game_directory, kMainAssemblyName));
+        checksum::CrcOfFile(catalogue::GameFilePath(game_directory, catalogue::kMainAssemblyName));
     if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
       result.status = ReleaseStatus::kWrongDirectory;
       return result;
@@ -102,9 +98,8 @@ ReleaseResult LoadRelease(const platform::NativePath& marker_path,
         result.status = ReleaseStatus::kUnknownAssembly;
         return result;
       }
-      const platform::NativePath marker = Child(game_directory, kMarkerName);
-      result.marker_written = WriteMarker(marker, row->second);
-      if (result.marker_written) ReadMarker(marker, &result.release);
+      result.marker_written = WriteMarker(marker_path, row->second);
+      if (result.marker_written) result.release_read = ReadMarker(marker_path, &result.release);
     }
   }
   if (!IsPlainFileName(result.release) ||

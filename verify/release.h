@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "platform/platform.h"
@@ -17,9 +17,6 @@ using VersionTable = std::map<std::int32_t, std::string>;
 // The four shipped releases, "1.0.0" to "1.0.3".
 VersionTable StandardVersionTable();
 
-// Names inside the game directory (appended after "/").
-inline constexpr const char* kMarkerName = "Launcher.tav";
-inline constexpr const char* kMainAssemblyName = "Tavrin_Data/Managed/Assembly-CSharp.dll";
 // Longest release string taken from the marker's first line.
 inline constexpr std::size_t kMaxReleaseChars = 254;
 
@@ -30,28 +27,30 @@ enum class ReleaseStatus {
   kNoCatalogue,      // the release (possibly empty or unusable) has no catalogue file
 };
 
-// The message shown for a release that could not be had; nullptr for kOk.
-const wchar_t* ReleaseMessage(ReleaseStatus status);
-
 struct ReleaseResult {
   ReleaseStatus status = ReleaseStatus::kOk;
   std::string release;          // bytes of the marker's first line, each byte one character
+  bool release_read = false;    // release was read from a marker (found, or just written)
   bool marker_written = false;  // the marker was created from the main assembly
-  bool release_from_marker = false;
   catalogue::Catalogue entries;
 };
 
+// The marker file of a game directory: game_directory + "/Launcher.tav".
+platform::NativePath MarkerPath(const platform::NativePath& game_directory);
+
 // The first line of a marker's bytes: up to a line feed (a carriage return before it dropped),
 // cut at a NUL and at kMaxReleaseChars characters.
-std::string FirstLine(std::FILE* file);
+std::string FirstLineOf(std::string_view bytes);
+// The same, read from an open file: only as many bytes as the line can use are read.
+std::string FirstLine(platform::File& file);
 
 // A release string usable as a file name in the catalogue directory: not empty, not "." or "..",
 // no "/", "\", ":" and no control characters. Anything else could name a file elsewhere.
 bool IsPlainFileName(const std::string& release);
 
-// Works out the release of game_directory from marker_path or, when that cannot be read, from
-// the main assembly (then writing the marker), and reads the catalogue file named by the release
-// from catalogue_directory.
+// Works out the release of game_directory from the marker at marker_path or, when that cannot be
+// read, from the main assembly (then writing the marker there), and reads the catalogue file
+// named by the release from catalogue_directory.
 ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& game_directory,
                           const platform::NativePath& catalogue_directory,

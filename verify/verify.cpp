@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <iterator>
 
+#include "catalogue/game_files.h"
 #include "catalogue/walk.h"
 #include "platform/path_text.h"
-#include "verify/release.h"
 
 namespace verify {
 namespace {
@@ -40,10 +40,15 @@ std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_d
 std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
                                   const std::u16string& key, std::uint32_t expected,
                                   const checksum::ByteProgress& progress) {
+  return CheckEntryAt(EntryPath(game_directory, key), key, expected, progress);
+}
+
+std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& full_path,
+                                    const std::u16string& key, std::uint32_t expected,
+                                    const checksum::ByteProgress& progress) {
   Problem problem;
   problem.path = key;
   problem.expected = expected;
-  std::optional<platform::NativePath> full_path = EntryPath(game_directory, key);
   if (!full_path) return problem;  // reported as missing, never opened
   const checksum::FileCrc file = checksum::CrcOfFile(*full_path, progress);
   problem.actual = file.crc;
@@ -78,9 +83,10 @@ VerifyReport VerifyEntries(const platform::NativePath& game_directory,
     report_to->OnBytes(bytes);
   };
   for (const auto& [key, expected] : entries) {
-    report_to->OnEntry(EntryPath(game_directory, key).value_or(platform::NativePath()));
+    const std::optional<platform::NativePath> full_path = EntryPath(game_directory, key);
+    report_to->OnEntry(full_path.value_or(platform::NativePath()));
     ++report.files;
-    std::optional<Problem> problem = CheckEntry(game_directory, key, expected, progress);
+    std::optional<Problem> problem = CheckEntryAt(full_path, key, expected, progress);
     if (!problem) continue;
     report.problems.push_back(*problem);
     if (!report_to->OnProblem(*problem)) {
@@ -105,7 +111,8 @@ std::uint64_t PresentBytes(const platform::NativePath& game_directory,
 std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
                                   const catalogue::Catalogue& entries) {
   // Written after installation, by this tool and by the game: never a stray file.
-  const std::u16string written_later[] = {u"/Launcher.tav", u"/Tavrin_Data/output_log.txt"};
+  const std::u16string written_later[] = {catalogue::GameFileKey(catalogue::kMarkerName),
+                                          catalogue::GameFileKey(catalogue::kRunLogName)};
   std::vector<Problem> unlisted;
   catalogue::ForEachFile(
       game_directory,

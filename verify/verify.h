@@ -33,7 +33,13 @@ struct Problem {
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key);
 
-// Checks one entry; nothing when it matches.
+// Checks one entry whose full path EntryPath gave (nothing: a key that is never opened, reported
+// missing); nothing when it matches.
+std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& full_path,
+                                    const std::u16string& key, std::uint32_t expected,
+                                    const checksum::ByteProgress& progress = {});
+
+// Checks one entry of game_directory; nothing when it matches.
 std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
                                   const std::u16string& key, std::uint32_t expected,
                                   const checksum::ByteProgress& progress = {});
@@ -41,6 +47,8 @@ std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
 class VerifyObserver {
  public:
   virtual ~VerifyObserver() = default;
+  // The check begins: how many entries, and how many bytes they hold (0 when not measured).
+  virtual void OnStart(std::uint64_t /*files*/, std::uint64_t /*bytes*/) {}
   // An entry is about to be opened (full path may be empty for a key that is never opened).
   virtual void OnEntry(const platform::NativePath& /*full_path*/) {}
   virtual void OnBytes(std::uint64_t /*bytes*/) {}
@@ -63,8 +71,8 @@ VerifyReport VerifyEntries(const platform::NativePath& game_directory,
 std::uint64_t PresentBytes(const platform::NativePath& game_directory,
                            const catalogue::Catalogue& entries);
 
-// Files below game_directory that the catalogue does not name (the marker file aside), in walk
-// order. Nothing is opened.
+// Files below game_directory that the catalogue does not name, in walk order; the marker and the
+// game's run log, written after installation, are never strays. Nothing is opened.
 std::vector<Problem> FindUnlisted(const platform::NativePath& game_directory,
                                   const catalogue::Catalogue& entries);
 

@@ -2,19 +2,11 @@
 #include "app/my_frame.h"
 #include "app/status_ticker.h"
 #include "app/wx_path.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
-#include "verify/release.h"
-#include "verify/verify.h"
+#include "verify/installation.h"
 
 namespace {
-
-wxString ReportFor(const verify::Problem& problem) {
-  // A file that cannot be opened is missing to the player; one that fails part way differs.
-  const bool missing = problem.kind == verify::ProblemKind::kMissing ||
-                       (problem.kind == verify::ProblemKind::kUnreadable && !problem.opened);
-  return wxString(texts::kDataAbnormal) + " " +
-         (missing ? texts::kMissingFile : texts::kDifferingFile) + "! " + FromUtf16(problem.path);
-}
 
 // Status bar progress; the first problem is reported and ends the check.
 class FirstProblemObserver : public verify::VerifyObserver {
@@ -23,7 +15,7 @@ class FirstProblemObserver : public verify::VerifyObserver {
   void OnEntry(const platform::NativePath& full_path) override { m_ticker.Offer(full_path); }
   bool OnProblem(const verify::Problem& problem) override {
     m_ticker.Flush();
-    m_frame->ShowTip(ReportFor(problem));
+    m_frame->ShowTip(texts::ProblemReport(problem));
     return false;
   }
 
@@ -37,7 +29,9 @@ class FirstProblemObserver : public verify::VerifyObserver {
 std::unique_ptr<catalogue::Catalogue> MyFrame::LoadReleaseCatalogue(const wxString& marker_path) {
   verify::ReleaseResult release = verify::LoadRelease(
       ToNative(marker_path), ToNative(m_gameDirectory), ToNative(m_startDirectory), m_versionTable);
-  if (const wchar_t* message = verify::ReleaseMessage(release.status)) ShowTip(message);
+  if (const wchar_t* message = texts::WindowVerifyText(verify::StatusOf(release.status))) {
+    ShowTip(message);
+  }
   return std::make_unique<catalogue::Catalogue>(std::move(release.entries));
 }
 
@@ -46,12 +40,12 @@ void MyFrame::OnVerify(wxCommandEvent& WXUNUSED(event)) {
   wxString chosen;
   if (!ChooseGameDirectory(true, &chosen)) return;
   m_gameDirectory = chosen;
-  std::unique_ptr<catalogue::Catalogue> entries =
-      LoadReleaseCatalogue(m_gameDirectory + "/" + verify::kMarkerName);
-  verify::VerifyReport report;
+  verify::Verification result;
   {
     FirstProblemObserver observer(this);
-    report = verify::VerifyEntries(ToNative(m_gameDirectory), *entries, &observer);
+    result = verify::VerifyInstallation(ToNative(m_gameDirectory), ToNative(m_startDirectory),
+                                        m_versionTable, verify::VerifyOptions(), &observer);
   }
-  if (report.problems.empty() && !entries->empty()) ShowTip(texts::kVersionCorrect);
+  if (const wchar_t* message = texts::WindowVerifyText(result.status)) ShowTip(message);
+  if (result.ok()) ShowTip(texts::kVersionCorrect);
 }

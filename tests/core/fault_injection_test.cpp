@@ -37,7 +37,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
   const Case cases[] = {
       {"third write",
        [](int* calls) {
-         platform::Faults().fail_write = [calls](std::FILE*, platform::ErrorCode* error) {
+         platform::Faults().fail_write = [calls](platform::ErrorCode* error) {
            *error = EIO;
            return ++*calls == 3;
          };
@@ -45,7 +45,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
        catalogue::WriteStatus::kWriteFailed},
       {"close",
        [](int*) {
-         platform::Faults().fail_close = [](std::FILE*, platform::ErrorCode* error) {
+         platform::Faults().fail_close = [](platform::ErrorCode* error) {
            *error = ENOSPC;
            return true;
          };
@@ -53,7 +53,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
        catalogue::WriteStatus::kWriteFailed},
       {"rename",
        [](int*) {
-         platform::Faults().fail_replace = [](const platform::NativePath&,
+         platform::Faults().fail_rename = [](const platform::NativePath&,
                                               platform::ErrorCode* error) {
            *error = EACCES;
            return true;
@@ -86,7 +86,7 @@ TEST_F(FaultTest, FileThatVanishesOrFailsPartWayGetsNoRecord) {
     return path == gone;
   };
   int reads = 0;
-  platform::Faults().fail_read = [&reads](std::FILE*, platform::ErrorCode* error) {
+  platform::Faults().fail_read = [&reads](platform::ErrorCode* error) {
     *error = EIO;
     return ++reads == 3;  // big.bin's second chunk (a.txt took the first read)
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/path_text.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 #include "support/temp_tree.h"
 
@@ -52,7 +53,7 @@ std::string Utf16Be(const std::string& ascii) {
 // What the diagnosis shows for a scan: the text of every hit, then the fallback if none.
 std::vector<std::wstring> Shown(const std::vector<Hit>& hits) {
   std::vector<std::wstring> shown;
-  for (const Hit& hit : hits) shown.push_back(hit.rule->text);
+  for (const Hit& hit : hits) shown.push_back(texts::AdviceText(hit.rule->advice));
   if (hits.empty()) shown.push_back(texts::kAdviceFallback);
   return shown;
 }
@@ -90,15 +91,20 @@ std::vector<Hit> HitsOfPieces(const std::string& log, std::size_t piece) {
   return hits;
 }
 
+// The log written to a file and opened for reading.
+platform::File LogFile(const TempTree& dir, const std::string& log) {
+  platform::ErrorCode error = 0;
+  platform::File file = platform::OpenForReading(dir.Write("output_log.txt", log), &error);
+  EXPECT_TRUE(file.is_open()) << platform::ErrorText(error);
+  return file;
+}
+
 std::vector<Hit> HitsOfStream(const std::string& log) {
   std::vector<Hit> hits;
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  if (file == nullptr) return hits;
-  std::fwrite(log.data(), 1, log.size(), file);
-  std::rewind(file);
+  TempTree dir;
+  platform::File file = LogFile(dir, log);
+  if (!file) return hits;
   diagnose::ScanStream(file, [&](const Hit& hit) { hits.push_back(hit); });
-  std::fclose(file);
   return hits;
 }
 
@@ -328,19 +334,17 @@ TEST(ScanStream, AReadErrorKeepsTheLinesBeforeIt) {
   ASSERT_LT(xp + 12, diagnose::kReadChunkBytes);
   ASSERT_GT(log.find('\n', xp), diagnose::kReadChunkBytes);
   int reads = 0;
-  platform::Faults().fail_read = [&](std::FILE*, platform::ErrorCode* error) {
+  platform::Faults().fail_read = [&](platform::ErrorCode* error) {
     if (++reads < 2) return false;
     *error = EIO;
     return true;
   };
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  std::fwrite(log.data(), 1, log.size(), file);
-  std::rewind(file);
+  TempTree dir;
+  platform::File file = LogFile(dir, log);
+  ASSERT_TRUE(file.is_open());
   std::vector<Hit> hits;
   const ScanResult result =
       diagnose::ScanStream(file, [&](const Hit& hit) { hits.push_back(hit); });
-  std::fclose(file);
   EXPECT_TRUE(result.read_error);
   EXPECT_EQ(result.error, EIO);
   EXPECT_TRUE(result.found);

@@ -1,8 +1,5 @@
 // The Win32 platform layer against the real system: wide names, listing, links, share modes.
-#ifdef _WIN32
-
 #include <windows.h>
-#undef ReplaceFile  // <windows.h> maps it to ReplaceFileA/W; ours is platform::ReplaceFile
 
 #include <gtest/gtest.h>
 
@@ -116,11 +113,10 @@ TEST(Win32Open, OnlyDiskFilesOpenForReadingWithErrnoValues) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
       platform::ErrorCode error = 0;
-      std::FILE* file =
-          shared ? platform::OpenShared(c.path, &error) : platform::OpenFile(c.path, "rb", &error);
-      EXPECT_EQ(file != nullptr, c.opens);
+      const platform::File file = shared ? platform::OpenShared(c.path, &error)
+                                         : platform::OpenForReading(c.path, &error);
+      EXPECT_EQ(file.is_open(), c.opens);
       EXPECT_EQ(error, c.error);
-      if (file != nullptr) std::fclose(file);
     }
   }
 }
@@ -133,16 +129,15 @@ TEST(Win32Open, SharedOpenReadsALogAnotherWriterHoldsOpen) {
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   platform::ErrorCode error = 0;
-  std::FILE* shared = platform::OpenShared(log, &error);
-  ASSERT_NE(shared, nullptr) << platform::ErrorText(error);
+  platform::File shared = platform::OpenShared(log, &error);
+  ASSERT_TRUE(shared.is_open()) << platform::ErrorText(error);
   char text[8] = {};
-  EXPECT_EQ(platform::ReadBytes(shared, text, sizeof text, &error), 6u);
+  EXPECT_EQ(shared.Read(text, sizeof text, &error), 6u);
   EXPECT_STREQ(text, "Intel\n");
-  std::fclose(shared);
   CloseHandle(writer);
 }
 
-TEST(Win32Files, SizesKindsReplaceAndRemove) {
+TEST(Win32Files, SizesKindsRenameAndRemove) {
   TempTree tree;
   const TestPath a = tree.Write(kChineseFile, "abc");
   const TestPath b = tree.Write("b.txt", "longer text");
@@ -153,10 +148,10 @@ TEST(Win32Files, SizesKindsReplaceAndRemove) {
   EXPECT_EQ(platform::KindOf(tree.root()), platform::PathKind::kDirectory);
   EXPECT_EQ(platform::KindOf(tree.Path("missing")), platform::PathKind::kNone);
 
-  EXPECT_EQ(platform::ReplaceFile(b, a), 0) << "an existing target is replaced";
+  EXPECT_EQ(platform::RenameOver(b, a), 0) << "an existing target is replaced";
   EXPECT_EQ(tree.Read(kChineseFile), "longer text");
   EXPECT_FALSE(tree.Exists("b.txt"));
-  EXPECT_EQ(platform::ReplaceFile(b, a), ENOENT);
+  EXPECT_EQ(platform::RenameOver(b, a), ENOENT);
   EXPECT_EQ(platform::RemoveFile(a), 0);
   EXPECT_EQ(platform::RemoveFile(a), ENOENT);
 }
@@ -165,15 +160,14 @@ TEST(Win32Files, WrittenBytesAreCommittedAndReadBack) {
   TempTree tree;
   const TestPath path = tree.Path(kChineseFile);
   platform::ErrorCode error = 0;
-  std::FILE* out = platform::OpenFile(path, "wb", &error);
-  ASSERT_NE(out, nullptr) << platform::ErrorText(error);
+  platform::File out = platform::CreateForWriting(path, &error);
+  ASSERT_TRUE(out.is_open()) << platform::ErrorText(error);
   const std::string bytes("a\r\nb\0c\n", 7);  // binary: no newline translation, NUL kept
-  EXPECT_EQ(platform::WriteBytes(out, bytes.data(), bytes.size()), 0);
-  EXPECT_EQ(platform::CommitAndClose(out), 0);
-  std::FILE* in = platform::OpenFile(path, "rb", &error);
-  ASSERT_NE(in, nullptr);
-  EXPECT_EQ(platform::FileSize(in), 7);
-  std::fclose(in);
+  EXPECT_EQ(out.Write(bytes.data(), bytes.size()), 0);
+  EXPECT_EQ(out.CommitAndClose(), 0);
+  const platform::File in = platform::OpenForReading(path, &error);
+  ASSERT_TRUE(in.is_open());
+  EXPECT_EQ(in.Size(), 7);
   EXPECT_EQ(tree.Read(kChineseFile), bytes);
 }
 
@@ -191,5 +185,3 @@ TEST(Win32Directory, CurrentDirectoryIsTheWholeWidePath) {
 }
 
 }  // namespace
-
-#endif  // _WIN32

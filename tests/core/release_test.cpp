@@ -130,7 +130,7 @@ TEST_F(ReleaseTest, CatalogueWithoutACompleteRecordGivesAnEmptyResultAndNoError)
 
 TEST_F(ReleaseTest, MarkerThatCannotBeWrittenLeavesNothingBehind) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
-  platform::Faults().fail_write = [](std::FILE*, platform::ErrorCode* error) {
+  platform::Faults().fail_write = [](platform::ErrorCode* error) {
     *error = 28;  // ENOSPC
     return true;
   };
@@ -164,12 +164,13 @@ TEST(FirstLine, TakesAtMost254CharactersOfTheFirstLine) {
       {"a\rb\n", "a\rb"},
       {"\xB0\xE6\n", "\xB0\xE6"},
   };
+  TempTree dir;
   for (const LineCase& c : cases) {
-    std::FILE* file = std::tmpfile();
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
-    std::rewind(file);
+    platform::ErrorCode error = 0;
+    platform::File file = platform::OpenForReading(dir.Write("marker", c.bytes), &error);
+    ASSERT_TRUE(file.is_open());
     EXPECT_EQ(verify::FirstLine(file), c.line);
-    std::fclose(file);
+    EXPECT_EQ(verify::FirstLineOf(c.bytes), c.line);
   }
 }
 

@@ -61,7 +61,7 @@ TEST_F(VerifyTest, ObserverCanStopAtTheFirstProblem) {
 
 TEST_F(VerifyTest, ReadFailurePartWayIsUnreadableWithTheReason) {
   game.Write("a.txt", "abc");
-  platform::Faults().fail_read = [](std::FILE*, platform::ErrorCode* error) {
+  platform::Faults().fail_read = [](platform::ErrorCode* error) {
     *error = EIO;
     return true;
   };

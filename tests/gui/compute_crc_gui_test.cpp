@@ -116,7 +116,8 @@ TEST(ComputeCrcGui, AFileThatCannotBeOpenedGetsAShortMessage) {
   wxTEST_DIALOG(frame.Click(ID_COMPUTE_CRC), AnswerFileDialog(path, &dialog), MaybeBox(&boxes),
                 MaybeBox(&boxes));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].message, wxString::Format(texts::kFileCannotOpen, path));
+  EXPECT_EQ(boxes[0].message,
+            wxString(texts::Fill(texts::kFileCannotOpen, {{L"path", path.ToStdWstring()}})));
   EXPECT_EQ(boxes[0].caption, "Tips dialog");
 }
 

@@ -71,7 +71,7 @@ TEST_F(ExportGui, UnwritableStartDirectoryShowsTheMessage) {
 TEST_F(ExportGui, FailedWriteShowsTheMessageAndKeepsTheEarlierFile) {
   FrameUnderTest frame(tree.Path("start"));
   tree.Write("start/checkfile.dat", "earlier export");
-  platform::Faults().fail_close = [](std::FILE*, platform::ErrorCode* error) {
+  platform::Faults().fail_close = [](platform::ErrorCode* error) {
     *error = 28;  // ENOSPC, as a full disk reports on the final flush
     return true;
   };

@@ -119,12 +119,15 @@ TEST(Scale, MillionRecordCatalogueRoundTrips) {
 // line holding a marker.
 std::string WriteGiBLog(const TempTree& dir, const std::string& unit) {
   const std::string path = dir.Path("output_log.txt");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  platform::ErrorCode error = 0;
+  platform::File file = platform::CreateForWriting(path, &error);
   std::string block;
   while (block.size() < (1u << 20)) block += unit;
-  for (int i = 0; i < 1024; ++i) std::fwrite(block.data(), 1, block.size(), file);
-  std::fputs("\nIsXP == True", file);
-  std::fclose(file);
+  for (int i = 0; i < 1024; ++i) error = error ? error : file.Write(block.data(), block.size());
+  const std::string last = "\nIsXP == True";
+  if (error == 0) error = file.Write(last.data(), last.size());
+  if (error == 0) error = file.CommitAndClose();
+  EXPECT_EQ(error, 0) << "writing " << path;
   return path;
 }
 

@@ -1,0 +1,118 @@
+// The shared front of the file services: the owning handle, stream reads and writes, and the
+// fault-injection seam, checked here once before the system's back end is asked.
+#include <cerrno>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+FaultHooks& Faults() {
+  static FaultHooks hooks;
+  return hooks;
+}
+
+struct FileFactory {
+  static File Adopt(std::FILE* stream) { return File(stream); }
+};
+
+namespace {
+
+// Whether a hook wants the call to fail; *error gets its error only then.
+template <typename Hook, typename... Args>
+bool Injected(const Hook& hook, ErrorCode* error, const Args&... args) {
+  ErrorCode injected = 0;
+  if (!hook || !hook(args..., &injected)) return false;
+  *error = injected;
+  return true;
+}
+
+ErrorCode LastErrorOr(ErrorCode fallback) { return errno != 0 ? errno : fallback; }
+
+File Open(std::FILE* (*open)(const NativePath&, ErrorCode*), const NativePath& path,
+          ErrorCode* error) {
+  if (Injected(Faults().fail_open, error, path)) return File();
+  return FileFactory::Adopt(open(path, error));
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : m_stream(std::exchange(other.m_stream, nullptr)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_stream = std::exchange(other.m_stream, nullptr);
+  }
+  return *this;
+}
+
+// A close without a check: for files only read, or written ones whose failure is already known.
+void File::Close() {
+  if (m_stream != nullptr) std::fclose(std::exchange(m_stream, nullptr));
+}
+
+std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
+  if (Injected(Faults().fail_read, error)) return 0;
+  errno = 0;
+  const std::size_t got = std::fread(buffer, 1, size, m_stream);
+  if (got < size && std::ferror(m_stream)) *error = LastErrorOr(EIO);
+  return got;
+}
+
+ErrorCode File::Write(const void* data, std::size_t size) {
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_write, &error)) return error;
+  errno = 0;
+  if (std::fwrite(data, 1, size, m_stream) == size) return 0;
+  return LastErrorOr(EIO);
+}
+
+std::int64_t File::Size() const { return backend::SizeOf(m_stream); }
+
+ErrorCode File::CommitAndClose() {
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_close, &error)) {
+    Close();
+    return error;
+  }
+  errno = 0;
+  if (std::fflush(m_stream) != 0) error = LastErrorOr(EIO);
+  if (error == 0) error = backend::FlushToDisk(m_stream);
+  errno = 0;
+  if (std::fclose(std::exchange(m_stream, nullptr)) != 0 && error == 0) error = LastErrorOr(EIO);
+  return error;
+}
+
+File OpenForReading(const NativePath& path, ErrorCode* error) {
+  return Open(backend::OpenForReading, path, error);
+}
+
+File OpenShared(const NativePath& path, ErrorCode* error) {
+  return Open(backend::OpenShared, path, error);
+}
+
+File CreateForWriting(const NativePath& path, ErrorCode* error) {
+  return Open(backend::CreateForWriting, path, error);
+}
+
+File StandardInput(ErrorCode* error) {
+  return FileFactory::Adopt(backend::DuplicateStandardInput(error));
+}
+
+ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_rename, &error, from)) return error;
+  return backend::RenameOver(from, to);
+}
+
+bool ListDirectory(const NativePath& directory,
+                   const std::function<void(const DirectoryEntry&)>& visit) {
+  if (Faults().fail_list && Faults().fail_list(directory)) return false;
+  return backend::ListDirectory(directory, visit);
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Path conversions where a native path is bytes, normally UTF-8, and wchar_t is UTF-32.
+#include <iterator>
+
+#include "platform/path_text.h"
+#include "utf8.h"
+
+namespace platform {
+
+std::optional<std::u16string> ToUtf16(const NativePath& path) {
+  if (!utf8::is_valid(path.begin(), path.end())) return std::nullopt;
+  return utf8::utf8to16(path);
+}
+
+std::optional<NativePath> FromUtf16(const std::u16string& text) {
+  try {
+    return utf8::utf16to8(text);
+  } catch (const utf8::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string ToDisplay(const NativePath& path) { return utf8::replace_invalid(path); }
+
+NativePath FromUtf8(const std::string& text) { return text; }
+
+NativePath FromLatin1(const std::string& bytes) {
+  std::string out;
+  for (unsigned char byte : bytes) utf8::append(char32_t{byte}, std::back_inserter(out));
+  return out;
+}
+
+std::wstring ToWide(const NativePath& path) {
+  const std::string valid = utf8::replace_invalid(path);
+  std::wstring out;
+  utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
+  return out;
+}
+
+NativePath FromWide(const std::wstring& text) {
+  std::string out;
+  for (wchar_t unit : text) {
+    const auto code = static_cast<char32_t>(unit);
+    const bool valid = code < 0xD800 || (code > 0xDFFF && code <= 0x10FFFF);
+    utf8::append(valid ? code : char32_t{0xFFFD}, std::back_inserter(out));
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// Path conversions where a native path is UTF-16 (wchar_t), exactly as the system holds it.
+#include "platform/path_text.h"
+#include "utf8.h"
+
+namespace platform {
+
+std::optional<std::u16string> ToUtf16(const NativePath& path) {
+  return std::u16string(path.begin(), path.end());
+}
+
+std::optional<NativePath> FromUtf16(const std::u16string& text) {
+  return NativePath(text.begin(), text.end());
+}
+
+std::string ToDisplay(const NativePath& path) {
+  return ToDisplay(std::u16string(path.begin(), path.end()));
+}
+
+NativePath FromUtf8(const std::string& text) {
+  std::string valid = utf8::replace_invalid(text);
+  std::u16string wide = utf8::utf8to16(valid);
+  return NativePath(wide.begin(), wide.end());
+}
+
+NativePath FromLatin1(const std::string& bytes) {
+  NativePath out;
+  // Byte values are their own code points; char is signed, so go through unsigned char.
+  for (unsigned char byte : bytes) out.push_back(static_cast<wchar_t>(byte));
+  return out;
+}
+
+std::wstring ToWide(const NativePath& path) { return path; }
+
+NativePath FromWide(const std::wstring& text) { return text; }
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+// The mapping from the core's outcomes to the words of the text table.
+#include "resources/outcome_texts.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/path_text.h"
+#include "resources/texts.h"
+
+namespace texts {
+namespace {
+
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+std::string Fixed2(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::size_t Count(const verify::VerifyReport& report, verify::ProblemKind kind) {
+  std::size_t count = 0;
+  for (const verify::Problem& problem : report.problems) count += problem.kind == kind;
+  return count;
+}
+
+const wchar_t* KindText(verify::ProblemKind kind) {
+  switch (kind) {
+    case verify::ProblemKind::kMissing:
+      return kMissingFile;
+    case verify::ProblemKind::kDiffering:
+      return kDifferingFile;
+    case verify::ProblemKind::kUnreadable:
+      return kUnreadableFile;
+    case verify::ProblemKind::kUnlisted:
+      return kUnlistedFile;
+  }
+  return kMissingFile;
+}
+
+}  // namespace
+
+const wchar_t* AdviceText(diagnose::Advice advice) {
+  switch (advice) {
+    case diagnose::Advice::kXp:
+      return kAdviceXp;
+    case diagnose::Advice::kWin32:
+      return kAdvice32Bit;
+    case diagnose::Advice::kPatch:
+      return kAdvicePatch;
+    case diagnose::Advice::kGraphics:
+      return kAdviceGraphics;
+    case diagnose::Advice::kVideo:
+      return kAdviceVideo;
+  }
+  return kAdviceFallback;
+}
+
+const wchar_t* VerifyStatusText(verify::VerifyStatus status) {
+  switch (status) {
+    case verify::VerifyStatus::kWrongDirectory:
+      return kWrongDirectory;
+    case verify::VerifyStatus::kUnknownAssembly:
+      return kDataAbnormal;
+    case verify::VerifyStatus::kNoCatalogue:
+      return kNeedNewerTool;
+    case verify::VerifyStatus::kEmptyCatalogue:
+      return kEmptyCatalogue;
+    case verify::VerifyStatus::kChecked:
+      break;
+  }
+  return nullptr;
+}
+
+const wchar_t* CatalogueWriteText(catalogue::WriteStatus status) {
+  switch (status) {
+    case catalogue::WriteStatus::kOk:
+      return nullptr;
+    case catalogue::WriteStatus::kCannotCreate:
+      return kCatalogueNotCreated;
+    case catalogue::WriteStatus::kWriteFailed:
+    case catalogue::WriteStatus::kReplaceFailed:
+      break;
+  }
+  return kCatalogueWriteFailed;
+}
+
+std::string Reason(platform::ErrorCode error) { return platform::ErrorText(error); }
+
+const wchar_t* WindowVerifyText(verify::VerifyStatus status) {
+  if (status == verify::VerifyStatus::kEmptyCatalogue) return nullptr;
+  return VerifyStatusText(status);
+}
+
+std::wstring ProblemReport(const verify::Problem& problem) {
+  const bool missing = problem.kind == verify::ProblemKind::kMissing ||
+                       (problem.kind == verify::ProblemKind::kUnreadable && !problem.opened);
+  const std::wstring path = Wide(platform::ToDisplay(problem.path));
+  return Fill(kProblemReport, {{L"abnormal", kDataAbnormal},
+                               {L"kind", missing ? kMissingFile : kDifferingFile},
+                               {L"path", path}});
+}
+
+std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& file) {
+  if (file.status != checksum::FileCrcStatus::kOk) return Fill(kFileCannotOpen, {{L"path", path}});
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(file.crc));
+  return Fill(kFileCrcResult, {{L"path", path}, {L"crc", Wide(crc)}});
+}
+
+std::string ProblemLine(const verify::Problem& problem) {
+  const std::string kind = Utf8(KindText(problem.kind));
+  const std::string path = platform::ToDisplay(problem.path);
+  switch (problem.kind) {
+    case verify::ProblemKind::kDiffering:
+      return Fill(kLineDiffering, {{"kind", kind},
+                                   {"path", path},
+                                   {"expected", Hex(problem.expected)},
+                                   {"actual", Hex(problem.actual)}});
+    case verify::ProblemKind::kUnreadable:
+      return Fill(kLineUnreadable,
+                  {{"kind", kind}, {"path", path}, {"reason", Reason(problem.error)}});
+    case verify::ProblemKind::kUnlisted:
+      return Fill(kLineUnlisted, {{"kind", kind}, {"path", path}});
+    case verify::ProblemKind::kMissing:
+      break;
+  }
+  return Fill(kLineMissing, {{"kind", kind}, {"path", path}});
+}
+
+std::string VerifySummary(const verify::Verification& verification, double seconds) {
+  const verify::VerifyReport& report = verification.report;
+  const std::string release =
+      platform::ToDisplay(platform::FromLatin1(verification.release.value_or("")));
+  std::string line = Fill(kVerifySummary,
+                          {{"release", release},
+                           {"files", Number(report.files)},
+                           {"bytes", HumanBytes(report.bytes)},
+                           {"seconds", Fixed2(seconds)},
+                           {"missing", Number(Count(report, verify::ProblemKind::kMissing))},
+                           {"differing", Number(Count(report, verify::ProblemKind::kDiffering))},
+                           {"unreadable", Number(Count(report, verify::ProblemKind::kUnreadable))}});
+  if (!verification.unlisted.empty()) {
+    line += Fill(kVerifySummaryUnlisted, {{"unlisted", Number(verification.unlisted.size())}});
+  }
+  return line;
+}
+
+std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
+                          double seconds, std::uint64_t skipped) {
+  std::string line = Fill(kExportSummary, {{"output", output},
+                                           {"files", Number(files)},
+                                           {"bytes", HumanBytes(bytes)},
+                                           {"seconds", Fixed2(seconds)}});
+  if (skipped > 0) line += Fill(kExportSummarySkipped, {{"skipped", Number(skipped)}});
+  return line;
+}
+
+std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
+                     platform::ErrorCode error) {
+  std::string why;
+  switch (reason) {
+    case catalogue::SkipReason::kBadName:
+      why = kReasonBadName;
+      break;
+    case catalogue::SkipReason::kCannotList:
+      why = kReasonCannotList;
+      break;
+    case catalogue::SkipReason::kNoMemory:
+      why = kReasonOutOfMemory;
+      break;
+    case catalogue::SkipReason::kCannotOpen:
+    case catalogue::SkipReason::kReadError:
+      why = Reason(error);
+      break;
+  }
+  return Fill(kCliSkipped, {{"path", path}, {"reason", why}});
+}
+
+std::string WriteFailureLine(const std::string& output, const catalogue::WriteResult& result) {
+  return Fill(kCliWriteFailed, {{"output", output},
+                                {"message", Utf8(CatalogueWriteText(result.status))},
+                                {"reason", Reason(result.error)}});
+}
+
+std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc& file) {
+  const std::string why = file.status == checksum::FileCrcStatus::kNoMemory
+                              ? std::string(kReasonOutOfMemory)
+                              : Reason(file.error);
+  return Fill(kCliError, {{"subject", name}, {"reason", why}});
+}
+
+std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
+  return Fill(kCliError, {{"subject", subject}, {"reason", Reason(error)}});
+}
+
+std::string FailureLine(const std::string& reason) {
+  return Fill(kCliFailure, {{"reason", reason}});
+}
+
+std::string ProgressText(const Progress& progress) {
+  const double rate = progress.seconds > 0 ? static_cast<double>(progress.bytes) / progress.seconds
+                                           : 0;
+  std::string files = Number(progress.files);
+  if (progress.total_files > 0) files += "/" + Number(progress.total_files);
+  std::string bytes = HumanBytes(progress.bytes);
+  if (progress.total_bytes > 0) bytes += "/" + HumanBytes(progress.total_bytes);
+  std::string line = Fill(kProgressCounts, {{"files", files},
+                                            {"bytes", bytes},
+                                            {"rate", HumanBytes(static_cast<std::uint64_t>(rate))}});
+  if (progress.total_bytes > 0 && rate > 0 && progress.bytes <= progress.total_bytes) {
+    const auto left = static_cast<long>(static_cast<double>(progress.total_bytes - progress.bytes) /
+                                        rate);
+    line += Fill(kProgressLeft, {{"seconds", std::to_string(left)}});
+  }
+  return line;
+}
+
+std::string HumanBytes(std::uint64_t bytes) {
+  double value = static_cast<double>(bytes);
+  std::size_t unit = 0;
+  while (value >= 1024 && unit + 1 < std::size(kByteUnits)) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, kByteUnits[unit]);
+  return text;
+}
+
+std::string Hex(std::uint32_t crc) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
+  return text;
+}
+
+}  // namespace texts

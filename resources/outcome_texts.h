@@ -1,0 +1,89 @@
+// The words for the core's outcomes: what the window shows (wide) and what the command line
+// prints (UTF-8) for each result, status and reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/catalogue_io.h"
+#include "catalogue/walk.h"
+#include "checksum/file_crc.h"
+#include "diagnose/log_scanner.h"
+#include "platform/platform.h"
+#include "verify/installation.h"
+
+namespace texts {
+
+// ---- shared ------------------------------------------------------------------------------
+
+// The advice for a hit of the crash-log rules.
+const wchar_t* AdviceText(diagnose::Advice advice);
+
+// Why a verification could not check the installation; nullptr for kChecked.
+const wchar_t* VerifyStatusText(verify::VerifyStatus status);
+
+// The message for a catalogue that could not be written; nullptr for kOk.
+const wchar_t* CatalogueWriteText(catalogue::WriteStatus status);
+
+// The system's reason for an error, for people.
+std::string Reason(platform::ErrorCode error);
+
+// ---- the window --------------------------------------------------------------------------
+
+// What the window says when it could not check the installation: VerifyStatusText, except that
+// an empty catalogue is passed over in silence.
+const wchar_t* WindowVerifyText(verify::VerifyStatus status);
+
+// The window's report of the first problem: a file that could not be opened is missing to the
+// player, one that failed part way differs.
+std::wstring ProblemReport(const verify::Problem& problem);
+
+// The result box of the single-file checksum: the path and the CRC-32, or that it cannot be
+// opened. (Out of memory has its own line on standard output.)
+std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& file);
+
+// ---- the command line --------------------------------------------------------------------
+
+// One line of verify's text report.
+std::string ProblemLine(const verify::Problem& problem);
+
+// verify's summary line after the problems.
+std::string VerifySummary(const verify::Verification& verification, double seconds);
+
+// export's summary line.
+std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
+                          double seconds, std::uint64_t skipped);
+
+// A file or directory the walk left out.
+std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
+                     platform::ErrorCode error);
+
+// A catalogue that could not be written to output.
+std::string WriteFailureLine(const std::string& output, const catalogue::WriteResult& result);
+
+// A file crc could not checksum.
+std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc& file);
+
+// Something (a log, a file) that failed for a system reason.
+std::string ErrorLine(const std::string& subject, platform::ErrorCode error);
+
+// A failure of the program itself.
+std::string FailureLine(const std::string& reason);
+
+// The progress line's figures; a total of 0 is unknown.
+struct Progress {
+  std::uint64_t files = 0;
+  std::uint64_t total_files = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t total_bytes = 0;
+  double seconds = 0;  // since the start
+};
+std::string ProgressText(const Progress& progress);
+
+// "1.5 GiB", "300 KiB", "12 B".
+std::string HumanBytes(std::uint64_t bytes);
+
+// A CRC-32 as 8 lower-case hex digits.
+std::string Hex(std::uint32_t crc);
+
+}  // namespace texts

@@ -1,0 +1,44 @@
+// The whole verification, from the game directory to one result.
+#include "verify/installation.h"
+
+namespace verify {
+
+VerifyStatus StatusOf(ReleaseStatus status) {
+  switch (status) {
+    case ReleaseStatus::kWrongDirectory:
+      return VerifyStatus::kWrongDirectory;
+    case ReleaseStatus::kUnknownAssembly:
+      return VerifyStatus::kUnknownAssembly;
+    case ReleaseStatus::kNoCatalogue:
+      return VerifyStatus::kNoCatalogue;
+    case ReleaseStatus::kOk:
+      break;
+  }
+  return VerifyStatus::kChecked;
+}
+
+Verification VerifyInstallation(const platform::NativePath& game_directory,
+                                const platform::NativePath& catalogue_directory,
+                                const VersionTable& versions, const VerifyOptions& options,
+                                VerifyObserver* observer) {
+  Verification result;
+  ReleaseResult release =
+      LoadRelease(MarkerPath(game_directory), game_directory, catalogue_directory, versions);
+  if (release.release_read) result.release = release.release;
+  result.marker_written = release.marker_written;
+  result.status = StatusOf(release.status);
+  if (result.status != VerifyStatus::kChecked) return result;
+  if (release.entries.empty()) {
+    result.status = VerifyStatus::kEmptyCatalogue;
+    return result;
+  }
+  VerifyObserver quiet;
+  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
+  report_to->OnStart(release.entries.size(),
+                     options.measure_total ? PresentBytes(game_directory, release.entries) : 0);
+  result.report = VerifyEntries(game_directory, release.entries, report_to);
+  if (options.find_unlisted) result.unlisted = FindUnlisted(game_directory, release.entries);
+  return result;
+}
+
+}  // namespace verify

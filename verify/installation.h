@@ -1,0 +1,53 @@
+// One whole verification of an installation: which release it is, that release's catalogue,
+// every catalogued file and, on request, the files the catalogue does not name. The window and
+// the command line present its one result, each in its own words.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "verify/release.h"
+#include "verify/verify.h"
+
+namespace verify {
+
+enum class VerifyStatus {
+  kChecked,          // the catalogue's entries were checked; the report says what was found
+  kWrongDirectory,   // no readable marker and no main assembly: not a game directory
+  kUnknownAssembly,  // no readable marker, and the main assembly's CRC-32 names no release
+  kNoCatalogue,      // no usable release, or no catalogue file for it
+  kEmptyCatalogue,   // the release's catalogue holds no record, so nothing can be checked
+};
+
+// The verification's view of a release that could not be had; kChecked for kOk.
+VerifyStatus StatusOf(ReleaseStatus status);
+
+struct VerifyOptions {
+  bool find_unlisted = false;  // also list the files the catalogue does not name
+  bool measure_total = false;  // give the observer the bytes to read (one look-up per entry)
+};
+
+struct Verification {
+  VerifyStatus status = VerifyStatus::kChecked;
+  // The release string read from the marker (each byte one character), when one was read.
+  std::optional<std::string> release;
+  bool marker_written = false;  // the marker was created from the main assembly
+  VerifyReport report;          // what the check of the entries found (kChecked only)
+  std::vector<Problem> unlisted;
+
+  // Every entry was checked and matched; files the catalogue does not name do not count.
+  bool ok() const { return status == VerifyStatus::kChecked && report.problems.empty(); }
+};
+
+// Identifies the release of game_directory (its marker, else its main assembly, which then
+// writes the marker), reads that release's catalogue from catalogue_directory, checks every entry
+// in key order through the observer (which may stop the check) and, when asked, finds the
+// unlisted files.
+Verification VerifyInstallation(const platform::NativePath& game_directory,
+                                const platform::NativePath& catalogue_directory,
+                                const VersionTable& versions, const VerifyOptions& options,
+                                VerifyObserver* observer);
+
+}  // namespace verify
