@@ -1,13 +1,6 @@
 // The catalogue file: exact bytes, tolerant reading, and a writer that never loses an earlier file.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-#include <csignal>
 #include <string>
 
 #include "catalogue/catalogue_io.h"
@@ -124,34 +117,5 @@ TEST(CatalogueFile, WriterThatCannotCreateReportsIt) {
   EXPECT_EQ(result.status, catalogue::WriteStatus::kCannotCreate);
   EXPECT_NE(result.error, 0);
 }
-
-// A file size limit makes the writes fail part way, as a full disk would. Run in a child so the
-// limit does not touch the test process. (Windows has neither; fault_injection_test.cpp covers
-// the same outcome through the platform seam.)
-#ifndef _WIN32
-TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
-  TempTree dir;
-  const TestPath target = dir.Write("checkfile.dat", "earlier export");
-  Catalogue big;
-  for (int i = 0; i < 20000; ++i) {
-    const std::string digits = std::to_string(i);
-    big.emplace(u"/file" + std::u16string(digits.begin(), digits.end()), i);
-  }
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const catalogue::WriteResult result = catalogue::WriteCatalogueFile(big, target);
-    _exit(result.status == catalogue::WriteStatus::kWriteFailed ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "write failure not reported";
-  EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
-  EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
-}
-#endif
 
 }  // namespace

@@ -1,36 +1,22 @@
 // The CRC-32 kernels (table, slicing-by-16, PCLMULQDQ, VPCLMULQDQ) against the byte-wise
-// reference, their dispatch and CPU feature decoding, and a whole-file checksum beyond 4 GiB.
-// (Published vectors and the table itself are in crc32_test.cpp.)
+// reference, and how one is chosen. (Published vectors and the table are in crc32_test.cpp, CPU
+// feature decoding in cpu_features_test.cpp, whole-file checksums in file_crc_*_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
-#ifdef TAVRIN_HAVE_ZLIB
-#include <zlib.h>
-#endif
 
 #include "checksum/cpu_features.h"
 #include "checksum/crc32.h"
 #include "checksum/crc32_kernels.h"
-#include "checksum/file_crc.h"
-#include "support/temp_tree.h"
+#include "support/guarded_buffer.h"
+#include "support/system.h"
 
 namespace {
 
@@ -195,59 +181,6 @@ TEST_P(CrcKernels, ChunkedStreamingEqualsOneShot) {
   }
 }
 
-// Memory with no-access guard pages right before and right after it: a read outside crashes.
-class GuardedBuffer {
- public:
-  explicit GuardedBuffer(std::size_t size) {
-#ifdef _WIN32
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    page_ = info.dwPageSize;
-#else
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    data_pages_ = (size + page_ - 1) / page_;
-    if (data_pages_ == 0) data_pages_ = 1;
-    total_ = (data_pages_ + 2) * page_;
-#ifdef _WIN32
-    void* base = VirtualAlloc(nullptr, total_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (base == nullptr) return;
-    DWORD old = 0;
-    VirtualProtect(base, page_, PAGE_NOACCESS, &old);
-    VirtualProtect(static_cast<unsigned char*>(base) + (data_pages_ + 1) * page_, page_,
-                   PAGE_NOACCESS, &old);
-#else
-    void* base = mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return;
-    mprotect(base, page_, PROT_NONE);
-    mprotect(static_cast<unsigned char*>(base) + (data_pages_ + 1) * page_, page_, PROT_NONE);
-#endif
-    base_ = static_cast<unsigned char*>(base);
-  }
-  ~GuardedBuffer() {
-    if (base_ == nullptr) return;
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    munmap(base_, total_);
-#endif
-  }
-  GuardedBuffer(const GuardedBuffer&) = delete;
-  GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-
-  bool ok() const { return base_ != nullptr; }
-  // The first readable byte (a guard page just before it).
-  unsigned char* begin() const { return base_ + page_; }
-  // One past the last readable byte (a guard page starts here).
-  unsigned char* end() const { return base_ + (data_pages_ + 1) * page_; }
-
- private:
-  unsigned char* base_ = nullptr;
-  std::size_t page_ = 0;
-  std::size_t data_pages_ = 0;
-  std::size_t total_ = 0;
-};
-
 TEST_P(CrcKernels, NeverReadsOutsideTheBuffer) {
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n <= 1024; ++n) lengths.push_back(n);
@@ -318,17 +251,7 @@ CrcKernel FastestAvailable() {
   return CrcKernel::kTable;
 }
 
-void SetKernelVariable(const char* value) {
-#ifdef _WIN32
-  _putenv_s("TAVRIN_CRC_KERNEL", value == nullptr ? "" : value);
-#else
-  if (value == nullptr) {
-    unsetenv("TAVRIN_CRC_KERNEL");
-  } else {
-    setenv("TAVRIN_CRC_KERNEL", value, 1);
-  }
-#endif
-}
+void SetKernelVariable(const char* value) { SetVariable("TAVRIN_CRC_KERNEL", value); }
 
 // Exits 0 when ActiveKernel() picks `expected` and Crc32Of then computes right, 1 otherwise.
 [[noreturn]] void ExitWithChoice(CrcKernel expected) {
@@ -388,164 +311,5 @@ TEST_F(CrcActiveKernel, UnsetEmptyOrUnknownGivesTheFastest) {
         << "TAVRIN_CRC_KERNEL='" << value << "'";
   }
 }
-
-// --- CPU feature decoding ------------------------------------------------------------------------
-
-checksum::CpuidRegisters FullAvx512Registers() {
-  checksum::CpuidRegisters r;
-  r.max_leaf = 0x10;
-  r.leaf1_ecx = (1u << 1) | (1u << 9) | (1u << 19) | (1u << 27);
-  r.leaf7_ebx = (1u << 16) | (1u << 30) | (1u << 31);
-  r.leaf7_ecx = 1u << 10;
-  r.xcr0 = 0xE7;
-  return r;
-}
-
-TEST(CpuFeatures, DecodesTheDocumentedBits) {
-  const checksum::CpuFeatures f = checksum::DecodeCpuFeatures(FullAvx512Registers());
-  EXPECT_TRUE(f.pclmulqdq && f.ssse3 && f.sse41 && f.osxsave && f.os_avx_state &&
-              f.os_avx512_state && f.avx512f && f.avx512bw && f.avx512vl && f.vpclmulqdq);
-  EXPECT_TRUE(checksum::CanRunPclmulKernel(f));
-  EXPECT_TRUE(checksum::CanRunVpclmulKernel(f));
-  EXPECT_FALSE(checksum::CanRunPclmulKernel(checksum::DecodeCpuFeatures({})));
-}
-
-TEST(CpuFeatures, EachMissingPieceDisablesTheKernelsThatNeedIt) {
-  auto with = [](void (*change)(checksum::CpuidRegisters&)) {
-    checksum::CpuidRegisters r = FullAvx512Registers();
-    change(r);
-    return checksum::DecodeCpuFeatures(r);
-  };
-  // Things only the 512-bit kernel needs.
-  for (auto change : std::vector<void (*)(checksum::CpuidRegisters&)>{
-           [](checksum::CpuidRegisters& r) { r.xcr0 = 0x7; },                // no ZMM state saved
-           [](checksum::CpuidRegisters& r) { r.xcr0 = 0xA7; },               // ZMM_Hi256 not saved
-           [](checksum::CpuidRegisters& r) { r.leaf1_ecx &= ~(1u << 27); },  // no OSXSAVE
-           [](checksum::CpuidRegisters& r) { r.max_leaf = 6; },              // no leaf 7
-           [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 16); },  // no AVX512F
-           [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 30); },  // no AVX512BW
-           [](checksum::CpuidRegisters& r) { r.leaf7_ebx &= ~(1u << 31); },  // no AVX512VL
-           [](checksum::CpuidRegisters& r) { r.leaf7_ecx = 0; },             // no VPCLMULQDQ
-       }) {
-    const checksum::CpuFeatures f = with(change);
-    EXPECT_TRUE(checksum::CanRunPclmulKernel(f));
-    EXPECT_FALSE(checksum::CanRunVpclmulKernel(f));
-  }
-  // Things both need.
-  for (auto change : std::vector<void (*)(checksum::CpuidRegisters&)>{
-           [](checksum::CpuidRegisters& r) { r.leaf1_ecx &= ~(1u << 1); },   // no PCLMULQDQ
-           [](checksum::CpuidRegisters& r) { r.leaf1_ecx &= ~(1u << 19); },  // no SSE4.1
-           [](checksum::CpuidRegisters& r) { r.leaf1_ecx &= ~(1u << 9); },   // no SSSE3
-       }) {
-    const checksum::CpuFeatures f = with(change);
-    EXPECT_FALSE(checksum::CanRunPclmulKernel(f));
-    EXPECT_FALSE(checksum::CanRunVpclmulKernel(f));
-  }
-}
-
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
-// The decoded bits agree with what Linux read from the same CPUID leaves.
-TEST(CpuFeatures, AgreesWithProcCpuinfo) {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string line;
-  std::set<std::string> flags;
-  while (std::getline(cpuinfo, line)) {
-    if (line.rfind("flags", 0) != 0) continue;
-    std::istringstream words(line.substr(line.find(':') + 1));
-    for (std::string word; words >> word;) flags.insert(word);
-    break;
-  }
-  if (flags.empty()) GTEST_SKIP() << "no flags line in /proc/cpuinfo";
-  const checksum::CpuFeatures& f = checksum::HostCpuFeatures();
-  EXPECT_EQ(f.pclmulqdq, flags.count("pclmulqdq") == 1);
-  EXPECT_EQ(f.ssse3, flags.count("ssse3") == 1);
-  EXPECT_EQ(f.sse41, flags.count("sse4_1") == 1);
-  // Linux hides the AVX-512 flags when it does not save the ZMM state.
-  EXPECT_EQ(f.avx512f && f.os_avx512_state, flags.count("avx512f") == 1);
-  EXPECT_EQ(f.avx512bw && f.os_avx512_state, flags.count("avx512bw") == 1);
-  EXPECT_EQ(f.avx512vl && f.os_avx512_state, flags.count("avx512vl") == 1);
-  if (f.os_avx_state) {
-    EXPECT_EQ(f.vpclmulqdq, flags.count("vpclmulqdq") == 1);
-  }
-}
-#endif
-
-// --- A file beyond 4 GiB -------------------------------------------------------------------------
-
-#if defined(TAVRIN_HAVE_ZLIB) && !defined(_WIN32)
-
-// zlib's CRC-32 of n zero bytes, by doubling with crc32_combine64 (nothing is read).
-uLong ZlibZeros(std::uint64_t n) {
-  uLong result = 0;  // CRC of the zero bytes accounted so far
-  uLong power = 0;   // CRC of 2^k zero bytes
-  std::uint64_t power_length = 1;
-  const unsigned char zero = 0;
-  power = crc32(0, &zero, 1);
-  for (std::uint64_t rest = n; rest != 0; rest >>= 1) {
-    if (rest & 1) result = crc32_combine64(result, power, static_cast<z_off64_t>(power_length));
-    power = crc32_combine64(power, power, static_cast<z_off64_t>(power_length));
-    power_length <<= 1;
-  }
-  return result;
-}
-
-TEST(FileCrcLarge, SparseFileBeyond4GiBMatchesZlib) {
-  constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
-  const std::uint64_t size = k4GiB + 3 * checksum::kChunkBytes + 12345;
-  struct Piece {
-    std::uint64_t offset;
-    std::string bytes;
-  };
-  const std::vector<Piece> pieces = {
-      {0, "start of the file"},
-      {checksum::kChunkBytes - 3, "across the first chunk boundary"},
-      {(std::uint64_t{1} << 31) - 4, "across 2 GiB"},
-      {k4GiB - 5, "across 4 GiB"},
-      {k4GiB + 1000, std::string(5000, '\xA5')},
-      {size - 7, "the end"},
-  };
-  TempTree tree;
-  const std::string path = tree.Path("sparse.bin");
-  const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0) << "needs a 64-bit off_t and sparse files";
-  for (const Piece& piece : pieces) {
-    ASSERT_EQ(pwrite(fd, piece.bytes.data(), piece.bytes.size(), static_cast<off_t>(piece.offset)),
-              static_cast<ssize_t>(piece.bytes.size()));
-  }
-  ASSERT_EQ(close(fd), 0);
-
-  // The same content, independently: zlib over the written pieces, crc32_combine64 over the gaps.
-  uLong expected = crc32(0L, Z_NULL, 0);
-  std::uint64_t at = 0;
-  for (const Piece& piece : pieces) {
-    ASSERT_GE(piece.offset, at);
-    const std::uint64_t gap = piece.offset - at;
-    expected = crc32_combine64(expected, ZlibZeros(gap), static_cast<z_off64_t>(gap));
-    expected = crc32(expected, reinterpret_cast<const Bytef*>(piece.bytes.data()),
-                     static_cast<uInt>(piece.bytes.size()));
-    at = piece.offset + piece.bytes.size();
-  }
-  ASSERT_EQ(at, size);
-
-  std::uint64_t progress = 0;
-  const checksum::FileCrc result =
-      checksum::CrcOfFile(path, [&progress](std::uint64_t bytes) { progress += bytes; });
-  ASSERT_EQ(result.status, checksum::FileCrcStatus::kOk);
-  EXPECT_EQ(result.size, size);
-  EXPECT_EQ(progress, size);
-  EXPECT_EQ(result.crc, static_cast<Crc32>(expected))
-      << std::hex << result.crc << " vs zlib " << expected;
-}
-
-// The gap arithmetic above, checked on a size zlib can also stream.
-TEST(FileCrcLarge, ZeroRunHelperMatchesStreamingZlib) {
-  const std::vector<unsigned char> zeros(100000, 0);
-  for (std::uint64_t n : {0u, 1u, 2u, 3u, 1000u, 65536u, 99999u}) {
-    EXPECT_EQ(ZlibZeros(n), crc32(0, zeros.data(), static_cast<uInt>(n))) << n;
-  }
-}
-
-#endif
 
 }  // namespace

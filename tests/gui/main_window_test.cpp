@@ -18,7 +18,6 @@ TEST(MainWindow, StartupNoticeComesFirstWithItsTextCaptionAndStyle) {
   EXPECT_EQ(seen[0].message, wxString(texts::kStartupNotice));
   EXPECT_EQ(seen[0].caption, "Tips dialog");
   EXPECT_EQ(seen[0].style, wxOK | wxICON_INFORMATION);
-  EXPECT_EQ(seen[0].style, 2052);
   EXPECT_FALSE(frame->IsShown()) << "the window appears only after the notice";
   delete frame;
 }

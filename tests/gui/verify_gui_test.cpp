@@ -55,7 +55,7 @@ TEST_F(VerifyGui, AllMatchingShowsVersionCorrectOnceAndTheLastPath) {
   const std::vector<SeenBox> boxes = Run(frame, 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, wxString(texts::kVersionCorrect));
-  EXPECT_EQ(boxes[0].style, 2052);
+  EXPECT_EQ(boxes[0].style, wxOK | wxICON_INFORMATION);
   EXPECT_EQ(frame.StatusText(), wxString(tree.Path("game") + "/sub/z.bin"));
   EXPECT_EQ(frame->GameDirectory(), wxString(tree.Path("game")));
 }

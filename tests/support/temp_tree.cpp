@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/system.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -14,21 +16,6 @@ namespace {
 // UTF-8 text as a path; std::filesystem takes a narrow string in the ANSI code page on Windows.
 fs::path FromUtf8(const std::string& text) { return fs::u8path(text); }
 
-TestPath Native(const fs::path& path) {
-#ifdef _WIN32
-  return TestPath(path.wstring());
-#else
-  return path.string();
-#endif
-}
-
-fs::path AsPath(const TestPath& path) {
-#ifdef _WIN32
-  return fs::path(static_cast<const std::wstring&>(path));
-#else
-  return fs::path(path);
-#endif
-}
 
 // A new directory of a name no other test process chose.
 fs::path MakeUniqueDirectory() {
@@ -44,31 +31,19 @@ fs::path MakeUniqueDirectory() {
 
 }  // namespace
 
-#ifdef _WIN32
-TestPath::operator std::string() const {
-  return AsPath(*this).u8string();  // a std::string in C++17
-}
-TestPath operator+(const TestPath& path, const char* suffix) {
-  return TestPath(static_cast<const std::wstring&>(path) + FromUtf8(suffix).wstring());
-}
-TestPath operator+(const TestPath& path, const std::string& suffix) {
-  return path + suffix.c_str();
-}
-#endif
-
-TempTree::TempTree() : m_root(Native(MakeUniqueDirectory())) {}
+TempTree::TempTree() : m_root(NativeOf(MakeUniqueDirectory())) {}
 
 TempTree::~TempTree() {
   std::error_code ignored;
-  fs::remove_all(AsPath(m_root), ignored);
+  fs::remove_all(PathOf(m_root), ignored);
 }
 
 TestPath TempTree::Path(const std::string& relative) const { return m_root + "/" + relative; }
 
 TestPath TempTree::Write(const std::string& relative, const std::string& bytes) const {
   const TestPath path = Path(relative);
-  fs::create_directories(AsPath(path).parent_path());
-  std::ofstream out(AsPath(path), std::ios::binary | std::ios::trunc);
+  fs::create_directories(PathOf(path).parent_path());
+  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + relative);
   return path;
@@ -76,7 +51,7 @@ TestPath TempTree::Write(const std::string& relative, const std::string& bytes) 
 
 TestPath TempTree::MakeDir(const std::string& relative) const {
   const TestPath path = Path(relative);
-  fs::create_directories(AsPath(path));
+  fs::create_directories(PathOf(path));
   return path;
 }
 
@@ -86,12 +61,12 @@ std::string TempTree::Read(const std::string& relative) const {
 
 bool TempTree::Exists(const std::string& relative) const {
   std::error_code error;
-  return fs::exists(fs::symlink_status(AsPath(Path(relative)), error));
+  return fs::exists(fs::symlink_status(PathOf(Path(relative)), error));
 }
 
 void TempTree::Remove(const std::string& relative) const {
   std::error_code ignored;
-  fs::remove(AsPath(Path(relative)), ignored);
+  fs::remove(PathOf(Path(relative)), ignored);
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -4,21 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#ifdef _WIN32
-// A test path in the system's own form (UTF-16), which also reads as UTF-8 text wherever a test
-// hands it on as text (a command line, a message).
-class TestPath : public std::wstring {
- public:
-  TestPath() = default;
-  TestPath(std::wstring path) : std::wstring(std::move(path)) {}
-  operator std::string() const;
-};
-// The path followed by a UTF-8 suffix, such as "/" or "/sub".
-TestPath operator+(const TestPath& path, const char* suffix);
-TestPath operator+(const TestPath& path, const std::string& suffix);
-#else
-using TestPath = std::string;
-#endif
+#include "test_path.h"  // the system's own path form, per system
 
 class TempTree {
  public:
