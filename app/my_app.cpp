@@ -6,10 +6,12 @@
 #include "app/my_frame.h"
 #include "resources/texts.h"
 
+wxString MainWindowTitle() { return wxGetTranslation(texts::kWindowTitle); }
+
 bool MyApp::OnInit() {
   if (!wxApp::OnInit()) return false;
   wxImage::AddHandler(new wxPNGHandler);
-  MyFrame* frame = new MyFrame(wxGetTranslation(texts::kWindowTitle));
+  MyFrame* frame = new MyFrame(MainWindowTitle());
   frame->Show(true);
   return true;
 }

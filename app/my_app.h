@@ -9,3 +9,7 @@ class MyApp : public wxApp {
 };
 
 wxDECLARE_APP(MyApp);
+
+// The main window's title, through the translation lookup (no translations are installed, so the
+// text comes back as it is).
+wxString MainWindowTitle();

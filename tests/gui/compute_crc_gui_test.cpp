@@ -14,42 +14,6 @@
 
 namespace {
 
-struct SeenFileDialog {
-  wxString message;
-  wxString wildcard;
-  wxString directory;
-  wxString filename;
-  long style = -1;
-};
-
-// Answers one wxFileDialog: selects chosen and returns wxID_OK, or cancels when chosen is empty.
-// Records how the dialog was built.
-class AnswerFileDialog : public wxExpectModalBase<wxFileDialog> {
- public:
-  AnswerFileDialog(const wxString& chosen, SeenFileDialog* seen) : m_chosen(chosen), m_seen(seen) {}
-
- protected:
-  int OnInvoked(wxFileDialog* dialog) const override {
-    m_seen->message = dialog->GetMessage();
-    m_seen->wildcard = dialog->GetWildcard();
-    m_seen->directory = dialog->GetDirectory();
-    m_seen->filename = dialog->GetFilename();
-    m_seen->style = dialog->GetWindowStyleFlag();
-    if (m_chosen.empty()) return wxID_CANCEL;
-    dialog->SetPath(m_chosen);
-    // The GTK chooser loads its folder asynchronously; the selection shows once it has.
-    for (int step = 0; step < 500 && dialog->GetPath().empty(); ++step) {
-      wxYield();
-      wxMilliSleep(10);
-    }
-    return wxID_OK;
-  }
-
- private:
-  wxString m_chosen;
-  SeenFileDialog* m_seen;
-};
-
 // Puts the platform's fault hooks back when a test ends.
 struct FaultsReset {
   ~FaultsReset() { platform::Faults() = platform::FaultHooks{}; }

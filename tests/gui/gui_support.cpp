@@ -58,6 +58,22 @@ int AnswerDirDialog::OnInvoked(wxDirDialog* dialog) const {
   return wxID_OK;
 }
 
+int AnswerFileDialog::OnInvoked(wxFileDialog* dialog) const {
+  m_seen->message = dialog->GetMessage();
+  m_seen->wildcard = dialog->GetWildcard();
+  m_seen->directory = dialog->GetDirectory();
+  m_seen->filename = dialog->GetFilename();
+  m_seen->style = dialog->GetWindowStyleFlag();
+  if (m_chosen.empty()) return wxID_CANCEL;
+  dialog->SetPath(m_chosen);
+  // The GTK chooser loads its folder asynchronously; the selection shows once it has.
+  for (int step = 0; step < 500 && dialog->GetPath().empty(); ++step) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  return wxID_OK;
+}
+
 FrameUnderTest::FrameUnderTest(const std::string& start_dir) {
   char previous[4096];
   if (getcwd(previous, sizeof previous) == nullptr || chdir(start_dir.c_str()) != 0) {

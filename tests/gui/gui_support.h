@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/wx.h>
@@ -60,6 +61,28 @@ class AnswerDirDialog : public wxExpectModalBase<wxDirDialog> {
  private:
   wxString m_chosen;
   SeenDirDialog* m_seen;
+};
+
+struct SeenFileDialog {
+  wxString message;
+  wxString wildcard;
+  wxString directory;
+  wxString filename;
+  long style = -1;
+};
+
+// Answers one wxFileDialog: selects chosen and returns wxID_OK, or cancels when chosen is empty.
+// Records how the dialog was built.
+class AnswerFileDialog : public wxExpectModalBase<wxFileDialog> {
+ public:
+  AnswerFileDialog(const wxString& chosen, SeenFileDialog* seen) : m_chosen(chosen), m_seen(seen) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override;
+
+ private:
+  wxString m_chosen;
+  SeenFileDialog* m_seen;
 };
 
 // Owns a MyFrame built in working directory start_dir (its start directory), with the start-up
