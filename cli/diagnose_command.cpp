@@ -27,10 +27,8 @@ void Complain(const std::string& log_name, platform::ErrorCode error) {
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(const platform::NativePath& log_path) {
-  const diagnose::ScanResult result =
-      diagnose::ScanLog(log_path, [](const diagnose::Hit& hit) {
-        PrintLine(texts::AdviceText(hit.rule->advice));
-      });
+  const diagnose::ScanResult result = diagnose::ScanLog(
+      log_path, [](const diagnose::Hit& hit) { PrintLine(texts::AdviceText(hit.rule->advice)); });
   if (result.opened && !result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
   return result;
 }
@@ -39,10 +37,9 @@ diagnose::ScanResult ScanToText(const platform::NativePath& log_path) {
 diagnose::ScanResult ScanToJson(const platform::NativePath& log_path, const std::string& log_name) {
   nlohmann::ordered_json advice = nlohmann::ordered_json::array();
   const diagnose::ScanResult result = diagnose::ScanLog(log_path, [&](const diagnose::Hit& hit) {
-    advice.push_back(
-        {{"rule", hit.rule->id},
-         {"line", hit.line},
-         {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}});
+    advice.push_back({{"rule", hit.rule->id},
+                      {"line", hit.line},
+                      {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}});
   });
   if (!result.opened) return result;
   const nlohmann::ordered_json report = {{"log", log_name},

@@ -54,8 +54,9 @@ void PrintJson(const verify::Verification& result) {
         out["missing"].push_back(path);
         break;
       case verify::ProblemKind::kDiffering:
-        out["differing"].push_back(
-            {{"path", path}, {"expected", texts::Hex(p.expected)}, {"actual", texts::Hex(p.actual)}});
+        out["differing"].push_back({{"path", path},
+                                    {"expected", texts::Hex(p.expected)},
+                                    {"actual", texts::Hex(p.actual)}});
         break;
       case verify::ProblemKind::kUnreadable:
         out["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});

@@ -1,6 +1,7 @@
 // Operating-system services the core needs: native paths, owning file handles, directory listing,
 // working directory, the terminal. The shared front (files.cpp) checks the fault-injection seam,
-// then calls this system's back end (platform_posix.cpp or platform_win32.cpp, chosen by the build).
+// then calls this system's back end (platform_posix.cpp or platform_win32.cpp, chosen by the
+// build).
 #pragma once
 
 #include <cstdint>

@@ -132,14 +132,14 @@ std::string VerifySummary(const verify::Verification& verification, double secon
   const verify::VerifyReport& report = verification.report;
   const std::string release =
       platform::ToDisplay(platform::FromLatin1(verification.release.value_or("")));
-  std::string line = Fill(kVerifySummary,
-                          {{"release", release},
-                           {"files", Number(report.files)},
-                           {"bytes", HumanBytes(report.bytes)},
-                           {"seconds", Fixed2(seconds)},
-                           {"missing", Number(Count(report, verify::ProblemKind::kMissing))},
-                           {"differing", Number(Count(report, verify::ProblemKind::kDiffering))},
-                           {"unreadable", Number(Count(report, verify::ProblemKind::kUnreadable))}});
+  std::string line = Fill(
+      kVerifySummary, {{"release", release},
+                       {"files", Number(report.files)},
+                       {"bytes", HumanBytes(report.bytes)},
+                       {"seconds", Fixed2(seconds)},
+                       {"missing", Number(Count(report, verify::ProblemKind::kMissing))},
+                       {"differing", Number(Count(report, verify::ProblemKind::kDiffering))},
+                       {"unreadable", Number(Count(report, verify::ProblemKind::kUnreadable))}});
   if (!verification.unlisted.empty()) {
     line += Fill(kVerifySummaryUnlisted, {{"unlisted", Number(verification.unlisted.size())}});
   }
@@ -199,18 +199,18 @@ std::string FailureLine(const std::string& reason) {
 }
 
 std::string ProgressText(const Progress& progress) {
-  const double rate = progress.seconds > 0 ? static_cast<double>(progress.bytes) / progress.seconds
-                                           : 0;
+  const double rate =
+      progress.seconds > 0 ? static_cast<double>(progress.bytes) / progress.seconds : 0;
   std::string files = Number(progress.files);
   if (progress.total_files > 0) files += "/" + Number(progress.total_files);
   std::string bytes = HumanBytes(progress.bytes);
   if (progress.total_bytes > 0) bytes += "/" + HumanBytes(progress.total_bytes);
-  std::string line = Fill(kProgressCounts, {{"files", files},
-                                            {"bytes", bytes},
-                                            {"rate", HumanBytes(static_cast<std::uint64_t>(rate))}});
+  std::string line = Fill(
+      kProgressCounts,
+      {{"files", files}, {"bytes", bytes}, {"rate", HumanBytes(static_cast<std::uint64_t>(rate))}});
   if (progress.total_bytes > 0 && rate > 0 && progress.bytes <= progress.total_bytes) {
-    const auto left = static_cast<long>(static_cast<double>(progress.total_bytes - progress.bytes) /
-                                        rate);
+    const auto left =
+        static_cast<long>(static_cast<double>(progress.total_bytes - progress.bytes) / rate);
     line += Fill(kProgressLeft, {{"seconds", std::to_string(left)}});
   }
   return line;

@@ -66,9 +66,8 @@ TEST_F(DesignTextsCli, VerifyReportsAndFailures) {
 TEST_F(DesignTextsCli, DiagnoseAdviceFallbackAndWrongDirectory) {
   const std::string log = tree.Write("every.log", design::kLogWithEveryMarker);
   EXPECT_EQ(Lines(Run({"diagnose", "--log", log}).out),
-            (std::vector<std::string>{design::kAdviceXp, design::kAdvice32Bit,
-                                      design::kAdvicePatch, design::kAdviceGraphics,
-                                      design::kAdviceVideo}));
+            (std::vector<std::string>{design::kAdviceXp, design::kAdvice32Bit, design::kAdvicePatch,
+                                      design::kAdviceGraphics, design::kAdviceVideo}));
   const std::string quiet = tree.Write("quiet.log", "nothing to see\n");
   EXPECT_EQ(Lines(Run({"diagnose", "--log", quiet}).out),
             std::vector<std::string>{design::kAdviceFallback});

@@ -37,5 +37,4 @@ TEST(CpuFeatures, AgreesWithProcCpuinfo) {
 }
 #endif
 
-
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
       {"rename",
        [](int*) {
          platform::Faults().fail_rename = [](const platform::NativePath&,
-                                              platform::ErrorCode* error) {
+                                             platform::ErrorCode* error) {
            *error = EACCES;
            return true;
          };

@@ -61,14 +61,14 @@ TEST_F(InstallationTest, EachOutcomeWithItsReleaseAndWhatWasChecked) {
     int entries_checked;
   };
   const Case cases[] = {
-      {"not a game directory", [](const TempTree&) {}, VerifyStatus::kWrongDirectory,
-       std::nullopt, false, 0},
+      {"not a game directory", [](const TempTree&) {}, VerifyStatus::kWrongDirectory, std::nullopt,
+       false, 0},
       {"main assembly of no release",
        [](const TempTree& t) { t.Write(kAssembly, "another build"); },
        VerifyStatus::kUnknownAssembly, std::nullopt, false, 0},
       {"release without a catalogue",
-       [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.9"); },
-       VerifyStatus::kNoCatalogue, "1.0.9", false, 0},
+       [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.9"); }, VerifyStatus::kNoCatalogue,
+       "1.0.9", false, 0},
       {"empty marker", [](const TempTree& t) { t.Write("game/Launcher.tav", ""); },
        VerifyStatus::kNoCatalogue, "", false, 0},
       {"catalogue without a record",

@@ -15,12 +15,9 @@ TEST(Fill, ReplacesEachNamedPlaceholderAndLeavesTheRest) {
     const char* out;
   };
   const Case cases[] = {
-      {"{a} and {b}", "1 and {x}"},
-      {"{a}{a}", "11"},
-      {"no placeholder", "no placeholder"},
-      {"{unknown} {a}", "{unknown} 1"},
-      {"open { brace {a", "open { brace {a"},
-      {"", ""},
+      {"{a} and {b}", "1 and {x}"},           {"{a}{a}", "11"},
+      {"no placeholder", "no placeholder"},   {"{unknown} {a}", "{unknown} 1"},
+      {"open { brace {a", "open { brace {a"}, {"", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(texts::Fill(c.pattern, {{"a", "1"}, {"b", "{x}"}}), c.out) << c.pattern;

@@ -113,8 +113,8 @@ TEST(Win32Open, OnlyDiskFilesOpenForReadingWithErrnoValues) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
       platform::ErrorCode error = 0;
-      const platform::File file = shared ? platform::OpenShared(c.path, &error)
-                                         : platform::OpenForReading(c.path, &error);
+      const platform::File file =
+          shared ? platform::OpenShared(c.path, &error) : platform::OpenForReading(c.path, &error);
       EXPECT_EQ(file.is_open(), c.opens);
       EXPECT_EQ(error, c.error);
     }

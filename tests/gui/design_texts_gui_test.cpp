@@ -42,9 +42,9 @@ TEST(DesignTextsGui, TheWindowItsNoticeItsControlsAndItsDialogs) {
   for (wxWindow* child : frame->GetChildren()) {
     if (child != frame->GetStatusBar()) labels.push_back(U8(child->GetLabel()));
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{design::kHint, design::kVerifyButton,
-                                              design::kExportButton, design::kComputeCrcButton,
-                                              design::kVersionLabel}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{design::kHint, design::kVerifyButton, design::kExportButton,
+                                      design::kComputeCrcButton, design::kVersionLabel}));
   delete frame;
 
   FrameUnderTest window(start.root());

@@ -23,10 +23,10 @@ TEST(FrameInterface, ComputeCrcAgreesWithEveryFastKernel) {
   for (unsigned char& byte : data) byte = static_cast<unsigned char>(random());
   for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 255u, 4096u, 65537u, 70000u}) {
     SCOPED_TRACE(length);
-    const std::uint32_t window =
-        frame->ComputeCrc(data.data(), static_cast<std::int32_t>(length));
-    for (checksum::CrcKernel kernel : {checksum::CrcKernel::kTable, checksum::CrcKernel::kSlice16,
-                                       checksum::CrcKernel::kPclmul, checksum::CrcKernel::kVpclmul}) {
+    const std::uint32_t window = frame->ComputeCrc(data.data(), static_cast<std::int32_t>(length));
+    for (checksum::CrcKernel kernel :
+         {checksum::CrcKernel::kTable, checksum::CrcKernel::kSlice16, checksum::CrcKernel::kPclmul,
+          checksum::CrcKernel::kVpclmul}) {
       const checksum::CrcKernelFn fast = checksum::KernelFunction(kernel);
       if (fast != nullptr) {
         EXPECT_EQ(window, fast(0, data.data(), length)) << checksum::KernelName(kernel);

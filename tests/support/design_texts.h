@@ -8,6 +8,8 @@
 
 #include "contacts.h"
 
+// The literals are kept whole and in reading order.
+// clang-format off
 namespace design {
 
 // ---- the main window
@@ -71,3 +73,4 @@ inline const std::string kLogWithEveryMarker =
     "Crash!!!\n";
 
 }  // namespace design
+// clang-format on

@@ -18,7 +18,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
   std::string command;
   if (!cwd.empty()) command += ShellChangeDirectory(cwd) + " && ";
   // A wrapper such as "valgrind -q --error-exitcode=99" runs the CLI under a checker.
-  if (const char* wrapper = std::getenv("TAVRIN_CLI_WRAPPER")) command += std::string(wrapper) + " ";
+  if (const char* wrapper = std::getenv("TAVRIN_CLI_WRAPPER"))
+    command += std::string(wrapper) + " ";
   command += ShellQuote(TAVRIN_CLI_PATH);
   for (const std::string& arg : args) command += " " + ShellQuote(arg);
   command += " <" + ShellQuote(in_path) + " 2>" + ShellQuote(err_path);

@@ -47,7 +47,8 @@ ShellRun RunShell(const std::string& command) {
   std::FILE* pipe = _popen(command.c_str(), "rb");
   if (pipe == nullptr) return run;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
   run.status = _pclose(pipe);  // the exit status itself
   return run;
 }

@@ -16,7 +16,6 @@ namespace {
 // UTF-8 text as a path; std::filesystem takes a narrow string in the ANSI code page on Windows.
 fs::path FromUtf8(const std::string& text) { return fs::u8path(text); }
 
-
 // A new directory of a name no other test process chose.
 fs::path MakeUniqueDirectory() {
   std::random_device seed;
