@@ -7,8 +7,11 @@
 #include "cli/commands.h"
 #include "platform/platform.h"
 #include "resources/outcome_texts.h"
+#include "resources/texts.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice"};
   app.set_version_flag("--version", std::string("tavrin-doctor-cli ") + TAVRIN_VERSION);
   app.require_subcommand(1);
@@ -26,9 +29,20 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", texts::FailureLine(error.what()).c_str());
-    return 2;
   }
   return exit_status;
+}
+
+}  // namespace
+
+// Nothing escapes: a failure of the program itself (out of memory, say) is one line and status 2.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", texts::FailureLine(error.what()).c_str());
+  } catch (...) {
+    std::fprintf(stderr, "%s\n", texts::FailureLine(texts::kReasonUnknown).c_str());
+  }
+  return 2;
 }

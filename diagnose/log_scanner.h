@@ -114,7 +114,7 @@ struct ScanResult {
 };
 
 // Bytes read from a stream per call.
-inline constexpr std::size_t kReadChunkBytes = 64 * 1024;
+inline constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
 
 // Scans a whole log held in memory.
 ScanResult ScanBuffer(std::string_view bytes, const HitHandler& on_hit);

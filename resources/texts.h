@@ -99,6 +99,7 @@ inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {me
 inline constexpr const char* kReasonBadName = "name is not valid UTF-8";
 inline constexpr const char* kReasonCannotList = "cannot list directory";
 inline constexpr const char* kReasonOutOfMemory = "out of memory";
+inline constexpr const char* kReasonUnknown = "unexpected failure";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 

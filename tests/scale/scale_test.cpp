@@ -118,7 +118,7 @@ TEST(Scale, MillionRecordCatalogueRoundTrips) {
 // Writes a 1 GiB log of repeated lines (or one line when line is unterminated) and a last
 // line holding a marker.
 std::string WriteGiBLog(const TempTree& dir, const std::string& unit) {
-  const std::string path = dir.Path("output_log.txt");
+  std::string path = dir.Path("output_log.txt");
   platform::ErrorCode error = 0;
   platform::File file = platform::CreateForWriting(path, &error);
   std::string block;
