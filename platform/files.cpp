@@ -13,10 +13,6 @@ FaultHooks& Faults() {
   return hooks;
 }
 
-struct FileFactory {
-  static File Adopt(std::FILE* stream) { return File(stream); }
-};
-
 namespace {
 
 // Whether a hook wants the call to fail; *error gets its error only then.
@@ -101,6 +97,10 @@ File CreateForWriting(const NativePath& path, ErrorCode* error) {
 
 File StandardInput(ErrorCode* error) {
   return FileFactory::Adopt(backend::DuplicateStandardInput(error));
+}
+
+File StandardOutput(ErrorCode* error) {
+  return FileFactory::Adopt(backend::DuplicateStandardOutput(error));
 }
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
