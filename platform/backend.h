@@ -49,7 +49,7 @@ ErrorCode FlushToDisk(std::FILE* stream);
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to);
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit);
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error);
 
 }  // namespace backend
 }  // namespace platform

@@ -110,9 +110,14 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
 }
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
-  if (Faults().fail_list && Faults().fail_list(directory)) return false;
-  return backend::ListDirectory(directory, visit);
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
+  ErrorCode ignored = 0;
+  ErrorCode* reason = error != nullptr ? error : &ignored;
+  if (Faults().fail_list && Faults().fail_list(directory)) {
+    *reason = EACCES;
+    return false;
+  }
+  return backend::ListDirectory(directory, visit, reason);
 }
 
 }  // namespace platform

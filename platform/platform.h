@@ -140,9 +140,10 @@ struct DirectoryEntry {
 };
 
 // Calls visit for every entry of directory in listing order, "." and ".." left out.
-// Returns false when the listing cannot be started.
+// Returns false when the listing cannot be started, with the reason in *error when given.
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit);
+                   const std::function<void(const DirectoryEntry&)>& visit,
+                   ErrorCode* error = nullptr);
 
 // Seams for fault-injection tests: when a hook is set and returns true, the call fails with the
 // error it wrote, before the system is asked. All null in production.
@@ -152,7 +153,7 @@ struct FaultHooks {
   std::function<bool(ErrorCode* error)> fail_write;
   std::function<bool(ErrorCode* error)> fail_close;
   std::function<bool(const NativePath& from, ErrorCode* error)> fail_rename;
-  std::function<bool(const NativePath& directory)> fail_list;
+  std::function<bool(const NativePath& directory)> fail_list;  // fails with EACCES
 };
 FaultHooks& Faults();
 

@@ -255,9 +255,12 @@ void ClassifyByStat(const NativePath& full, DirectoryEntry* entry) {
 }  // namespace
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
   DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return false;
+  if (listing == nullptr) {
+    *error = errno;
+    return false;
+  }
   DirectoryEntry entry;
   while (dirent* raw = readdir(listing)) {
     if (std::strcmp(raw->d_name, ".") == 0 || std::strcmp(raw->d_name, "..") == 0) continue;

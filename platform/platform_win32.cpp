@@ -352,12 +352,14 @@ bool IsDotOrDotDot(const wchar_t* name) {
 }  // namespace
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
   WIN32_FIND_DATAW data;
   HANDLE listing = FindFirstFileW((directory + L"/*.*").c_str(), &data);
   if (listing == INVALID_HANDLE_VALUE) {
     // A drive root has no "." or "..": an empty one matches nothing, yet it was listed.
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    *error = LastErrno();
+    return false;
   }
   do {
     if (!IsDotOrDotDot(data.cFileName)) visit(EntryOf(data));
