@@ -139,8 +139,9 @@ std::string Printable(std::string_view name) {
 
 std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
                             const std::string& output) {
-  return Fill(kCliNotExported,
-              {{"game", Printable(game)}, {"reason", Reason(error)}, {"output", Printable(output)}});
+  return Fill(
+      kCliNotExported,
+      {{"game", Printable(game)}, {"reason", Reason(error)}, {"output", Printable(output)}});
 }
 
 std::string ProblemLine(const verify::Problem& problem) {

@@ -23,7 +23,8 @@ bool ReadMarker(const platform::NativePath& path, std::string* release) {
 // not be written whole is removed: an empty or cut marker would decide every later run.
 bool WriteMarker(const platform::NativePath& path, const std::string& release) {
   const platform::WriteResult written = platform::CreateNewFile(
-      path, [&release](platform::File& file) { return file.Write(release.data(), release.size()); });
+      path,
+      [&release](platform::File& file) { return file.Write(release.data(), release.size()); });
   return written.status == platform::WriteStatus::kOk;
 }
 

@@ -72,6 +72,19 @@ TEST_F(ExportGui, UnwritableStartDirectoryShowsTheMessage) {
   EXPECT_EQ(tree.Read("start/checkfile.dat"), "earlier export");
 }
 
+// A start directory whose name is not valid UTF-8 is still the directory written to: no
+// conversion for display may turn it into another, existing one.
+TEST_F(ExportGui, StartDirectoryThatIsNotTextIsWrittenToItself) {
+  tree.MakeDir("start\xFF");
+  tree.MakeDir("start\xEF\xBF\xBD");  // where the lossy form U+FFFD would lead
+  FrameUnderTest frame(tree.Path("start\xFF"));
+  wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")));
+  EXPECT_EQ(tree.Read("start\xFF/checkfile.dat"),
+            catalogue::SerializeCatalogue(
+                {{u"/Tavrin.exe", 0x352441C2}, {u"/Tavrin_Data/level0", 0xCBF43926}}));
+  EXPECT_TRUE(tree.Names("start\xEF\xBF\xBD").empty());
+}
+
 TEST_F(ExportGui, FailedWriteShowsTheMessageAndKeepsTheEarlierFile) {
   FrameUnderTest frame(tree.Path("start"));
   tree.Write("start/checkfile.dat", "earlier export");
