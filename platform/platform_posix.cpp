@@ -191,7 +191,11 @@ NativePath FollowLinks(const NativePath& path, ErrorCode* error) {
       return current;
     }
     const NativePath text(target.data(), static_cast<std::size_t>(length));
-    current = text[0] == '/' ? text : SplitDirectory(current).first + text;
+    if (text[0] == '/') {
+      current = text;
+    } else {
+      current = SplitDirectory(current).first.append(text);
+    }
   }
   *error = ELOOP;
   return current;
