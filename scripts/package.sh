@@ -29,17 +29,22 @@ cli_depends=$(dpkg-deb --field "$cli_deb" Depends)
 if grep -Eq 'wx|gtk|libx11|glib|cairo|pango' <<<"$cli_depends"; then
   fail "the command line depends on graphical libraries: $cli_depends"
 fi
-for path in ./usr/bin/tavrin-doctor-cli ./usr/share/man/man1/tavrin-doctor-cli.1.gz \
+# expect_files DEB PATH...: each path must be in the package.
+expect_files() {
+  local deb=$1 contents path
+  shift
+  contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+  for path in "$@"; do
+    grep -qx "$path" <<<"$contents" || fail "$deb lacks $path"
+  done
+}
+expect_files "$cli_deb" ./usr/bin/tavrin-doctor-cli ./usr/share/man/man1/tavrin-doctor-cli.1.gz \
   ./usr/share/bash-completion/completions/tavrin-doctor-cli \
-  ./usr/share/doc/tavrin-doctor-cli/copyright ./usr/share/doc/tavrin-doctor-cli/THIRD-PARTY-NOTICES; do
-  dpkg-deb --contents "$cli_deb" | grep -q " $path$" || fail "$cli_deb lacks $path"
-done
-for path in ./usr/bin/tavrin-doctor ./usr/share/applications/tavrin-doctor.desktop \
+  ./usr/share/doc/tavrin-doctor-cli/copyright ./usr/share/doc/tavrin-doctor-cli/THIRD-PARTY-NOTICES
+expect_files "$gui_deb" ./usr/bin/tavrin-doctor ./usr/share/applications/tavrin-doctor.desktop \
   ./usr/share/metainfo/com.example.tavrin_doctor.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/tavrin-doctor.png ./usr/share/man/man1/tavrin-doctor.1.gz \
-  ./usr/share/doc/tavrin-doctor/copyright; do
-  dpkg-deb --contents "$gui_deb" | grep -q " $path$" || fail "$gui_deb lacks $path"
-done
+  ./usr/share/doc/tavrin-doctor/copyright
 
 [ "$failures" -eq 0 ] || exit 1
 echo "packages: $cli_deb $gui_deb"

@@ -9,12 +9,14 @@ source "$(dirname "$0")/common.sh"
 IMAGES=$ROOT/docs/images
 DEADLINE_SECONDS=${TAVRIN_SCREENSHOT_DEADLINE:-60}
 
-# wait_window TITLE: prints the id of the visible window named TITLE once it is there (bounded).
-# xdotool's own name search misses UTF-8 titles, so every visible window's name is compared.
+PROGRAM_PID=
+
+# wait_window TITLE: prints the id of the program's visible window named TITLE once it is there
+# (bounded). xdotool's own name search misses UTF-8 titles, so each window's name is compared.
 wait_window() {
   local title=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
   while [ $SECONDS -lt $end ]; do
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
         echo "$id"
         return 0
@@ -54,12 +56,16 @@ shoot() {
 }
 
 inside_x_server() {
-  local demo program_pid main notice picker result
-  demo=$(prepare_demo)
+  local demo main notice picker result
+  # The status bar shows the path of the last file checked: a short one reads better.
+  demo=/tmp/Tavrin
+  mkdir "$demo" || { echo "$demo is there already; remove it first" >&2; return 1; }
+  cp -R "$ROOT/examples/sample-install" "$demo/game"
+  cp "$ROOT/examples/catalogues/"* "$demo/"
   cd "$demo" || return 1
-  "$BUILD_DIR/tavrin-doctor" &
-  program_pid=$!
-  trap 'kill "$program_pid" 2>/dev/null || true' EXIT
+  "$BUILD_DIR/tavrin-doctor" 2>"$BUILD_DIR/screenshots.log" &
+  PROGRAM_PID=$!
+  trap 'kill "$PROGRAM_PID" 2>/dev/null || true; rm -rf /tmp/Tavrin' EXIT
 
   notice=$(wait_window "Tips dialog")
   point_at "$notice" && xdotool key Return
@@ -70,13 +76,14 @@ inside_x_server() {
   # "版本校验" spans the window's width, 130 to 160 pixels from the top of its client area.
   geometry "$main"
   xdotool mousemove $((X + 100)) $((Y + 145)) click 1
+  # The chooser opens on the start directory, whose one folder is game/: select its row, then
+  # press the chooser's button (typing the path races with the chooser's completion).
   picker=$(wait_window "Testing directory picker")
-  point_at "$picker"
-  xdotool key ctrl+l
-  xdotool type --delay 20 "$demo/game/"
-  xdotool key Return
-  sleep 0.5
-  xdotool key Return  # the chooser's own button: choose the folder now shown
+  sleep 1
+  geometry "$picker"
+  xdotool mousemove $((X + 200)) $((Y + 106)) click 1
+  sleep 0.3
+  xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 24)) click 1
   result=$(wait_window "Tips dialog")
   sleep 0.5
   shoot "$IMAGES/verify-result.png" "$main" "$result"
@@ -90,4 +97,5 @@ fi
 ensure_packages xdotool imagemagick
 build
 mkdir -p "$IMAGES"
-xvfb-run -a -s "-screen 0 480x360x24" bash "$0" --inside
+# The chooser is about 1100 x 820 pixels: the screen must hold it to click its button.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
