@@ -2,6 +2,7 @@
 #include "checksum/list_check.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checksum/file_crc.h"
@@ -11,6 +12,7 @@ namespace checksum {
 namespace {
 
 constexpr std::size_t kListChunk = std::size_t{64} * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Collects the lines of a list from chunks, keeping at most kMaxListLine bytes of each.
 class LineSplitter {
@@ -38,6 +40,10 @@ class LineSplitter {
  private:
   void EndLine() {
     ++m_number;
+    // Windows editors start UTF-8 text with a byte-order mark; it belongs to no name.
+    if (m_number == 1 && m_line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+      m_line.erase(0, kByteOrderMark.size());
+    }
     HandleLine();
     m_line.clear();
     m_overlong = false;
@@ -83,7 +89,7 @@ class LineSplitter {
 }  // namespace
 
 platform::NativePath ListedPath(const platform::NativePath& root, const std::string& name) {
-  const platform::NativePath native = platform::FromUtf8(name);
+  platform::NativePath native = platform::FromUtf8(name);
   if (root.empty()) return native;
   if (!name.empty() && name.front() == '/') return root + native;
   return root + TAVRIN_NATIVE("/") + native;

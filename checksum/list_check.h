@@ -63,7 +63,8 @@ struct ListCheck {
 constexpr std::size_t kMaxListLine = std::size_t{64} * 1024;
 
 // Reads list to its end, line by line ("\n" ends a line; a last line without one counts), and
-// checks every entry in order. Blank lines and lines beginning with "#" are passed over silently.
+// checks every entry in order. Blank lines and lines beginning with "#" are passed over silently,
+// and so is a UTF-8 byte-order mark before the first line.
 ListCheck CheckList(platform::File& list, const platform::NativePath& root,
                     ListCheckObserver* observer);
 

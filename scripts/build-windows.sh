@@ -214,6 +214,9 @@ prepare_header_libraries() {
   cp -R /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
   cp -R "$(dirname "$(dpkg -L libutfcpp-dev | grep '/utf8cppConfig\.cmake$')")" \
     "$PREFIX/$UTF8CPP_CONFIG_DIR"
+  # Its version file turns away a 32-bit build (it records the pointer size of the machine that
+  # packaged it), though the library is headers only; without it any build takes the package.
+  rm -f "$PREFIX/$UTF8CPP_CONFIG_DIR/utf8cppConfigVersion.cmake"
 }
 
 # GoogleTest from the sources that Debian's googletest package installs.

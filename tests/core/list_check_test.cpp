@@ -67,6 +67,11 @@ TEST_F(ListCheckTest, EachLineGetsItsOutcomeInOrder) {
 
 TEST_F(ListCheckTest, AllMatchedIsOkButAListWithoutEntriesIsNot) {
   EXPECT_TRUE(Check("352441c2  a.txt\ncbf43926  /sub/b.txt\n", tree.Path("root")).ok());
+  // As Notepad saves it: a byte-order mark first, CRLF line ends.
+  EXPECT_TRUE(Check("\xEF\xBB\xBF"
+                    "352441c2  a.txt\r\ncbf43926  /sub/b.txt\r\n",
+                    tree.Path("root"))
+                  .ok());
   const checksum::ListCheck empty = Check("# nothing\n\nrubbish\n", tree.Path("root"));
   EXPECT_EQ(empty.entries(), 0u);
   EXPECT_EQ(empty.bad_lines, 1u);
