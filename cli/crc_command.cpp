@@ -5,6 +5,7 @@
 #include "checksum/crc_list.h"
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -94,12 +95,14 @@ void AddCrcCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
   auto args = std::make_shared<CrcArgs>();
-  CLI::Option* files = command->add_option("FILE", args->files, "Files to checksum");
+  CLI::Option* files =
+      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
   CLI::Option* check = command->add_option(
       "-c,--check", args->list, "Check the files named by LIST's 'crc  name' lines ('-': stdin)");
-  check->option_text("LIST")->excludes(files);
+  check->option_text("LIST")->check(NonEmpty())->excludes(files);
   command->add_option("--root", args->root, "With --check: names are below DIR")
       ->option_text("DIR")
+      ->check(NonEmpty())
       ->needs(check);
   command->callback([args, check, exit_status] {
     if (check->count() > 0) {

@@ -64,7 +64,7 @@ int CharacterWidth(char32_t character) {
   return InRanges(kWide, character) ? 2 : 1;
 }
 
-std::string Printable(std::string_view text) {
+std::string Drawable(std::string_view text) {
   const std::vector<char32_t> characters = Characters(text);
   return Encode(characters.begin(), characters.end());
 }

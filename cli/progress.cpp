@@ -48,7 +48,7 @@ void ProgressLine::Draw() {
   const std::string figures =
       texts::ProgressText({m_files, m_totalFiles, m_bytes, m_totalBytes, Seconds()});
   const auto columns = static_cast<std::size_t>(std::max(platform::StderrColumns(), 0));
-  const std::string line = LayoutProgressLine(figures, m_current, columns);
+  const std::string line = LayoutProgressLine(figures, texts::Printable(m_current), columns);
   const std::size_t width = DisplayWidth(line);
   if (m_escapes) {
     std::fprintf(stderr, "\r\033[K%s", line.c_str());

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc_list.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -54,7 +55,9 @@ void AddShowCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
   auto args = std::make_shared<ShowArgs>();
-  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3")->required();
+  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3")
+      ->required()
+      ->check(NonEmpty());
   command->add_flag("--json", args->json, "Print one JSON object");
   command->callback([args, exit_status] { *exit_status = RunShow(*args); });
 }

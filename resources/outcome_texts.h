@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
@@ -46,6 +47,14 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
 
 // ---- the command line --------------------------------------------------------------------
 
+// A name as it may go to a terminal: control characters (C0, DEL, C1) written as C escapes (\n,
+// \t, \033 ...), so that no name can move the cursor, clear the screen or forge a line.
+std::string Printable(std::string_view name);
+
+// export when the game directory itself could not be listed: nothing was written.
+std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
+                            const std::string& output);
+
 // One line of verify's text report.
 std::string ProblemLine(const verify::Problem& problem);
 
@@ -66,8 +75,9 @@ std::string WriteFailureLine(const std::string& output, const catalogue::WriteRe
 // A file crc could not checksum.
 std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc& file);
 
-// crc --check's line for one listed file, the name as checksum::ReportName shows it.
-std::string CheckLine(const std::string& name, const checksum::EntryCheck& check);
+// crc --check's line for one listed file, the name as checksum::ReportName shows it (other
+// control characters escaped as Printable escapes them).
+std::string CheckLine(const std::string& report_name, const checksum::EntryCheck& check);
 
 // Why a listed file could not be read, for standard error; empty when it was read.
 std::string CheckReasonLine(const std::string& name, const checksum::EntryCheck& check);

@@ -41,7 +41,7 @@ void ExpectFitsAndShowsTheNameEnd(const std::string& output) {
   bool name_shown = false;
   for (const std::string& piece : Redraws(output)) {
     EXPECT_LE(DisplayWidth(piece), 39u) << piece;
-    EXPECT_EQ(piece, Printable(piece)) << "whole characters only: " << piece;
+    EXPECT_EQ(piece, Drawable(piece)) << "whole characters only: " << piece;
     name_shown |=
         piece.find("...") != std::string::npos && piece.find("备份.sav") != std::string::npos;
   }

@@ -26,11 +26,11 @@ TEST(DisplayWidth, CountsColumnsNotBytes) {
   for (const Case& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.columns) << c.text;
 }
 
-TEST(DisplayWidth, PrintableDefusesControlsAndBadBytes) {
-  EXPECT_EQ(Printable("a\nb\rc\x1B[31md\x7F"), "a?b?c?[31md?");
-  EXPECT_EQ(Printable("\xC3\x28"), "\xEF\xBF\xBD(");  // a broken sequence becomes U+FFFD
-  EXPECT_EQ(Printable("\xC2\x9B"
-                      "31m"),
+TEST(DisplayWidth, DrawableDefusesControlsAndBadBytes) {
+  EXPECT_EQ(Drawable("a\nb\rc\x1B[31md\x7F"), "a?b?c?[31md?");
+  EXPECT_EQ(Drawable("\xC3\x28"), "\xEF\xBF\xBD(");  // a broken sequence becomes U+FFFD
+  EXPECT_EQ(Drawable("\xC2\x9B"
+                     "31m"),
             "?31m");  // the C1 control introducer too
 }
 
@@ -70,7 +70,7 @@ TEST(ProgressLayout, FitsTheTerminalLeavingTheLastColumnFree) {
   for (std::size_t columns = 1; columns <= 200; ++columns) {
     const std::string line = LayoutProgressLine(figures, name, columns);
     EXPECT_LE(DisplayWidth(line), columns - 1) << columns;
-    EXPECT_EQ(line, Printable(line)) << "valid UTF-8 without controls at " << columns;
+    EXPECT_EQ(line, Drawable(line)) << "valid UTF-8 without controls at " << columns;
     EXPECT_EQ(line.rfind(KeepStart(figures, columns - 1), 0), 0u) << "figures first";
   }
   EXPECT_EQ(LayoutProgressLine(figures, name, 200), figures + "  " + name);
