@@ -30,7 +30,9 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
 // truncated record; a path is cut at its first zero code unit. Returns the records read.
 std::size_t ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries);
 
-// As ParseCatalogue, from a file read in bounded chunks. False when it cannot be opened.
-bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries);
+// As ParseCatalogue, from a file read in bounded chunks. False when it cannot be opened; then
+// *error, when given, holds the system's reason.
+bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries,
+                       platform::ErrorCode* error = nullptr);
 
 }  // namespace catalogue

@@ -86,10 +86,14 @@ std::size_t ParseCatalogue(const unsigned char* data, std::size_t size, Catalogu
   return ReadRecords(&source, entries);
 }
 
-bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries) {
-  platform::ErrorCode error = 0;
-  platform::File file = platform::OpenForReading(path, &error);
-  if (!file) return false;
+bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries,
+                       platform::ErrorCode* error) {
+  platform::ErrorCode open_error = 0;
+  platform::File file = platform::OpenForReading(path, &open_error);
+  if (!file) {
+    if (error != nullptr) *error = open_error;
+    return false;
+  }
   FileSource source(&file, static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)));
   ReadRecords(&source, entries);
   return true;

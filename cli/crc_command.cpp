@@ -1,7 +1,10 @@
-// crc FILE...: the CRC-32 of each file, like the classic checksum tools print it.
+// crc FILE... and crc --check LIST [--root DIR]: the CRC-32 of each file, and files checked
+// against such lines, as the classic checksum tools print and check them.
 #include <cstdio>
 
+#include "checksum/crc_list.h"
 #include "checksum/file_crc.h"
+#include "checksum/list_check.h"
 #include "checksum/parallel_crc.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -9,6 +12,13 @@
 #include "resources/outcome_texts.h"
 
 namespace {
+
+struct CrcArgs {
+  std::vector<std::string> files;
+  std::string list;  // --check
+  std::string root;  // --root
+  unsigned jobs = 1;
+};
 
 checksum::FileCrc CrcOfStandardInput() {
   checksum::FileCrc result;
@@ -33,7 +43,7 @@ int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
   callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
     const checksum::FileCrc result = file != nullptr ? *file : CrcOfStandardInput();
     if (result.status == checksum::FileCrcStatus::kOk) {
-      std::printf("%s  %s\n", texts::Hex(result.crc).c_str(), names[i].c_str());
+      std::printf("%s\n", checksum::FormatListLine(result.crc, names[i]).c_str());
       return true;
     }
     std::fflush(stdout);
@@ -45,14 +55,74 @@ int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
   return status;
 }
 
+// One line per listed file on standard output; the reason for an unread one on standard error.
+class CheckPrinter : public checksum::ListCheckObserver {
+ public:
+  void OnEntry(const checksum::ListEntry& entry, const checksum::EntryCheck& check) override {
+    const std::string name = checksum::ReportName(entry.name);
+    const std::string reason = texts::CheckReasonLine(name, check);
+    if (!reason.empty()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s\n", reason.c_str());
+    }
+    std::printf("%s\n", texts::CheckLine(name, check).c_str());
+  }
+};
+
+platform::File OpenList(const std::string& list, platform::ErrorCode* error) {
+  if (list == "-") return platform::StandardInput(error);
+  return platform::OpenForReading(platform::FromUtf8(list), error);
+}
+
+// Exit 0 when every listed file matched, 1 when one differed or could not be read, 2 when the
+// list itself could not be read or held no checksum line.
+int RunCheck(const std::string& list, const std::string& root) {
+  platform::ErrorCode error = 0;
+  platform::File file = OpenList(list, &error);
+  if (!file) {
+    std::fprintf(stderr, "%s\n", texts::ErrorLine(list, error).c_str());
+    return 2;
+  }
+  CheckPrinter printer;
+  const checksum::ListCheck result = checksum::CheckList(file, platform::FromUtf8(root), &printer);
+  std::fflush(stdout);
+  if (result.read_error != 0) {
+    std::fprintf(stderr, "%s\n", texts::ErrorLine(list, result.read_error).c_str());
+    return 2;
+  }
+  if (result.entries() == 0) {
+    std::fprintf(stderr, "%s\n", texts::NoEntriesLine(list).c_str());
+    return 2;
+  }
+  for (const std::string& warning : texts::CheckWarnings(result)) {
+    std::fprintf(stderr, "%s\n", warning.c_str());
+  }
+  return result.ok() ? 0 : 1;
+}
+
 }  // namespace
 
 void AddCrcCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command =
-      app->add_subcommand("crc", "Print the CRC-32 of each file ('-': standard input)");
-  auto files = std::make_shared<std::vector<std::string>>();
-  auto jobs = std::make_shared<unsigned>();
-  command->add_option("FILE", *files, "Files to checksum")->required()->check(NonEmpty());
-  AddJobsOption(command, jobs.get());
-  command->callback([files, jobs, exit_status] { *exit_status = RunCrc(*files, *jobs); });
+  CLI::App* command = app->add_subcommand(
+      "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
+  auto args = std::make_shared<CrcArgs>();
+  CLI::Option* files =
+      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
+  CLI::Option* check = command->add_option(
+      "-c,--check", args->list, "Check the files named by LIST's 'crc  name' lines ('-': stdin)");
+  check->option_text("LIST")->check(NonEmpty())->excludes(files);
+  command->add_option("--root", args->root, "With --check: names are below DIR")
+      ->option_text("DIR")
+      ->check(NonEmpty())
+      ->needs(check);
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, check, exit_status] {
+    if (check->count() > 0) {
+      *exit_status = RunCheck(args->list, args->root);
+    } else if (args->files.empty()) {
+      throw CLI::RequiredError("FILE or --check");
+    } else {
+      *exit_status = RunCrc(args->files, args->jobs);
+    }
+  });
 }

@@ -13,7 +13,8 @@
 namespace {
 
 int Run(int argc, char** argv) {
-  CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice"};
+  CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice",
+               "tavrin-doctor-cli"};
   app.set_version_flag("--version", std::string("tavrin-doctor-cli ") + TAVRIN_VERSION);
   app.require_subcommand(1);
   int exit_status = 0;
@@ -21,6 +22,7 @@ int Run(int argc, char** argv) {
   AddExportCommand(&app, &exit_status);
   AddVerifyCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
+  AddShowCommand(&app, &exit_status);
   try {
     // CLI11 takes the arguments last first, without the program name.
     std::vector<std::string> args = platform::CommandLineUtf8(argc, argv);

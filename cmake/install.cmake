@@ -1,24 +1,130 @@
-# cmake --install and a .deb through CPack (cpack -G DEB in the build directory).
+# cmake --install, and two Debian packages through CPack (cpack -G DEB in the build directory):
+# tavrin-doctor, the window, and tavrin-doctor-cli, the command line without GUI libraries. Each
+# install() names its package as its component.
 include(GNUInstallDirs)
-install(TARGETS tavrin-doctor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TAVRIN_BUILD_GUI)
-  install(TARGETS tavrin-doctor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(NOT WIN32)
-  install(FILES resources/tavrin-doctor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES resources/sample.xpm DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps
-          RENAME tavrin-doctor.xpm)
-endif()
-install(FILES README.md docs/catalogue-format.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+set(TAVRIN_CLI_COMPONENT tavrin-doctor-cli)
+set(TAVRIN_GUI_COMPONENT tavrin-doctor)
+set(TAVRIN_ICON_SIZES 16 32 48 64 128 256)
+
+install(TARGETS tavrin-doctor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT ${TAVRIN_CLI_COMPONENT})
+if(TAVRIN_BUILD_GUI)
+  install(TARGETS tavrin-doctor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT ${TAVRIN_GUI_COMPONENT})
+endif()
+if(WIN32)
+  return()  # the Windows programs ship in the zip of scripts/build-windows.sh
+endif()
+
+# ---- every file that states the version must state this one ------------------------------
+function(tavrin_expect_version file regex)
+  file(STRINGS ${file} lines REGEX "${regex}" LIMIT_COUNT 1)
+  string(REGEX MATCH "${regex}" match "${lines}")
+  if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${file} names version '${CMAKE_MATCH_1}', the project ${PROJECT_VERSION}")
+  endif()
+endfunction()
+tavrin_expect_version(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+                      "^tavrin-doctor \\(([0-9.]+)\\)")
+tavrin_expect_version(${PROJECT_SOURCE_DIR}/resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
+                      "<release version=\"([0-9.]+)\"")
+foreach(page tavrin-doctor tavrin-doctor-cli)
+  tavrin_expect_version(${PROJECT_SOURCE_DIR}/man/${page}.1 "\"tavrin-doctor ([0-9.]+)\"")
+endforeach()
+
+# ---- compressed as Debian wants: manual pages and the changelog ---------------------------
+set(PACKAGING_OUT ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+set(GZIPPED)
+function(tavrin_gzip input output)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+                     DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake VERBATIM)
+  set(GZIPPED ${GZIPPED} ${output} PARENT_SCOPE)
+endfunction()
+file(MAKE_DIRECTORY ${PACKAGING_OUT})
+tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor.1 ${PACKAGING_OUT}/tavrin-doctor.1.gz)
+tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor-cli.1 ${PACKAGING_OUT}/tavrin-doctor-cli.1.gz)
+tavrin_gzip(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${PACKAGING_OUT}/changelog.gz)
+add_custom_target(packaging_files ALL DEPENDS ${GZIPPED})
+
+# ---- what both packages carry in /usr/share/doc/<package> ---------------------------------
+foreach(component ${TAVRIN_CLI_COMPONENT} ${TAVRIN_GUI_COMPONENT})
+  if(component STREQUAL TAVRIN_GUI_COMPONENT AND NOT TAVRIN_BUILD_GUI)
+    continue()
+  endif()
+  install(FILES packaging/debian/copyright THIRD-PARTY-NOTICES ${PACKAGING_OUT}/changelog.gz
+                README.md
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component})
+endforeach()
+
+# ---- the command line ------------------------------------------------------------------------
+install(FILES ${PACKAGING_OUT}/tavrin-doctor-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT ${TAVRIN_CLI_COMPONENT})
+install(FILES packaging/bash-completion/tavrin-doctor-cli
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+        COMPONENT ${TAVRIN_CLI_COMPONENT})
+install(FILES docs/catalogue-format.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TAVRIN_CLI_COMPONENT}
+        COMPONENT ${TAVRIN_CLI_COMPONENT})
+
+# ---- the window: manual page, desktop entry, icons, AppStream metadata --------------------
+if(TAVRIN_BUILD_GUI)
+  install(FILES ${PACKAGING_OUT}/tavrin-doctor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT ${TAVRIN_GUI_COMPONENT})
+  install(FILES resources/tavrin-doctor.desktop
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT ${TAVRIN_GUI_COMPONENT})
+  install(FILES resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT ${TAVRIN_GUI_COMPONENT})
+  foreach(size ${TAVRIN_ICON_SIZES})
+    install(FILES resources/icons/tavrin-doctor-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+            RENAME tavrin-doctor.png COMPONENT ${TAVRIN_GUI_COMPONENT})
+  endforeach()
+endif()
+
+# ---- Debian packages ---------------------------------------------------------------------------
 set(CPACK_PACKAGE_NAME tavrin-doctor)
 set(CPACK_PACKAGE_VENDOR "tavrin-doctor developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Installation verifier and crash-log doctor for the Tavrin game")
 set(CPACK_PACKAGE_CONTACT "tavrin-doctor developers <service@example.com>")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Every text is Chinese: without a CJK font the window shows boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${TAVRIN_CLI_COMPONENT})
+if(TAVRIN_BUILD_GUI)
+  list(APPEND CPACK_COMPONENTS_ALL ${TAVRIN_GUI_COMPONENT})
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies from the programs' shared libraries, per package: the command line needs only the
+# C and C++ run-time libraries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_PACKAGE_NAME tavrin-doctor-cli)
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_DESCRIPTION
+    "Tavrin game doctor, command line
+Verifies an installation of the Tavrin game against the catalogue of its
+release and names every missing, differing or unreadable file; exports and
+shows release catalogues; checksums files (CRC-32) and checks them against a
+list as sha256sum -c does; reads the game's crash log and gives advice.
+.
+This is the command-line program, for support staff and scripts, with a JSON
+form of its reports. Its messages shared with the window are Chinese.")
+
+set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_NAME tavrin-doctor)
+set(CPACK_DEBIAN_TAVRIN-DOCTOR_DESCRIPTION
+    "Tavrin game doctor, window
+Verifies an installation of the Tavrin game: works out the installed release,
+checks the CRC-32 of every file against the catalogue of that release and
+reports the first missing or differing file. Also exports the catalogue of an
+installation and checksums single files.
+.
+This is the small window for players, with Chinese texts. The crash-log
+diagnosis is in the tavrin-doctor-cli package.")
+# Every text is Chinese: without a CJK font the window shows boxes.
+set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_RECOMMENDS
+    "fonts-wqy-zenhei | fonts-noto-cjk, tavrin-doctor-cli")
 include(CPack)

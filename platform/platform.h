@@ -36,6 +36,15 @@ std::string ErrorText(ErrorCode error);
 // Whether standard error is a terminal (then progress may be drawn on it).
 bool StderrIsTerminal();
 
+// The width of the terminal on standard error in columns, read afresh (it may be resized); 0 when
+// it is no terminal or does not say.
+int StderrColumns();
+
+// Whether the terminal on standard error obeys ANSI escape sequences (erase to the end of the
+// line): not a "dumb" terminal, or one without TERM; on Windows, a console that accepts virtual
+// terminal processing (switched on here). False when standard error is no terminal.
+bool StderrTakesEscapes();
+
 // Makes a full file-size limit or a closed output pipe an ordinary write error (EFBIG, EPIPE)
 // instead of a signal that ends the process before it can clean up or say what happened.
 void ReportWriteErrorsAsErrors();

@@ -1,6 +1,7 @@
 // POSIX back end of the platform services.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,17 @@ NativePath CurrentDirectory() {
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+int StderrColumns() {
+  struct winsize size {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+bool StderrTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return StderrIsTerminal() && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 void ReportWriteErrorsAsErrors() {
   std::signal(SIGXFSZ, SIG_IGN);

@@ -97,6 +97,22 @@ std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
+int StderrColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// Consoles before Windows 10 refuse the mode and would print the sequences as text.
+bool StderrTakesEscapes() {
+  constexpr DWORD kVirtualTerminalProcessing = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!StderrIsTerminal() || !GetConsoleMode(console, &mode)) return false;
+  return (mode & kVirtualTerminalProcessing) != 0 ||
+         SetConsoleMode(console, mode | kVirtualTerminalProcessing) != 0;
+}
+
 // Windows has no file-size or broken-pipe signals: failed writes already return errors.
 void ReportWriteErrorsAsErrors() {}
 

@@ -226,6 +226,52 @@ std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc&
   return Fill(kCliError, {{"subject", Printable(name)}, {"reason", why}});
 }
 
+std::string CheckLine(const std::string& report_name, const checksum::EntryCheck& check) {
+  // Line breaks are already escaped as coreutils does; other controls must not reach a terminal.
+  const std::string name = Printable(report_name);
+  switch (check.status) {
+    case checksum::CheckStatus::kMatch:
+      return Fill(kCheckOk, {{"name", name}});
+    case checksum::CheckStatus::kMismatch:
+      return Fill(kCheckFailed, {{"name", name}});
+    case checksum::CheckStatus::kCannotRead:
+    case checksum::CheckStatus::kOutsideRoot:
+    case checksum::CheckStatus::kNoMemory:
+      break;
+  }
+  return Fill(kCheckCannotRead, {{"name", name}});
+}
+
+std::string CheckReasonLine(const std::string& name, const checksum::EntryCheck& check) {
+  switch (check.status) {
+    case checksum::CheckStatus::kMatch:
+    case checksum::CheckStatus::kMismatch:
+      return {};
+    case checksum::CheckStatus::kCannotRead:
+      return ErrorLine(name, check.error);
+    case checksum::CheckStatus::kOutsideRoot:
+      return Fill(kCliError, {{"subject", name}, {"reason", kReasonOutsideRoot}});
+    case checksum::CheckStatus::kNoMemory:
+      break;
+  }
+  return Fill(kCliError, {{"subject", name}, {"reason", kReasonOutOfMemory}});
+}
+
+std::vector<std::string> CheckWarnings(const checksum::ListCheck& check) {
+  std::vector<std::string> lines;
+  const auto add = [&lines](const char* const(&patterns)[2], std::uint64_t count) {
+    if (count > 0) lines.push_back(Fill(patterns[count == 1 ? 0 : 1], {{"count", Number(count)}}));
+  };
+  add(kCheckWarnBadLines, check.bad_lines);
+  add(kCheckWarnUnread, check.unreadable);
+  add(kCheckWarnMismatch, check.mismatched);
+  return lines;
+}
+
+std::string NoEntriesLine(const std::string& list) {
+  return Fill(kCheckNoEntries, {{"list", Printable(list)}});
+}
+
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
   return Fill(kCliError, {{"subject", Printable(subject)}, {"reason", Reason(error)}});
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
+#include "checksum/list_check.h"
 #include "diagnose/log_scanner.h"
 #include "platform/platform.h"
 #include "verify/installation.h"
@@ -72,6 +74,19 @@ std::string WriteFailureLine(const std::string& output, const catalogue::WriteRe
 
 // A file crc could not checksum.
 std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc& file);
+
+// crc --check's line for one listed file, the name as checksum::ReportName shows it (other
+// control characters escaped as Printable escapes them).
+std::string CheckLine(const std::string& report_name, const checksum::EntryCheck& check);
+
+// Why a listed file could not be read, for standard error; empty when it was read.
+std::string CheckReasonLine(const std::string& name, const checksum::EntryCheck& check);
+
+// The warnings after a check: files unread, checksums differing, lines not understood.
+std::vector<std::string> CheckWarnings(const checksum::ListCheck& check);
+
+// A list that holds no checksum line at all.
+std::string NoEntriesLine(const std::string& list);
 
 // Something (a log, a file) that failed for a system reason.
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error);

@@ -90,6 +90,22 @@ inline constexpr const char* kExportSummarySkipped = "，跳过 {skipped} 个";
 // The progress line: files, bytes, rate, time left when known, the current file.
 inline constexpr const char* kProgressCounts = "{files} 个文件  {bytes}  {rate}/s";
 inline constexpr const char* kProgressLeft = "  剩余 {seconds} 秒";
+// crc --check: one line per listed file, as sha256sum -c prints them; then, on standard error,
+// a warning for each kind of failure, singular and plural.
+inline constexpr const char* kCheckOk = "{name}: OK";
+inline constexpr const char* kCheckFailed = "{name}: FAILED";
+inline constexpr const char* kCheckCannotRead = "{name}: FAILED open or read";
+inline constexpr const char* kCheckWarnUnread[] = {
+    "tavrin-doctor-cli: WARNING: {count} listed file could not be read",
+    "tavrin-doctor-cli: WARNING: {count} listed files could not be read"};
+inline constexpr const char* kCheckWarnMismatch[] = {
+    "tavrin-doctor-cli: WARNING: {count} computed checksum did NOT match",
+    "tavrin-doctor-cli: WARNING: {count} computed checksums did NOT match"};
+inline constexpr const char* kCheckWarnBadLines[] = {
+    "tavrin-doctor-cli: WARNING: {count} line is improperly formatted",
+    "tavrin-doctor-cli: WARNING: {count} lines are improperly formatted"};
+inline constexpr const char* kCheckNoEntries =
+    "tavrin-doctor-cli: {list}: no properly formatted checksum lines found";
 // Errors on standard error, named after the program.
 inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}";
 inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";
@@ -104,6 +120,7 @@ inline constexpr const char* kReasonBadName = "name is not valid UTF-8";
 inline constexpr const char* kReasonCannotList = "cannot list directory ({reason})";
 inline constexpr const char* kReasonOutOfMemory = "out of memory";
 inline constexpr const char* kReasonUnknown = "unexpected failure";
+inline constexpr const char* kReasonOutsideRoot = "name leads out of the root directory";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 

@@ -200,14 +200,23 @@ build_gui_library() {
 
 # The header-only libraries are the machine's own, but /usr/include itself (glibc's headers) must
 # never reach the MinGW compiler: only their folders are linked into a prefix of our own, and
-# their CMake package files are copied so that they point there.
+# their CMake package files are copied so that they point there. utfcpp's finds its headers four
+# folders above itself (Debian keeps it in lib/<multiarch>/cmake/utf8cpp), so its copy goes four
+# folders below the prefix, and configure_project names it.
+UTF8CPP_CONFIG_DIR=lib/host/cmake/utf8cpp
 prepare_header_libraries() {
-  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake" "$PREFIX/$(dirname "$UTF8CPP_CONFIG_DIR")"
   ln -sfn /usr/include/CLI "$PREFIX/include/CLI"
   ln -sfn /usr/include/nlohmann "$PREFIX/include/nlohmann"
   ln -sfn /usr/include/utf8cpp "$PREFIX/include/utf8cpp"
-  rm -rf "$PREFIX/share/cmake/CLI11" "$PREFIX/share/cmake/nlohmann_json"
+  rm -rf "$PREFIX/share/cmake/CLI11" "$PREFIX/share/cmake/nlohmann_json" \
+    "${PREFIX:?}/$UTF8CPP_CONFIG_DIR"
   cp -R /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+  cp -R "$(dirname "$(dpkg -L libutfcpp-dev | grep '/utf8cppConfig\.cmake$')")" \
+    "$PREFIX/$UTF8CPP_CONFIG_DIR"
+  # Its version file turns away a 32-bit build (it records the pointer size of the machine that
+  # packaged it), though the library is headers only; without it any build takes the package.
+  rm -f "$PREFIX/$UTF8CPP_CONFIG_DIR/utf8cppConfigVersion.cmake"
 }
 
 # GoogleTest from the sources that Debian's googletest package installs.
@@ -233,6 +242,7 @@ configure_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST="$HOST" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" \
+    -Dutf8cpp_DIR="$PREFIX/$UTF8CPP_CONFIG_DIR" \
     -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@" >/dev/null
 }
 
@@ -357,8 +367,9 @@ link_chinese_font() {
 
 # ---- release folder --------------------------------------------------------------------------------
 # build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: both programs (stripped), the Chinese
-# README (UTF-8 with a byte-order mark and CRLF, for Notepad), and the release catalogues 1.0.0 to
-# 1.0.3 when TAVRIN_RELEASE_CATALOGUES names the folder that holds them.
+# README (UTF-8 with a byte-order mark and CRLF, for Notepad), the licence and the third-party
+# notices (CRLF), and the release catalogues 1.0.0 to 1.0.3 when TAVRIN_RELEASE_CATALOGUES names
+# the folder that holds them.
 package_windows() {
   local version name folder file
   version=$(sed -n 's/^project(tavrin-doctor VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
@@ -369,6 +380,8 @@ package_windows() {
   "$HOST"-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
   { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$ROOT/resources/windows-readme.txt"; } \
     >"$folder/README.txt"
+  sed -e 's/$/\r/' "$ROOT/LICENSE" >"$folder/LICENSE.txt"
+  sed -e 's/$/\r/' "$ROOT/THIRD-PARTY-NOTICES" >"$folder/THIRD-PARTY-NOTICES.txt"
   if [ -n "${TAVRIN_RELEASE_CATALOGUES:-}" ]; then
     for file in 1.0.0 1.0.1 1.0.2 1.0.3; do
       [ -f "$TAVRIN_RELEASE_CATALOGUES/$file" ] && cp "$TAVRIN_RELEASE_CATALOGUES/$file" "$folder/"

@@ -10,6 +10,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
   zlib1g-dev libbenchmark-dev libisal-dev
   fonts-wqy-zenhei xvfb xauth valgrind
+  lintian appstream desktop-file-utils
 )
 
 as_root() {

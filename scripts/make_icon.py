@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the tool's 16-colour icon (a blue shield with a white medical cross) at 32x32 and 16x16,
-and writes resources/sample.xpm (GTK) and resources/sample.ico (Windows, 4 bits per pixel)."""
+and writes resources/sample.xpm (GTK) and resources/sample.ico (Windows, 4 bits per pixel); and
+the same picture, smoothed, as the hicolor PNG icons of the Linux packages,
+resources/icons/tavrin-doctor-SIZE.png for SIZE 16 to 256."""
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 PALETTE = [  # index: (r, g, b); 0 is transparent in the XPM and masked in the ICO
@@ -12,23 +15,61 @@ PALETTE = [  # index: (r, g, b); 0 is transparent in the XPM and masked in the I
 TRANSPARENT, OUTLINE, SHIELD, LIGHT, CROSS = 0, 5, 13, 14, 15
 
 
+PNG_SIZES = (16, 32, 48, 64, 128, 256)
+SAMPLES = 4  # per pixel and axis, for the smoothed PNG edges
+
+
+def colour_at(cx, cy):
+    """The palette index at a point of the 32x32 design."""
+    # Shield: straight top half, rounded point at the bottom.
+    half = 13 if cy < 18 else 13 * max(0.0, 1 - ((cy - 18) / 12.5) ** 1.6)
+    inside = 2 <= cy <= 30.5 and abs(cx - 16) <= half
+    if not inside:
+        return TRANSPARENT
+    edge = abs(cx - 16) > half - 1.6 or cy < 3.4 or cy > 29.3
+    colour = OUTLINE if edge else (LIGHT if cx < 12 and cy < 14 else SHIELD)
+    if (abs(cx - 16) <= 2.6 and 7 <= cy <= 23) or (abs(cy - 15) <= 2.6 and 8 <= cx <= 24):
+        colour = CROSS
+    return colour
+
+
 def draw(size):
     s = size / 32.0
-    pixels = [[TRANSPARENT] * size for _ in range(size)]
+    return [[colour_at((x + 0.5) / s, (y + 0.5) / s) for x in range(size)] for y in range(size)]
+
+
+def draw_rgba(size):
+    """The design at size pixels, each the average of SAMPLES x SAMPLES points."""
+    s = size / 32.0
+    rows = []
     for y in range(size):
+        row = bytearray()
         for x in range(size):
-            cx, cy = (x + 0.5) / s, (y + 0.5) / s
-            # Shield: straight top half, rounded point at the bottom.
-            half = 13 if cy < 18 else 13 * max(0.0, 1 - ((cy - 18) / 12.5) ** 1.6)
-            inside = 2 <= cy <= 30.5 and abs(cx - 16) <= half
-            if not inside:
-                continue
-            edge = abs(cx - 16) > half - 1.6 / s * s or cy < 3.4 or cy > 29.3
-            colour = OUTLINE if edge else (LIGHT if cx < 12 and cy < 14 else SHIELD)
-            if (abs(cx - 16) <= 2.6 and 7 <= cy <= 23) or (abs(cy - 15) <= 2.6 and 8 <= cx <= 24):
-                colour = CROSS
-            pixels[y][x] = colour
-    return pixels
+            r = g = b = a = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    p = colour_at((x + (sx + 0.5) / SAMPLES) / s, (y + (sy + 0.5) / SAMPLES) / s)
+                    if p != TRANSPARENT:
+                        pr, pg, pb = PALETTE[p]
+                        r, g, b, a = r + pr, g + pg, b + pb, a + 1
+            n = SAMPLES * SAMPLES
+            row += bytes((r // a, g // a, b // a, 255 * a // n) if a else (0, 0, 0, 0))
+        rows.append(bytes(row))
+    return rows
+
+
+def png(rows):
+    """An 8-bit RGBA PNG, no ancillary chunks (so the bytes depend on the pixels alone)."""
+    size = len(rows)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = b"".join(b"\0" + row for row in rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
 
 
 def xpm(pixels, name):
@@ -78,6 +119,10 @@ def main():
     (root / "resources" / "sample.xpm").write_text(xpm(big, "sample"))
     (root / "resources" / "sample16.xpm").write_text(xpm(small, "sample16"))
     (root / "resources" / "sample.ico").write_bytes(ico([big, small]))
+    icons = root / "resources" / "icons"
+    icons.mkdir(exist_ok=True)
+    for size in PNG_SIZES:
+        (icons / f"tavrin-doctor-{size}.png").write_bytes(png(draw_rgba(size)))
 
 
 if __name__ == "__main__":

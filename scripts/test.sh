@@ -14,6 +14,9 @@ TAVRIN_CRC_KERNEL=slice16 \
   TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
   "$BUILD_DIR/tests/cli_tests"
 
+# The Debian packages, checked with lintian, their contents and the command line's dependencies.
+bash "$ROOT/scripts/package.sh"
+
 # The Windows programs: core, CLI and core tests cross-built with MinGW-w64 and run under Wine, and
 # the Windows CLI's results compared with this build's. The GUI (build-windows.sh --gui) builds
 # wxWidgets from source, which CI's time does not allow; it stays a script of its own.

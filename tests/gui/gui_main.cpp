@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <cstdio>
+
+// The status CTest's SKIP_RETURN_CODE names (the automake convention).
+constexpr int kSkipped = 77;
+
 class TestApp : public wxApp {
  public:
   bool OnInit() override { return true; }
@@ -21,7 +26,11 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   wxSetAssertHandler(FailTestOnAssert);
   wxApp::SetInstance(new TestApp);
-  wxEntryStart(argc, argv);
+  // Without a display the toolkit cannot start; CTest counts this status as a skipped test.
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "gui_tests: no display, GUI tests skipped\n");
+    return kSkipped;
+  }
   wxTheApp->CallOnInit();
   const int status = RUN_ALL_TESTS();
   wxTheApp->OnExit();

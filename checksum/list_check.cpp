@@ -1,0 +1,151 @@
+// Reading a checksum list and checking each file it names.
+#include "checksum/list_check.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checksum/file_crc.h"
+#include "platform/path_text.h"
+
+namespace checksum {
+namespace {
+
+constexpr std::size_t kListChunk = std::size_t{64} * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Collects the lines of a list from chunks, keeping at most kMaxListLine bytes of each.
+class LineSplitter {
+ public:
+  LineSplitter(const platform::NativePath& root, ListCheckObserver* observer, ListCheck* result)
+      : m_root(root), m_observer(observer), m_result(result) {}
+
+  void Feed(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] == '\n') {
+        EndLine();
+      } else if (m_line.size() < kMaxListLine) {
+        m_line += data[i];
+      } else {
+        m_overlong = true;
+      }
+    }
+  }
+
+  // A last line without a line end still counts.
+  void Finish() {
+    if (!m_line.empty() || m_overlong) EndLine();
+  }
+
+ private:
+  void EndLine() {
+    ++m_number;
+    // Windows editors start UTF-8 text with a byte-order mark; it belongs to no name.
+    if (m_number == 1 && m_line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+      m_line.erase(0, kByteOrderMark.size());
+    }
+    HandleLine();
+    m_line.clear();
+    m_overlong = false;
+  }
+
+  void HandleLine() {
+    if (!m_overlong && (m_line.empty() || m_line == "\r" || m_line.front() == '#')) return;
+    const std::optional<ListEntry> entry = m_overlong ? std::nullopt : ParseListLine(m_line);
+    if (!entry) {
+      ++m_result->bad_lines;
+      if (m_observer != nullptr) m_observer->OnBadLine(m_number);
+      return;
+    }
+    const EntryCheck check = CheckEntry(*entry, m_root);
+    Count(check.status);
+    if (m_observer != nullptr) m_observer->OnEntry(*entry, check);
+  }
+
+  void Count(CheckStatus status) {
+    switch (status) {
+      case CheckStatus::kMatch:
+        ++m_result->matched;
+        return;
+      case CheckStatus::kMismatch:
+        ++m_result->mismatched;
+        return;
+      case CheckStatus::kCannotRead:
+      case CheckStatus::kOutsideRoot:
+      case CheckStatus::kNoMemory:
+        ++m_result->unreadable;
+        return;
+    }
+  }
+
+  const platform::NativePath& m_root;
+  ListCheckObserver* m_observer;
+  ListCheck* m_result;
+  std::string m_line;
+  bool m_overlong = false;
+  std::uint64_t m_number = 0;
+};
+
+}  // namespace
+
+platform::NativePath ListedPath(const platform::NativePath& root, const std::string& name) {
+  platform::NativePath native = platform::FromUtf8(name);
+  if (root.empty()) return native;
+  if (!name.empty() && name.front() == '/') return root + native;
+  return root + TAVRIN_NATIVE("/") + native;
+}
+
+bool ClimbsOut(const std::string& name) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+EntryCheck CheckEntry(const ListEntry& entry, const platform::NativePath& root) {
+  EntryCheck check;
+  if (!root.empty() && ClimbsOut(entry.name)) {
+    check.status = CheckStatus::kOutsideRoot;
+    return check;
+  }
+  const FileCrc file = CrcOfFile(ListedPath(root, entry.name));
+  switch (file.status) {
+    case FileCrcStatus::kOk:
+      check.status = file.crc == entry.crc ? CheckStatus::kMatch : CheckStatus::kMismatch;
+      break;
+    case FileCrcStatus::kCannotOpen:
+    case FileCrcStatus::kReadError:
+      check.status = CheckStatus::kCannotRead;
+      check.error = file.error;
+      break;
+    case FileCrcStatus::kNoMemory:
+      check.status = CheckStatus::kNoMemory;
+      break;
+  }
+  return check;
+}
+
+ListCheck CheckList(platform::File& list, const platform::NativePath& root,
+                    ListCheckObserver* observer) {
+  ListCheck result;
+  LineSplitter lines(root, observer, &result);
+  std::vector<char> chunk(kListChunk);
+  for (;;) {
+    platform::ErrorCode error = 0;
+    const std::size_t got = list.Read(chunk.data(), chunk.size(), &error);
+    lines.Feed(chunk.data(), got);
+    if (error != 0) {
+      result.read_error = error;
+      return result;
+    }
+    if (got < chunk.size()) break;
+  }
+  lines.Finish();
+  return result;
+}
+
+}  // namespace checksum

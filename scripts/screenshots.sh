@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Re-makes the README's pictures: the window, and the window with the answer of a verification of
+# the sample installation. Runs the real program in a virtual X server (Xvfb) and saves
+#   docs/images/window.png          the main window after the start-up notice
+#   docs/images/verify-result.png   the window and its "版本正确!" box
+# Needs xdotool and ImageMagick (installed when missing).
+source "$(dirname "$0")/common.sh"
+
+IMAGES=$ROOT/docs/images
+DEADLINE_SECONDS=${TAVRIN_SCREENSHOT_DEADLINE:-60}
+
+PROGRAM_PID=
+
+# wait_window TITLE: prints the id of the program's visible window named TITLE once it is there
+# (bounded). xdotool's own name search misses UTF-8 titles, so each window's name is compared.
+wait_window() {
+  local title=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
+  while [ $SECONDS -lt $end ]; do
+    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  echo "no window \"$title\" within $DEADLINE_SECONDS s" >&2
+  return 1
+}
+
+# geometry ID: sets X, Y, WIDTH and HEIGHT of the window.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+}
+
+# Without a window manager keys go to the window under the pointer.
+point_at() {
+  geometry "$1"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+}
+
+# shoot FILE ID...: the smallest rectangle holding the windows, with a margin, as a PNG.
+shoot() {
+  local file=$1 left=100000 top=100000 right=0 bottom=0 id margin=8
+  shift
+  for id in "$@"; do
+    geometry "$id"
+    left=$((X < left ? X : left)) top=$((Y < top ? Y : top))
+    right=$((X + WIDTH > right ? X + WIDTH : right))
+    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+  done
+  left=$((left > margin ? left - margin : 0)) top=$((top > margin ? top - margin : 0))
+  import -window root -crop "$((right - left + margin))x$((bottom - top + margin))+$left+$top" \
+    +repage -strip "$file"
+  echo "saved $file"
+}
+
+inside_x_server() {
+  local demo main notice picker result
+  # The status bar shows the path of the last file checked: a short one reads better.
+  demo=/tmp/Tavrin
+  mkdir "$demo" || { echo "$demo is there already; remove it first" >&2; return 1; }
+  cp -R "$ROOT/examples/sample-install" "$demo/game"
+  cp "$ROOT/examples/catalogues/"* "$demo/"
+  cd "$demo" || return 1
+  "$BUILD_DIR/tavrin-doctor" 2>"$BUILD_DIR/screenshots.log" &
+  PROGRAM_PID=$!
+  trap 'kill "$PROGRAM_PID" 2>/dev/null || true; rm -rf /tmp/Tavrin' EXIT
+
+  notice=$(wait_window "Tips dialog")
+  point_at "$notice" && xdotool key Return
+  main=$(wait_window "岚羽诊断工具")
+  sleep 0.5  # the first paint of the controls
+  shoot "$IMAGES/window.png" "$main"
+
+  # "版本校验" spans the window's width, 130 to 160 pixels from the top of its client area.
+  geometry "$main"
+  xdotool mousemove $((X + 100)) $((Y + 145)) click 1
+  # The chooser opens on the start directory, whose one folder is game/: select its row, then
+  # press the chooser's button (typing the path races with the chooser's completion).
+  picker=$(wait_window "Testing directory picker")
+  sleep 1
+  geometry "$picker"
+  xdotool mousemove $((X + 200)) $((Y + 106)) click 1
+  sleep 0.3
+  xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 24)) click 1
+  result=$(wait_window "Tips dialog")
+  sleep 0.5
+  shoot "$IMAGES/verify-result.png" "$main" "$result"
+  point_at "$result" && xdotool key Return
+}
+
+if [ "${1:-}" = --inside ]; then
+  inside_x_server
+  exit 0
+fi
+ensure_packages xdotool imagemagick
+build
+mkdir -p "$IMAGES"
+# The chooser is about 1100 x 820 pixels: the screen must hold it to click its button.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The bash completion of tavrin-doctor-cli: what it offers in each position, and that its options
+# are the program's own (every long option of each command's --help, and no other).
+#   completion_test.sh COMPLETION_FILE CLI
+set -euo pipefail
+completion=$1 cli=$2
+# shellcheck source=/dev/null
+source "$completion"
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# complete WORD...: what the completion offers for the last word, sorted, one line.
+complete_words() {
+  COMP_WORDS=(tavrin-doctor-cli "$@")
+  COMP_CWORD=$#
+  _tavrin_doctor_cli
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect() {
+  local want=$1 got
+  shift
+  got=$(complete_words "$@")
+  [ "$got" = "$want" ] || fail "complete '$*': got '$got', want '$want'"
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/game dir" "$scratch/games"
+touch "$scratch/game.list"
+cd "$scratch"
+
+expect '--help --version crc diagnose export show verify' ''
+expect 'show' sh
+expect '--help --json' show --
+expect '--catalogues --help --jobs --json --unlisted' verify --
+expect 'game dir games' verify ga
+expect 'game dir games' crc --root ga
+expect 'game dir game.list games' crc --check ga
+expect 'game dir games' verify game --catalogues ga
+expect 'game.list' export game -o game.l
+
+# Every long option of each command's help is offered, and only those.
+for command in crc show export verify diagnose; do
+  # The first word of each option line ("  -c,--check LIST  ..."), its long names.
+  from_help=$("$cli" "$command" --help | grep -E '^ +-' | awk '{print $1}' | tr ',' '\n' |
+    grep -- '^--' | sort -u | tr '\n' ' ' | sed 's/ $//')
+  offered=$(complete_words "$command" --)
+  [ "$from_help" = "$offered" ] || fail "$command: help has '$from_help', completion '$offered'"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures completion check(s) failed" >&2
+  exit 1
+fi
+echo "completion: all checks passed"

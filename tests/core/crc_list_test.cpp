@@ -1,0 +1,101 @@
+// Checksum list lines: escaping as coreutils does, formatting, and reading back what was written.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "checksum/crc_list.h"
+
+namespace {
+
+using checksum::ListEntry;
+
+// Names and the lines coreutils' sha256sum would write for them (with its hash swapped for ours).
+struct LineCase {
+  std::string name;
+  std::string line;
+};
+const LineCase kLines[] = {
+    {"check.txt", "cbf43926  check.txt"},
+    {"/Tavrin_Data/存档/第一关.sav", "cbf43926  /Tavrin_Data/存档/第一关.sav"},
+    {"with space", "cbf43926  with space"},
+    {"  leading", "cbf43926    leading"},
+    {"a\nb", "\\cbf43926  a\\nb"},
+    {"c\\d", "\\cbf43926  c\\\\d"},
+    {"e\rf", "\\cbf43926  e\\rf"},
+    {"\\n", "\\cbf43926  \\\\n"},  // a backslash and an n, not a line feed
+    {"end\\", "\\cbf43926  end\\\\"},
+    {"\n\n", "\\cbf43926  \\n\\n"},
+    {"-", "cbf43926  -"},
+};
+
+TEST(CrcList, FormatsEachNameAsCoreutilsAndReadsItBack) {
+  for (const LineCase& c : kLines) {
+    EXPECT_EQ(checksum::FormatListLine(0xCBF43926, c.name), c.line) << c.name;
+    const std::optional<ListEntry> entry = checksum::ParseListLine(c.line);
+    ASSERT_TRUE(entry.has_value()) << c.line;
+    EXPECT_EQ(entry->crc, 0xCBF43926u);
+    EXPECT_EQ(entry->name, c.name) << c.line;
+  }
+}
+
+TEST(CrcList, EscapingRoundTripsEveryByte) {
+  std::string every_byte;
+  for (int byte = 1; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  EXPECT_TRUE(checksum::NeedsEscape(every_byte));
+  EXPECT_EQ(checksum::UnescapeName(checksum::EscapeName(every_byte)), every_byte);
+  const std::optional<ListEntry> entry =
+      checksum::ParseListLine(checksum::FormatListLine(0, every_byte));
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->name, every_byte);
+}
+
+TEST(CrcList, AcceptsWhatOtherToolsWriteToo) {
+  struct Case {
+    const char* line;
+    std::uint32_t crc;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"CBF43926  upper.txt", 0xCBF43926, "upper.txt"},        // upper-case hex
+      {"cbf43926 *binary.bin", 0xCBF43926, "binary.bin"},      // sha256sum -b
+      {"cbf43926  windows.txt\r", 0xCBF43926, "windows.txt"},  // a CRLF list
+      {"00000000  dir\\file", 0, "dir\\file"},  // no leading backslash: taken as it is
+  };
+  for (const Case& c : cases) {
+    const std::optional<ListEntry> entry = checksum::ParseListLine(c.line);
+    ASSERT_TRUE(entry.has_value()) << c.line;
+    EXPECT_EQ(entry->crc, c.crc) << c.line;
+    EXPECT_EQ(entry->name, c.name) << c.line;
+  }
+}
+
+TEST(CrcList, RefusesWhatIsNoChecksumLine) {
+  const std::string refused[] = {
+      "",
+      "cbf43926",
+      "cbf43926  ",           // no name
+      "cbf4392  short.txt",   // seven digits
+      "cbf439260  long.txt",  // nine digits
+      "cbf4392g  nothex.txt",
+      "cbf43926 one-space.txt",
+      "cbf43926\tTab.txt",
+      " cbf43926  indented.txt",
+      "\\cbf43926  bad\\escape",  // \e is no escape
+      "\\cbf43926  dangling\\",
+      std::string("cbf43926  zero\0byte", 19),  // would open "zero"
+      "SHA256 (x) = abc",
+  };
+  for (const std::string& line : refused) {
+    EXPECT_FALSE(checksum::ParseListLine(line).has_value()) << line;
+  }
+}
+
+TEST(CrcList, ReportNamesEscapeOnlyLineBreaks) {
+  EXPECT_EQ(checksum::ReportName("c\\d"), "c\\d");
+  EXPECT_EQ(checksum::ReportName("a\nb"), "\\a\\nb");
+  EXPECT_EQ(checksum::ReportName("e\rf\\"), "\\e\\rf\\\\");
+  EXPECT_EQ(checksum::ReportName("plain"), "plain");
+}
+
+}  // namespace
