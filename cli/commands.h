@@ -8,3 +8,4 @@ void AddCrcCommand(CLI::App* app, int* exit_status);
 void AddExportCommand(CLI::App* app, int* exit_status);
 void AddVerifyCommand(CLI::App* app, int* exit_status);
 void AddDiagnoseCommand(CLI::App* app, int* exit_status);
+void AddAnalyseCommand(CLI::App* app, int* exit_status);
