@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagnose/analysis.h"
+#include "diagnose/log_scanner.h"
 #include "platform/path_text.h"
 
 namespace {
@@ -310,6 +311,26 @@ TEST(LogCorpus, Utf16CopiesReadLikeTheirOriginals) {
     EXPECT_EQ(a.lines, b.lines) << copy;
     EXPECT_EQ(Found(a), Found(b)) << copy;
     EXPECT_NE(a.encoding, b.encoding) << copy;
+  }
+}
+
+// The logs where the classic "Intel anywhere" rule advises a switch to the discrete card although
+// the game rendered on one: an Intel CPU line, mod names. The analysis judges the GPU instead.
+TEST(LogCorpus, NoIntegratedGpuWhereTheClassicRuleSawIntel) {
+  const std::pair<const char*, int> logs[] = {
+      {"pathfinder-rx7900xtx-intelligence-mods.log", 14},
+      {"rimworld-gtx1060-intelligence-mods.log", 5},
+      {"gallipoli-rtx4070-missing-scripts-crash.log", 1},
+      {"cities-skylines-gtx750ti-crash.log", 1},
+  };
+  for (const auto& [file, classic_hits] : logs) {
+    int graphics = 0;
+    diagnose::ScanLog(platform::FromUtf8(std::string(TAVRIN_LOG_CORPUS_DIR "/") + file),
+                      [&](const diagnose::Hit& hit) {
+                        graphics += hit.rule->advice == diagnose::Advice::kGraphics;
+                      });
+    EXPECT_EQ(graphics, classic_hits) << file;
+    EXPECT_EQ(AnalyseCorpusLog(file).analysis.system.integrated_gpu, false) << file;
   }
 }
 
