@@ -111,8 +111,6 @@ const MarkerIndex& Index() {
 
 }  // namespace
 
-LogAnalyser::LogAnalyser() { m_decoded.reserve(kDecodeBytes + kDecodeBytes / 2 + 8); }
-
 void LogAnalyser::Feed(std::string_view bytes) {
   m_bytes += bytes.size();
   while (!bytes.empty()) {

@@ -44,14 +44,13 @@ struct Analysis {
 // marker - 1) bytes on to the next, so no occurrence can fall between two segments. Only the
 // first SystemFactReader::kFactBytes of a line are kept for the facts; of earlier lines, one bit
 // each for the last kRecentLines (whether they named a video). An analyser holds about 5 KiB and a
-// few counters per rule, whatever the log.
+// few counters per rule, whatever the log; a UTF-16 log adds the decoded text of one 64 KiB piece
+// at a time (at most 96 KiB). The marker index (64 KiB) is built once and shared.
 class LogAnalyser {
  public:
   static constexpr std::size_t kSegmentBytes = 4096;
   // Every rule's markers, then the video and the crash marker: index i of a line's marker bits.
   static constexpr std::size_t kMaxMarkerSlots = kAnalysisRules.size() * kMaxMarkers + 2;
-
-  LogAnalyser();
 
   // Analyses the next bytes of the log.
   void Feed(std::string_view bytes);
