@@ -2,12 +2,14 @@
 #include <wx/wx.h>
 
 #include "app/my_app.h"
+#include "platform/platform.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 namespace {
 
 void PrepareLibrary() {
+  platform::ReportWriteErrorsAsErrors();  // a size limit fails the write instead of the process
   wxSetAssertHandler(nullptr);
   wxLog::SetLogLevel(wxLOG_Info);
 }

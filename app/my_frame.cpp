@@ -28,7 +28,7 @@ MyFrame::MyFrame(const wxString& title)
   SetSize(200, 220);
   const platform::NativePath working_directory = platform::CurrentDirectory();
   SetIcon(wxICON(sample));
-  m_startDirectory = FromNative(working_directory);
+  m_startDirectory = working_directory;
 
   new wxStaticText(this, wxID_ANY, texts::kHint, wxPoint(0, 85), wxDefaultSize, 0);
   new wxButton(this, ID_VERIFY, texts::kVerifyButton, wxPoint(0, 130), wxSize(200, 30), 0);
@@ -42,6 +42,10 @@ MyFrame::MyFrame(const wxString& title)
   ShowTip(texts::kStartupNotice);
 }
 
+wxString MyFrame::GameDirectory() const { return FromNative(m_gameDirectory); }
+
+wxString MyFrame::StartDirectory() const { return FromNative(m_startDirectory); }
+
 void MyFrame::OnQuit(wxCommandEvent& WXUNUSED(event)) { Close(true); }
 
 void MyFrame::OnAbout(wxCommandEvent& WXUNUSED(event)) {}
@@ -53,7 +57,7 @@ void MyFrame::ShowTip(const wxString& text) {
 bool MyFrame::ChooseGameDirectory(bool resizable, wxString* path) {
   const long style = resizable ? (wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST)
                                : (wxDEFAULT_DIALOG_STYLE | wxDD_DIR_MUST_EXIST);
-  wxDirDialog dialog(this, texts::kDirPickerMessage, m_startDirectory, style);
+  wxDirDialog dialog(this, texts::kDirPickerMessage, FromNative(m_startDirectory), style);
   if (dialog.ShowModal() != wxID_OK) return false;
   *path = dialog.GetPath();
   return true;

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "checksum/crc32.h"
+#include "platform/platform.h"
 #include "verify/release.h"
 
 // Command identifiers of the main window.
@@ -30,9 +31,9 @@ class MyFrame : public wxFrame {
   void OnComputeCrc(wxCommandEvent& event);
 
   // ---- installation catalogue (catalogue/catalogue_frame.cpp)
-  void WalkDirectory(const wxString& directory, catalogue::Catalogue* entries);
+  void WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries);
   wxString RelativePath(const wxString& full_path) const;
-  void WriteCatalogue(const catalogue::Catalogue* entries, const wxString& file_name);
+  void WriteCatalogue(const catalogue::Catalogue* entries, const platform::NativePath& file_name);
   bool ReadCatalogue(const wxString& file_name, catalogue::Catalogue* entries);
   void OnExport(wxCommandEvent& event);
 
@@ -47,8 +48,9 @@ class MyFrame : public wxFrame {
   void OnQuit(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
 
-  const wxString& GameDirectory() const { return m_gameDirectory; }
-  const wxString& StartDirectory() const { return m_startDirectory; }
+  // The directories as people read them.
+  wxString GameDirectory() const;
+  wxString StartDirectory() const;
 
   // Shows a report box: caption "Tips dialog", wxOK | wxICON_INFORMATION, this window as parent.
   void ShowTip(const wxString& text);
@@ -62,8 +64,10 @@ class MyFrame : public wxFrame {
   void ShowStatusNow(const wxString& text);
 
  private:
-  wxString m_gameDirectory;
-  wxString m_startDirectory;
+  // Held in the system's own form (bytes on POSIX, UTF-16 on Windows) from the moment they are
+  // read: a name that is not valid text still names the same directory.
+  platform::NativePath m_gameDirectory;
+  platform::NativePath m_startDirectory;
   checksum::CrcTable m_crcTable{};
   std::uint32_t m_crcPolynomial = 0;
   verify::VersionTable m_versionTable;

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
+#include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
@@ -28,18 +29,18 @@ class StatusWalkObserver : public catalogue::WalkObserver {
 
 }  // namespace
 
-void MyFrame::WalkDirectory(const wxString& directory, catalogue::Catalogue* entries) {
+void MyFrame::WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries) {
   StatusWalkObserver observer(this);
-  catalogue::WalkDirectory(ToNative(directory), entries, &observer);
+  catalogue::WalkDirectory(directory, entries, &observer);
 }
 
 wxString MyFrame::RelativePath(const wxString& full_path) const {
-  return full_path.Mid(m_gameDirectory.length());
+  return full_path.Mid(GameDirectory().length());
 }
 
-void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries, const wxString& file_name) {
-  const catalogue::WriteResult result =
-      catalogue::WriteCatalogueFile(*entries, ToNative(file_name));
+void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries,
+                             const platform::NativePath& file_name) {
+  const catalogue::WriteResult result = catalogue::WriteCatalogueFile(*entries, file_name);
   if (const wchar_t* message = texts::CatalogueWriteText(result.status)) ShowTip(message);
 }
 
@@ -51,8 +52,9 @@ void MyFrame::OnExport(wxCommandEvent& WXUNUSED(event)) {
   wxString chosen;
   // A cancelled export writes nothing: an earlier checkfile.dat is the user's work.
   if (!ChooseGameDirectory(true, &chosen)) return;
-  m_gameDirectory = chosen;
+  m_gameDirectory = ToNative(chosen);
   catalogue::Catalogue entries;
   WalkDirectory(m_gameDirectory, &entries);
-  WriteCatalogue(&entries, m_startDirectory + "/" + catalogue::kExportFileName);
+  WriteCatalogue(&entries, m_startDirectory + TAVRIN_NATIVE("/") +
+                               platform::FromUtf8(catalogue::kExportFileName));
 }

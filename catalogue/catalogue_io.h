@@ -10,23 +10,17 @@ namespace catalogue {
 
 // ---- writing ------------------------------------------------------------------------
 
-enum class WriteStatus {
-  kOk,
-  kCannotCreate,   // the file (or its temporary sibling) could not be created
-  kWriteFailed,    // a write, the flush or the close failed: disk full, size limit, I/O error
-  kReplaceFailed,  // the finished file could not be renamed over the target
-};
-
-struct WriteResult {
-  WriteStatus status = WriteStatus::kOk;
-  platform::ErrorCode error = 0;
-};
+using WriteStatus = platform::WriteStatus;
+using WriteResult = platform::WriteResult;
 
 // The bytes of the catalogue file, records in key order.
 std::string SerializeCatalogue(const Catalogue& entries);
 
-// Writes the catalogue to a temporary file beside target and renames it over target only when
-// every byte is written and closed: a failure leaves an earlier target untouched.
+// Writes the records into an open file (standard output, say); 0 or the write error.
+platform::ErrorCode WriteRecords(const Catalogue& entries, platform::File& file);
+
+// Replaces target with the catalogue, safely (platform::ReplaceFileContents): a failure leaves
+// an earlier target untouched and no temporary file behind.
 WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativePath& target);
 
 // ---- reading --------------------------------------------------------------------------

@@ -1,6 +1,4 @@
-// Catalogue writer: records in key order into a temporary file, renamed over the target at the end.
-#include <cerrno>
-
+// Catalogue writer: records in key order, in batches, through the platform's safe file writing.
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
 
@@ -23,23 +21,23 @@ void AppendRecord(std::string* out, const std::u16string& path, std::uint32_t cr
 // Bytes gathered before each write: few system calls, bounded memory for any catalogue size.
 constexpr std::size_t kWriteBatch = std::size_t{64} * 1024;
 
-platform::ErrorCode WriteRecords(const Catalogue& entries, platform::File* file) {
+}  // namespace
+
+platform::ErrorCode WriteRecords(const Catalogue& entries, platform::File& file) {
   std::string batch;
   batch.reserve(kWriteBatch * 2);
   for (const auto& [path, crc] : entries) {
     AppendRecord(&batch, path, crc);
     if (batch.size() >= kWriteBatch) {
-      if (platform::ErrorCode error = file->Write(batch.data(), batch.size())) {
+      if (platform::ErrorCode error = file.Write(batch.data(), batch.size())) {
         return error;
       }
       batch.clear();
     }
   }
   if (batch.empty()) return 0;
-  return file->Write(batch.data(), batch.size());
+  return file.Write(batch.data(), batch.size());
 }
-
-}  // namespace
 
 std::string SerializeCatalogue(const Catalogue& entries) {
   std::string out;
@@ -47,41 +45,9 @@ std::string SerializeCatalogue(const Catalogue& entries) {
   return out;
 }
 
-namespace {
-
-// Writes and closes path; a failure leaves a half-written path behind for the caller to remove.
-WriteResult WriteWhole(const Catalogue& entries, const platform::NativePath& path) {
-  WriteResult result;
-  platform::File file = platform::CreateForWriting(path, &result.error);
-  if (!file) {
-    result.status = WriteStatus::kCannotCreate;
-    return result;
-  }
-  result.error = WriteRecords(entries, &file);
-  const platform::ErrorCode close_error = file.CommitAndClose();
-  if (result.error == 0) result.error = close_error;
-  if (result.error != 0) result.status = WriteStatus::kWriteFailed;
-  return result;
-}
-
-}  // namespace
-
 WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativePath& target) {
-  // A device or pipe (/dev/stdout, a named pipe) is written in place: renaming a file over it
-  // would replace the device node itself.
-  if (platform::KindOf(target) == platform::PathKind::kOther) return WriteWhole(entries, target);
-  const platform::NativePath temporary = target + TAVRIN_NATIVE(".tmp");
-  WriteResult result = WriteWhole(entries, temporary);
-  if (result.status != WriteStatus::kOk) {
-    if (result.status == WriteStatus::kWriteFailed) platform::RemoveFile(temporary);
-    return result;
-  }
-  result.error = platform::RenameOver(temporary, target);
-  if (result.error != 0) {
-    platform::RemoveFile(temporary);
-    result.status = WriteStatus::kReplaceFailed;
-  }
-  return result;
+  return platform::ReplaceFileContents(
+      target, [&entries](platform::File& file) { return WriteRecords(entries, file); });
 }
 
 }  // namespace catalogue

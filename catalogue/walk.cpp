@@ -22,16 +22,17 @@ SkipReason ReasonFor(checksum::FileCrcStatus status) {
 
 }  // namespace
 
-void ForEachFile(const platform::NativePath& directory, const FileVisitor& visit,
+bool ForEachFile(const platform::NativePath& directory, const FileVisitor& visit,
                  WalkObserver* observer) {
   // The listing is collected first and closed before descending, so deep trees do not hold one
   // open directory handle per level.
   std::vector<platform::DirectoryEntry> listing;
-  bool listed = platform::ListDirectory(
-      directory, [&](const platform::DirectoryEntry& entry) { listing.push_back(entry); });
+  platform::ErrorCode error = 0;
+  const bool listed = platform::ListDirectory(
+      directory, [&](const platform::DirectoryEntry& entry) { listing.push_back(entry); }, &error);
   if (!listed) {
-    if (observer) observer->OnSkipped(directory, SkipReason::kCannotList, 0);
-    return;
+    if (observer) observer->OnSkipped(directory, SkipReason::kCannotList, error);
+    return false;
   }
   for (const platform::DirectoryEntry& entry : listing) {
     const platform::NativePath full_path = directory + TAVRIN_NATIVE("/") + entry.name;
@@ -41,6 +42,7 @@ void ForEachFile(const platform::NativePath& directory, const FileVisitor& visit
       visit(full_path);
     }
   }
+  return true;
 }
 
 std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
@@ -49,12 +51,12 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
   return platform::ToUtf16(full_path.substr(root_length));
 }
 
-void WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
+bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer) {
   WalkObserver quiet;
   WalkObserver* report = observer != nullptr ? observer : &quiet;
   const checksum::ByteProgress progress = [report](std::uint64_t bytes) { report->OnBytes(bytes); };
-  ForEachFile(
+  return ForEachFile(
       game_directory,
       [&](const platform::NativePath& full_path) {
         report->OnFile(full_path);

@@ -36,7 +36,8 @@ class WalkObserver {
 // whose names begin with "." and links to directories are not entered; files of any name are
 // visited. Each full path is directory + "/" + name, whatever directory ends with.
 using FileVisitor = std::function<void(const platform::NativePath& full_path)>;
-void ForEachFile(const platform::NativePath& directory, const FileVisitor& visit,
+// False when directory itself could not be listed.
+bool ForEachFile(const platform::NativePath& directory, const FileVisitor& visit,
                  WalkObserver* observer);
 
 // The catalogue key of a file: its full path without the first root_length native units (the
@@ -45,8 +46,9 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
                                           std::size_t root_length);
 
 // Adds a record (key, CRC-32) for every file below game_directory that can be read whole.
-// The first record for a key stays.
-void WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
+// The first record for a key stays. False when game_directory itself could not be listed
+// (missing, not a directory, refused): then nothing was added.
+bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer);
 
 }  // namespace catalogue

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "checksum/file_crc.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -40,6 +41,6 @@ void AddCrcCommand(CLI::App* app, int* exit_status) {
   CLI::App* command =
       app->add_subcommand("crc", "Print the CRC-32 of each file ('-': standard input)");
   auto files = std::make_shared<std::vector<std::string>>();
-  command->add_option("FILE", *files, "Files to checksum")->required();
+  command->add_option("FILE", *files, "Files to checksum")->required()->check(NonEmpty());
   command->callback([files, exit_status] { *exit_status = RunCrc(*files); });
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "diagnose/log_scanner.h"
 #include "platform/path_text.h"
@@ -26,29 +27,32 @@ void Complain(const std::string& log_name, platform::ErrorCode error) {
 }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
-diagnose::ScanResult ScanToText(const platform::NativePath& log_path) {
-  const diagnose::ScanResult result = diagnose::ScanLog(
-      log_path, [](const diagnose::Hit& hit) { PrintLine(texts::AdviceText(hit.rule->advice)); });
-  if (result.opened && !result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
+diagnose::ScanResult ScanToText(platform::File& log) {
+  const diagnose::ScanResult result = diagnose::ScanStream(
+      log, [](const diagnose::Hit& hit) { PrintLine(texts::AdviceText(hit.rule->advice)); });
+  if (!result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
   return result;
 }
 
-// JSON form: one object once the scan is over, and nothing when the log could not be opened.
-diagnose::ScanResult ScanToJson(const platform::NativePath& log_path, const std::string& log_name) {
-  nlohmann::ordered_json advice = nlohmann::ordered_json::array();
-  const diagnose::ScanResult result = diagnose::ScanLog(log_path, [&](const diagnose::Hit& hit) {
-    advice.push_back({{"rule", hit.rule->id},
-                      {"line", hit.line},
-                      {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}});
+// A JSON value on one line; a path need not be valid UTF-8 on POSIX, JSON must be.
+std::string Compact(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// JSON form: one object, written as the advice is found, so that memory stays bounded whatever
+// the log holds.
+diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name) {
+  std::printf("{\"log\":%s,\"advice\":[", Compact(log_name).c_str());
+  bool first = true;
+  const diagnose::ScanResult result = diagnose::ScanStream(log, [&](const diagnose::Hit& hit) {
+    const nlohmann::ordered_json advice = {
+        {"rule", hit.rule->id},
+        {"line", hit.line},
+        {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
+    std::printf("%s%s", first ? "" : ",", Compact(advice).c_str());
+    first = false;
   });
-  if (!result.opened) return result;
-  const nlohmann::ordered_json report = {{"log", log_name},
-                                         {"advice", std::move(advice)},
-                                         {"fallback", !result.found && !result.read_error}};
-  // A path need not be valid UTF-8 on POSIX; JSON must be.
-  std::printf(
-      "%s\n",
-      report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  std::printf("],\"fallback\":%s}\n", !result.found && !result.read_error ? "true" : "false");
   return result;
 }
 
@@ -57,14 +61,14 @@ int RunDiagnose(const DiagnoseArgs& args) {
                                             ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
                                             : platform::FromUtf8(args.log);
   const std::string log_name = platform::ToDisplay(log_path);
-  const diagnose::ScanResult result =
-      args.json ? ScanToJson(log_path, log_name) : ScanToText(log_path);
-  if (!result.opened) {
-    std::fflush(stdout);
+  platform::ErrorCode error = 0;
+  platform::File log = platform::OpenShared(log_path, &error);
+  if (!log) {
     std::fprintf(stderr, "%s\n", texts::Utf8(texts::kWrongDirectory).c_str());
-    Complain(log_name, result.error);
+    Complain(log_name, error);
     return 2;
   }
+  const diagnose::ScanResult result = args.json ? ScanToJson(log, log_name) : ScanToText(log);
   // A log read only in part is no clean bill of health: no fallback, and a failure status.
   if (result.read_error) {
     Complain(log_name, result.error);
@@ -80,8 +84,9 @@ void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
       "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
   auto args = std::make_shared<DiagnoseArgs>();
   CLI::Option_group* source = command->add_option_group("log", "Where the log is (exactly one)");
-  source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)");
-  source->add_option("--log", args->log, "The log file itself");
+  source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)")
+      ->check(NonEmpty());
+  source->add_option("--log", args->log, "The log file itself")->check(NonEmpty());
   source->require_option(1);
   command->add_flag("--json", args->json,
                     "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "

@@ -1,9 +1,11 @@
 // export GAME_DIR [-o FILE]: the catalogue of an installation, the same bytes as the GUI writes.
 #include <cstdio>
+#include <utility>
 
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "platform/path_text.h"
@@ -14,6 +16,7 @@ namespace {
 // Progress on the terminal; each file or directory left out named on standard error.
 class CliWalkObserver : public catalogue::WalkObserver {
  public:
+  explicit CliWalkObserver(platform::NativePath root) : m_root(std::move(root)) {}
   void OnFile(const platform::NativePath& full_path) override {
     progress.File(platform::ToDisplay(full_path));
   }
@@ -21,29 +24,61 @@ class CliWalkObserver : public catalogue::WalkObserver {
   void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
                  platform::ErrorCode error) override {
     progress.Finish();
+    if (full_path == m_root) {  // the whole export failed; said once, by the caller
+      root_error = error;
+      return;
+    }
     std::fprintf(stderr, "%s\n",
                  texts::SkipLine(platform::ToDisplay(full_path), reason, error).c_str());
     ++skipped;
   }
   ProgressLine progress;
   std::uint64_t skipped = 0;
+  platform::ErrorCode root_error = 0;
+
+ private:
+  platform::NativePath m_root;
 };
 
+// "-" is standard output: the catalogue's bytes go there, and the summary to standard error.
+catalogue::WriteResult Write(const catalogue::Catalogue& entries, const std::string& output) {
+  if (output != "-") return catalogue::WriteCatalogueFile(entries, platform::FromUtf8(output));
+  catalogue::WriteResult result;
+  platform::File out = platform::StandardOutput(&result.error);
+  if (!out) {
+    result.status = catalogue::WriteStatus::kCannotCreate;
+    return result;
+  }
+  result.error = catalogue::WriteRecords(entries, out);
+  const platform::ErrorCode close_error = out.CommitAndClose();
+  if (result.error == 0) result.error = close_error;
+  if (result.error != 0) result.status = catalogue::WriteStatus::kWriteFailed;
+  return result;
+}
+
+// 0 every file recorded, 1 some were left out (named on standard error), 2 nothing written.
 int RunExport(const std::string& game_directory, const std::string& output) {
-  CliWalkObserver observer;
+  const platform::NativePath game = platform::FromUtf8(game_directory);
+  CliWalkObserver observer(game);
   catalogue::Catalogue entries;
-  catalogue::WalkDirectory(platform::FromUtf8(game_directory), &entries, &observer);
+  const bool listed = catalogue::WalkDirectory(game, &entries, &observer);
   observer.progress.Finish();
-  const catalogue::WriteResult written =
-      catalogue::WriteCatalogueFile(entries, platform::FromUtf8(output));
+  if (!listed) {
+    // A mistyped directory must not replace a good catalogue with an empty one.
+    std::fprintf(stderr, "%s\n",
+                 texts::NotExportedLine(game_directory, observer.root_error, output).c_str());
+    return 2;
+  }
+  const catalogue::WriteResult written = Write(entries, output);
   if (written.status != catalogue::WriteStatus::kOk) {
     std::fprintf(stderr, "%s\n", texts::WriteFailureLine(output, written).c_str());
     return 2;
   }
-  std::printf("%s\n", texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
-                                           observer.progress.Seconds(), observer.skipped)
-                          .c_str());
-  return 0;
+  std::fprintf(output == "-" ? stderr : stdout, "%s\n",
+               texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
+                                    observer.progress.Seconds(), observer.skipped)
+                   .c_str());
+  return observer.skipped > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -52,7 +87,11 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
   auto game_directory = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>(catalogue::kExportFileName);
-  command->add_option("GAME_DIR", *game_directory, "The game directory")->required();
-  command->add_option("-o,--output", *output, "Catalogue file to write")->capture_default_str();
+  command->add_option("GAME_DIR", *game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", *output, "Catalogue file to write ('-': standard output)")
+      ->capture_default_str()
+      ->check(NonEmpty());
   command->callback([=] { *exit_status = RunExport(*game_directory, *output); });
 }

@@ -1,6 +1,7 @@
 // tavrin-doctor-cli: the doctor's jobs for support staff and scripts.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -38,8 +39,18 @@ int Run(int argc, char** argv) {
 
 // Nothing escapes: a failure of the program itself (out of memory, say) is one line and status 2.
 int main(int argc, char** argv) {
+  platform::ReportWriteErrorsAsErrors();
+  platform::RemoveTemporaryFilesOnInterrupt();
   try {
-    return Run(argc, argv);
+    const int status = Run(argc, argv);
+    // What was printed must have arrived: a full disk or a closed pipe is a failure.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "%s\n",
+                   texts::ErrorLine(texts::kStandardOutput, errno != 0 ? errno : EIO).c_str());
+      return 2;
+    }
+    return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", texts::FailureLine(error.what()).c_str());
   } catch (...) {

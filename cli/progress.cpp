@@ -27,7 +27,7 @@ void ProgressLine::Tick() {
 void ProgressLine::Draw() {
   const std::string line =
       texts::ProgressText({m_files, m_totalFiles, m_bytes, m_totalBytes, Seconds()});
-  std::string name = m_current;
+  std::string name = texts::Printable(m_current);
   if (name.size() > 60) name = "..." + name.substr(name.size() - 57);
   std::fprintf(stderr, "\r\033[K%s  %s", line.c_str(), name.c_str());
   std::fflush(stderr);

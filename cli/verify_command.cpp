@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/verify_report.h"
@@ -62,9 +63,12 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
   CLI::App* command =
       app->add_subcommand("verify", "Check every file of an installation against its catalogue");
   auto args = std::make_shared<VerifyArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")->required();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
   command->add_option("--catalogues", args->catalogues, "Directory holding the release catalogues")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(NonEmpty());
   command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
   command->add_flag("--json", args->json, "Print one JSON object");
   command->callback([=] { *exit_status = RunVerify(*args); });

@@ -13,10 +13,6 @@ FaultHooks& Faults() {
   return hooks;
 }
 
-struct FileFactory {
-  static File Adopt(std::FILE* stream) { return File(stream); }
-};
-
 namespace {
 
 // Whether a hook wants the call to fail; *error gets its error only then.
@@ -103,6 +99,10 @@ File StandardInput(ErrorCode* error) {
   return FileFactory::Adopt(backend::DuplicateStandardInput(error));
 }
 
+File StandardOutput(ErrorCode* error) {
+  return FileFactory::Adopt(backend::DuplicateStandardOutput(error));
+}
+
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   ErrorCode error = 0;
   if (Injected(Faults().fail_rename, &error, from)) return error;
@@ -110,9 +110,14 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
 }
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
-  if (Faults().fail_list && Faults().fail_list(directory)) return false;
-  return backend::ListDirectory(directory, visit);
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
+  ErrorCode ignored = 0;
+  ErrorCode* reason = error != nullptr ? error : &ignored;
+  if (Faults().fail_list && Faults().fail_list(directory)) {
+    *reason = EACCES;
+    return false;
+  }
+  return backend::ListDirectory(directory, visit, reason);
 }
 
 }  // namespace platform

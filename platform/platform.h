@@ -36,6 +36,14 @@ std::string ErrorText(ErrorCode error);
 // Whether standard error is a terminal (then progress may be drawn on it).
 bool StderrIsTerminal();
 
+// Makes a full file-size limit or a closed output pipe an ordinary write error (EFBIG, EPIPE)
+// instead of a signal that ends the process before it can clean up or say what happened.
+void ReportWriteErrorsAsErrors();
+
+// From now on, a temporary file of a write in progress is removed when the process is ended by
+// an interrupt (Ctrl-C) or a termination request.
+void RemoveTemporaryFilesOnInterrupt();
+
 struct FileFactory;
 
 // An open file, owned: it is closed when the handle goes away, however the owner leaves. A file
@@ -77,8 +85,42 @@ File OpenForReading(const NativePath& path, ErrorCode* error);
 File OpenShared(const NativePath& path, ErrorCode* error);
 // Creates or truncates a file for binary writing.
 File CreateForWriting(const NativePath& path, ErrorCode* error);
-// Standard input for binary reading, as a handle of its own (closing it leaves stdin open).
+// Standard input for binary reading, and standard output for binary writing, each as a handle
+// of its own (closing it leaves the process's stream open).
 File StandardInput(ErrorCode* error);
+File StandardOutput(ErrorCode* error);
+
+// ---- writing whole files --------------------------------------------------------------------
+
+enum class WriteStatus {
+  kOk,
+  kCannotCreate,   // no file could be created (or opened) to write to
+  kWriteFailed,    // a write, the flush or the close failed: disk full, size limit, I/O error
+  kReplaceFailed,  // the finished file could not be renamed over the target
+};
+
+struct WriteResult {
+  WriteStatus status = WriteStatus::kOk;
+  ErrorCode error = 0;
+};
+
+// Writes a file's contents into file; returns 0 or the error that stopped it.
+using ContentWriter = std::function<ErrorCode(File& file)>;
+
+// Replaces target with what contents writes, so that target is either the whole new file or left
+// as it was:
+// - the contents go into a temporary file of a unique name, created exclusively (never through a
+//   link, never over an existing name) beside the file target names; it is renamed over that file
+//   only when every write, the flush and the close succeeded, and removed on every failure;
+// - a target that is a link: the file it names is replaced, the link stays;
+// - a device, pipe or terminal is written in place, opened without waiting for a reader;
+// - where no temporary file can be made beside an existing file, that file is written in place.
+WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& contents);
+
+// Creates target as a new regular file holding what contents writes. Nothing that already has the
+// name (file, link, pipe, device, directory) is opened: EEXIST. A file that could not be written
+// whole is removed again.
+WriteResult CreateNewFile(const NativePath& target, const ContentWriter& contents);
 
 // Size of the regular file at path in bytes, or -1 when there is none.
 std::int64_t PathSize(const NativePath& path);
@@ -98,9 +140,10 @@ struct DirectoryEntry {
 };
 
 // Calls visit for every entry of directory in listing order, "." and ".." left out.
-// Returns false when the listing cannot be started.
+// Returns false when the listing cannot be started, with the reason in *error when given.
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit);
+                   const std::function<void(const DirectoryEntry&)>& visit,
+                   ErrorCode* error = nullptr);
 
 // Seams for fault-injection tests: when a hook is set and returns true, the call fails with the
 // error it wrote, before the system is asked. All null in production.
@@ -110,7 +153,7 @@ struct FaultHooks {
   std::function<bool(ErrorCode* error)> fail_write;
   std::function<bool(ErrorCode* error)> fail_close;
   std::function<bool(const NativePath& from, ErrorCode* error)> fail_rename;
-  std::function<bool(const NativePath& directory)> fail_list;
+  std::function<bool(const NativePath& directory)> fail_list;  // fails with EACCES
 };
 FaultHooks& Faults();
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +32,34 @@ NativePath CurrentDirectory() {
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void ReportWriteErrorsAsErrors() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+// The temporary file to remove on an interrupt: a C string of our own, so that the handler only
+// reads memory and calls unlink, both safe in a signal handler.
+std::atomic<char*> g_interrupt_cleanup{nullptr};
+
+extern "C" void RemoveTemporaryAndEnd(int signal_number) {
+  if (char* path = g_interrupt_cleanup.load()) unlink(path);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnInterrupt() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
 
 std::int64_t PathSize(const NativePath& path) {
   struct stat info {};
@@ -91,13 +122,108 @@ std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
   return stream;
 }
 
-std::FILE* DuplicateStandardInput(ErrorCode* error) {
-  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+namespace {
+
+std::FILE* Duplicate(int standard_fd, const char* mode, ErrorCode* error) {
+  const int fd = fcntl(standard_fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     *error = errno;
     return nullptr;
   }
-  return StreamOf(fd, "rb", error);
+  return StreamOf(fd, mode, error);
+}
+
+}  // namespace
+
+std::FILE* DuplicateStandardInput(ErrorCode* error) { return Duplicate(STDIN_FILENO, "rb", error); }
+
+std::FILE* DuplicateStandardOutput(ErrorCode* error) {
+  return Duplicate(STDOUT_FILENO, "wb", error);
+}
+
+std::FILE* CreateExclusive(const NativePath& path, ErrorCode* error) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  return StreamOf(fd, "wb", error);
+}
+
+// O_NONBLOCK: a pipe without a reader fails at once (ENXIO) instead of waiting for one. Writes
+// then block as usual, so that a slow reader is waited for rather than refused.
+std::FILE* OpenInPlace(const NativePath& path, ErrorCode* error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    *error = errno;
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return StreamOf(fd, "wb", error);
+}
+
+std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == NativePath::npos) return {NativePath(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+NativePath FollowLinks(const NativePath& path, ErrorCode* error) {
+  NativePath current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0) {
+      if (errno != ENOENT) *error = errno;
+      return current;
+    }
+    if (!S_ISLNK(info.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+      *error = length < 0 ? errno : ENAMETOOLONG;
+      return current;
+    }
+    const NativePath text(target.data(), static_cast<std::size_t>(length));
+    if (text[0] == '/') {
+      current = text;
+    } else {
+      current = SplitDirectory(current).first.append(text);
+    }
+  }
+  *error = ELOOP;
+  return current;
+}
+
+PathKind KindOfName(const NativePath& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return PathKind::kNone;
+  if (S_ISREG(info.st_mode)) return PathKind::kRegular;
+  if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
+  return PathKind::kOther;
+}
+
+void CopyPermissions(const NativePath& model, std::FILE* file) {
+  struct stat info {};
+  if (stat(model.c_str(), &info) == 0) fchmod(fileno(file), info.st_mode & 07777);
+}
+
+void SyncDirectory(const NativePath& directory) {
+  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+void SetInterruptCleanup(const NativePath* path) {
+  char* copy = path != nullptr ? strdup(path->c_str()) : nullptr;
+  std::free(g_interrupt_cleanup.exchange(copy));
 }
 
 std::int64_t SizeOf(std::FILE* stream) {
@@ -133,9 +259,12 @@ void ClassifyByStat(const NativePath& full, DirectoryEntry* entry) {
 }  // namespace
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
   DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return false;
+  if (listing == nullptr) {
+    *error = errno;
+    return false;
+  }
   DirectoryEntry entry;
   while (dirent* raw = readdir(listing)) {
     if (std::strcmp(raw->d_name, ".") == 0 || std::strcmp(raw->d_name, "..") == 0) continue;

@@ -8,8 +8,12 @@
 #include <io.h>
 #include <share.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/path_text.h"
@@ -92,6 +96,23 @@ NativePath CurrentDirectory() {
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+// Windows has no file-size or broken-pipe signals: failed writes already return errors.
+void ReportWriteErrorsAsErrors() {}
+
+namespace {
+
+// The temporary file to remove when the console is interrupted.
+std::atomic<wchar_t*> g_interrupt_cleanup{nullptr};
+
+BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
+  if (wchar_t* path = g_interrupt_cleanup.load()) DeleteFileW(path);
+  return FALSE;  // the default handler then ends the process
+}
+
+}  // namespace
+
+void RemoveTemporaryFilesOnInterrupt() { SetConsoleCtrlHandler(RemoveTemporaryAndEnd, TRUE); }
 
 std::int64_t PathSize(const NativePath& path) {
   WIN32_FILE_ATTRIBUTE_DATA info;
@@ -185,20 +206,110 @@ std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
   return file;
 }
 
-// Binary mode on a descriptor of its own: the run-time would otherwise turn CR LF into LF.
-std::FILE* DuplicateStandardInput(ErrorCode* error) {
-  const int fd = _dup(_fileno(stdin));
+namespace {
+
+// A C stream over a new descriptor of handle, or nullptr with the handle closed.
+std::FILE* StreamOfHandle(HANDLE handle, int flags, const char* mode, ErrorCode* error) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (fd < 0) {
     *error = errno;
+    CloseHandle(handle);
     return nullptr;
   }
-  _setmode(fd, _O_BINARY);
-  std::FILE* file = _fdopen(fd, "rb");
+  std::FILE* file = _fdopen(fd, mode);
   if (file == nullptr) {
     *error = errno;
     _close(fd);
   }
   return file;
+}
+
+// Binary mode on a descriptor of its own: the run-time would otherwise translate line ends.
+std::FILE* Duplicate(std::FILE* standard, const char* mode, ErrorCode* error) {
+  const int fd = _dup(_fileno(standard));
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  _setmode(fd, _O_BINARY);
+  std::FILE* file = _fdopen(fd, mode);
+  if (file == nullptr) {
+    *error = errno;
+    _close(fd);
+  }
+  return file;
+}
+
+}  // namespace
+
+std::FILE* DuplicateStandardInput(ErrorCode* error) { return Duplicate(stdin, "rb", error); }
+
+std::FILE* DuplicateStandardOutput(ErrorCode* error) { return Duplicate(stdout, "wb", error); }
+
+// CREATE_NEW fails on any existing name, a link included, and never follows one.
+std::FILE* CreateExclusive(const NativePath& path, ErrorCode* error) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = LastErrno();
+    return nullptr;
+  }
+  return StreamOfHandle(handle, _O_WRONLY, "wb", error);
+}
+
+std::FILE* OpenInPlace(const NativePath& path, ErrorCode* error) {
+  std::FILE* file = nullptr;
+  const errno_t failed = _wfopen_s(&file, path.c_str(), L"wb");
+  if (failed != 0) *error = failed;
+  return file;
+}
+
+std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
+  const std::size_t separator = path.find_last_of(L"/\\:");
+  if (separator == NativePath::npos) return {NativePath(), path};
+  return {path.substr(0, separator + 1), path.substr(separator + 1)};
+}
+
+// A symbolic link to a file is followed by the system itself: its final path names the file.
+NativePath FollowLinks(const NativePath& path, ErrorCode* error) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    *error = LastErrno();
+    return path;
+  }
+  std::vector<wchar_t> final_path(32768);
+  const DWORD length = GetFinalPathNameByHandleW(target, final_path.data(),
+                                                 static_cast<DWORD>(final_path.size()), 0);
+  CloseHandle(target);
+  if (length == 0 || length >= final_path.size()) {
+    *error = EIO;
+    return path;
+  }
+  return NativePath(final_path.data(), length);
+}
+
+PathKind KindOfName(const NativePath& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::kDirectory;
+  if ((attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return PathKind::kOther;
+  }
+  return PathKind::kRegular;
+}
+
+void CopyPermissions(const NativePath&, std::FILE*) {}  // the new file inherits the folder's ACL
+
+void SyncDirectory(const NativePath&) {}  // MOVEFILE_WRITE_THROUGH already waited for it
+
+void SetInterruptCleanup(const NativePath* path) {
+  wchar_t* copy = path != nullptr ? _wcsdup(path->c_str()) : nullptr;
+  std::free(g_interrupt_cleanup.exchange(copy));
 }
 
 std::int64_t SizeOf(std::FILE* file) {
@@ -241,12 +352,14 @@ bool IsDotOrDotDot(const wchar_t* name) {
 }  // namespace
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit) {
+                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
   WIN32_FIND_DATAW data;
   HANDLE listing = FindFirstFileW((directory + L"/*.*").c_str(), &data);
   if (listing == INVALID_HANDLE_VALUE) {
     // A drive root has no "." or "..": an empty one matches nothing, yet it was listed.
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    *error = LastErrno();
+    return false;
   }
   do {
     if (!IsDotOrDotDot(data.cFileName)) visit(EntryOf(data));

@@ -138,9 +138,45 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
   return Fill(kFileCrcResult, {{L"path", path}, {L"crc", Wide(crc)}});
 }
 
+std::string Printable(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    // U+0080..U+009F, the C1 controls (a terminal takes U+009B as the start of a sequence).
+    const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                    static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      out += name[i];
+      continue;
+    }
+    static const char kLetters[] = "abtnvfr";  // \a = 7 ... \r = 13
+    if (byte >= 7 && byte <= 13) {
+      out += '\\';
+      out += kLetters[byte - 7];
+      continue;
+    }
+    const std::size_t count = c1 ? 2 : 1;
+    for (std::size_t k = 0; k < count; ++k) {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(name[i + k]));
+      out += octal;
+    }
+    i += count - 1;
+  }
+  return out;
+}
+
+std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
+                            const std::string& output) {
+  return Fill(
+      kCliNotExported,
+      {{"game", Printable(game)}, {"reason", Reason(error)}, {"output", Printable(output)}});
+}
+
 std::string ProblemLine(const verify::Problem& problem) {
   const std::string kind = Utf8(KindText(problem.kind));
-  const std::string path = platform::ToDisplay(problem.path);
+  const std::string path = Printable(platform::ToDisplay(problem.path));
   switch (problem.kind) {
     case verify::ProblemKind::kDiffering:
       return Fill(kLineDiffering, {{"kind", kind},
@@ -178,7 +214,7 @@ std::string VerifySummary(const verify::Verification& verification, double secon
 
 std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
                           double seconds, std::uint64_t skipped) {
-  std::string line = Fill(kExportSummary, {{"output", output},
+  std::string line = Fill(kExportSummary, {{"output", Printable(output)},
                                            {"files", Number(files)},
                                            {"bytes", HumanBytes(bytes)},
                                            {"seconds", Fixed2(seconds)}});
@@ -194,7 +230,7 @@ std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
       why = kReasonBadName;
       break;
     case catalogue::SkipReason::kCannotList:
-      why = kReasonCannotList;
+      why = Fill(kReasonCannotList, {{"reason", Reason(error)}});
       break;
     case catalogue::SkipReason::kNoMemory:
       why = kReasonOutOfMemory;
@@ -204,11 +240,11 @@ std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
       why = Reason(error);
       break;
   }
-  return Fill(kCliSkipped, {{"path", path}, {"reason", why}});
+  return Fill(kCliSkipped, {{"path", Printable(path)}, {"reason", why}});
 }
 
 std::string WriteFailureLine(const std::string& output, const catalogue::WriteResult& result) {
-  return Fill(kCliWriteFailed, {{"output", output},
+  return Fill(kCliWriteFailed, {{"output", Printable(output)},
                                 {"message", Utf8(CatalogueWriteText(result.status))},
                                 {"reason", Reason(result.error)}});
 }
@@ -217,11 +253,11 @@ std::string FileCrcFailureLine(const std::string& name, const checksum::FileCrc&
   const std::string why = file.status == checksum::FileCrcStatus::kNoMemory
                               ? std::string(kReasonOutOfMemory)
                               : Reason(file.error);
-  return Fill(kCliError, {{"subject", name}, {"reason", why}});
+  return Fill(kCliError, {{"subject", Printable(name)}, {"reason", why}});
 }
 
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
-  return Fill(kCliError, {{"subject", subject}, {"reason", Reason(error)}});
+  return Fill(kCliError, {{"subject", Printable(subject)}, {"reason", Reason(error)}});
 }
 
 std::string FailureLine(const std::string& reason) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
@@ -48,6 +49,14 @@ std::wstring ProblemReport(const verify::Problem& problem);
 std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& file);
 
 // ---- the command line --------------------------------------------------------------------
+
+// A name as it may go to a terminal: control characters (C0, DEL, C1) written as C escapes (\n,
+// \t, \033 ...), so that no name can move the cursor, clear the screen or forge a line.
+std::string Printable(std::string_view name);
+
+// export when the game directory itself could not be listed: nothing was written.
+std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
+                            const std::string& output);
 
 // One line of verify's text report.
 std::string ProblemLine(const verify::Problem& problem);

@@ -139,9 +139,13 @@ inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}
 inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
+inline constexpr const char* kCliNotExported =
+    "tavrin-doctor-cli: {game}: {reason}; {output} was not written";
+inline constexpr const char* kStandardOutput = "standard output";
+inline constexpr const char* kEmptyArgument = "must not be empty";
 // Reasons the system does not give.
 inline constexpr const char* kReasonBadName = "name is not valid UTF-8";
-inline constexpr const char* kReasonCannotList = "cannot list directory";
+inline constexpr const char* kReasonCannotList = "cannot list directory ({reason})";
 inline constexpr const char* kReasonOutOfMemory = "out of memory";
 inline constexpr const char* kReasonUnknown = "unexpected failure";
 // Units of sizes, smallest first.

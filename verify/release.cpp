@@ -18,17 +18,14 @@ bool ReadMarker(const platform::NativePath& path, std::string* release) {
   return true;
 }
 
-// Creates the marker holding exactly the release's bytes. A marker that could not be written
-// whole is removed: an empty or cut marker would decide every later run.
+// Creates the marker holding exactly the release's bytes, only as a new file: whatever already has
+// the name (a link, a pipe, a device, a file we could not read) is left alone. A marker that could
+// not be written whole is removed: an empty or cut marker would decide every later run.
 bool WriteMarker(const platform::NativePath& path, const std::string& release) {
-  platform::ErrorCode error = 0;
-  platform::File file = platform::CreateForWriting(path, &error);
-  if (!file) return false;
-  error = file.Write(release.data(), release.size());
-  const platform::ErrorCode close_error = file.CommitAndClose();
-  if (error == 0 && close_error == 0) return true;
-  platform::RemoveFile(path);
-  return false;
+  const platform::WriteResult written = platform::CreateNewFile(
+      path,
+      [&release](platform::File& file) { return file.Write(release.data(), release.size()); });
+  return written.status == platform::WriteStatus::kOk;
 }
 
 }  // namespace

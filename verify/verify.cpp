@@ -31,7 +31,8 @@ bool IsAbsent(platform::ErrorCode error) {
 
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key) {
-  if (HasParentComponent(key)) return std::nullopt;
+  // Without its leading "/", "x" would name the sibling game_directory + "x".
+  if (key.empty() || key[0] != u'/' || HasParentComponent(key)) return std::nullopt;
   std::optional<platform::NativePath> native = platform::FromUtf16(key);
   if (!native) return std::nullopt;
   return game_directory + *native;

@@ -29,7 +29,8 @@ struct Problem {
 };
 
 // The full path of a catalogue entry: the game directory followed by the key. Nothing for a key
-// with a ".." component (it could name a file outside the installation) or one that is not text.
+// that could name a file outside the installation (no leading "/", a ".." component) or one
+// that is not text.
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key);
 

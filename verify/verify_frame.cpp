@@ -27,8 +27,8 @@ class FirstProblemObserver : public verify::VerifyObserver {
 }  // namespace
 
 std::unique_ptr<catalogue::Catalogue> MyFrame::LoadReleaseCatalogue(const wxString& marker_path) {
-  verify::ReleaseResult release = verify::LoadRelease(
-      ToNative(marker_path), ToNative(m_gameDirectory), ToNative(m_startDirectory), m_versionTable);
+  verify::ReleaseResult release =
+      verify::LoadRelease(ToNative(marker_path), m_gameDirectory, m_startDirectory, m_versionTable);
   if (const wchar_t* message = texts::WindowVerifyText(verify::StatusOf(release.status))) {
     ShowTip(message);
   }
@@ -39,12 +39,12 @@ void MyFrame::OnVerify(wxCommandEvent& WXUNUSED(event)) {
   ShowStatusNow(texts::kVerifying);
   wxString chosen;
   if (!ChooseGameDirectory(true, &chosen)) return;
-  m_gameDirectory = chosen;
+  m_gameDirectory = ToNative(chosen);
   verify::Verification result;
   {
     FirstProblemObserver observer(this);
-    result = verify::VerifyInstallation(ToNative(m_gameDirectory), ToNative(m_startDirectory),
-                                        m_versionTable, verify::VerifyOptions(), &observer);
+    result = verify::VerifyInstallation(m_gameDirectory, m_startDirectory, m_versionTable,
+                                        verify::VerifyOptions(), &observer);
   }
   if (const wchar_t* message = texts::WindowVerifyText(result.status)) ShowTip(message);
   if (result.ok()) ShowTip(texts::kVersionCorrect);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "support/temp_tree.h"
@@ -38,7 +39,7 @@ TEST(CatalogueFile, FailedWriteLeavesTheEarlierFileUntouched) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "write failure not reported";
   EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
-  EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"checkfile.dat"}) << "nothing left behind";
 }
 
 }  // namespace

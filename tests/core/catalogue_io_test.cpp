@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "support/temp_tree.h"
@@ -105,7 +106,7 @@ TEST(CatalogueFile, WriterReplacesTheTargetAndLeavesNoTemporary) {
   ASSERT_EQ(catalogue::WriteCatalogueFile({{u"/a.txt", 0x352441C2}}, target).status,
             catalogue::WriteStatus::kOk);
   EXPECT_EQ(dir.Read("checkfile.dat"), kExample);
-  EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"checkfile.dat"}) << "no temporary left";
   ASSERT_EQ(catalogue::WriteCatalogueFile({}, target).status, catalogue::WriteStatus::kOk);
   EXPECT_EQ(dir.Read("checkfile.dat"), "");
 }

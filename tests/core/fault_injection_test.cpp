@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
@@ -70,7 +71,7 @@ TEST_F(FaultTest, EveryWriteFailureKeepsTheEarlierCatalogue) {
     EXPECT_EQ(catalogue::WriteCatalogueFile(big, target).status, c.status);
     platform::Faults() = {};
     EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
-    EXPECT_FALSE(dir.Exists("checkfile.dat.tmp"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"checkfile.dat"}) << "nothing left behind";
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(VerifyTest, ParentComponentsAreNeverOpened) {
     return false;
   };
   for (const std::u16string key :
-       {u"/../x", u"/inside/../inside/secret.txt", u"/..", u"/a\\..\\b"}) {
+       {u"/../x", u"/inside/../inside/secret.txt", u"/..", u"/a\\..\\b", u"-sibling", u""}) {
     const auto problem = verify::CheckEntry(game.root() + "/inside", key, kAbc);
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->kind, ProblemKind::kMissing);

@@ -58,14 +58,31 @@ TEST_F(ExportGui, CancelWritesNothingAndKeepsTheGameDirectory) {
 TEST_F(ExportGui, UnwritableStartDirectoryShowsTheMessage) {
   FrameUnderTest frame(tree.Path("start"));
   tree.Write("start/checkfile.dat", "earlier export");
-  // A directory where the temporary file would go: it cannot be created.
-  tree.MakeDir("start/checkfile.dat.tmp");
+  // Neither a temporary file beside it nor the file itself can be opened for writing.
+  platform::Faults().fail_open = [](const platform::NativePath& path, platform::ErrorCode* error) {
+    *error = 13;  // EACCES
+    return path.find("checkfile.dat") != platform::NativePath::npos;
+  };
   std::vector<SeenBox> boxes;
   wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")), RecordBox(&boxes));
+  platform::Faults() = {};
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, wxString(texts::kCatalogueNotCreated));
   EXPECT_EQ(boxes[0].caption, "Tips dialog");
   EXPECT_EQ(tree.Read("start/checkfile.dat"), "earlier export");
+}
+
+// A start directory whose name is not valid UTF-8 is still the directory written to: no
+// conversion for display may turn it into another, existing one.
+TEST_F(ExportGui, StartDirectoryThatIsNotTextIsWrittenToItself) {
+  tree.MakeDir("start\xFF");
+  tree.MakeDir("start\xEF\xBF\xBD");  // where the lossy form U+FFFD would lead
+  FrameUnderTest frame(tree.Path("start\xFF"));
+  wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")));
+  EXPECT_EQ(tree.Read("start\xFF/checkfile.dat"),
+            catalogue::SerializeCatalogue(
+                {{u"/Tavrin.exe", 0x352441C2}, {u"/Tavrin_Data/level0", 0xCBF43926}}));
+  EXPECT_TRUE(tree.Names("start\xEF\xBF\xBD").empty());
 }
 
 TEST_F(ExportGui, FailedWriteShowsTheMessageAndKeepsTheEarlierFile) {
@@ -81,7 +98,7 @@ TEST_F(ExportGui, FailedWriteShowsTheMessageAndKeepsTheEarlierFile) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, wxString(texts::kCatalogueWriteFailed));
   EXPECT_EQ(tree.Read("start/checkfile.dat"), "earlier export");
-  EXPECT_FALSE(tree.Exists("start/checkfile.dat.tmp"));
+  EXPECT_EQ(tree.Names("start"), std::vector<std::string>{"checkfile.dat"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
 #include "diagnose/log_scanner.h"
+#include "support/run_cli.h"
 #include "support/temp_tree.h"
 #include "verify/verify.h"
 
@@ -152,6 +153,23 @@ TEST(Scale, GiBLogsAreScannedInOnePassWithBoundedMemory) {
     EXPECT_EQ(hit_lines[0], result.lines);
     EXPECT_LT(PeakResidentMiB() - before, 8);
   }
+}
+
+// diagnose --json writes each advice as it finds it: a log that is nothing but hits (700,000 of
+// them, each advice some 500 bytes) keeps the program's memory small.
+TEST(Scale, DiagnoseJsonOfALogFullOfHitsKeepsMemoryBounded) {
+  TempTree dir;
+  std::string log;
+  while (log.size() < (std::size_t{4} << 20)) log += "Intel\n";
+  const std::string path = dir.Write("output_log.txt", log);
+  CliCall call;
+  call.args = {"diagnose", "--json", "--log", path};
+  call.stdout_path = "/dev/null";
+  const CliRun run = RunCli(call);
+  EXPECT_EQ(run.status, 0) << run.err;
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  EXPECT_LT(children.ru_maxrss / 1024, 64) << "peak MiB of the command";
 }
 
 }  // namespace

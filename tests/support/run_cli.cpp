@@ -10,23 +10,34 @@
 #define TAVRIN_CLI_PATH "tavrin-doctor-cli"
 #endif
 
-CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
-              const std::string& stdin_bytes) {
+CliRun RunCli(const CliCall& call) {
   TempTree scratch;
-  const std::string in_path = scratch.Write("stdin", stdin_bytes);
+  const std::string in_path = scratch.Write("stdin", call.stdin_bytes);
   const std::string err_path = scratch.Path("stderr");
   std::string command;
-  if (!cwd.empty()) command += ShellChangeDirectory(cwd) + " && ";
+  if (!call.cwd.empty()) command += ShellChangeDirectory(call.cwd) + " && ";
+  if (!call.before.empty()) command += call.before + " && ";
+  if (!call.launcher.empty()) command += call.launcher + " ";
   // A wrapper such as "valgrind -q --error-exitcode=99" runs the CLI under a checker.
   if (const char* wrapper = std::getenv("TAVRIN_CLI_WRAPPER"))
     command += std::string(wrapper) + " ";
   command += ShellQuote(TAVRIN_CLI_PATH);
-  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  for (const std::string& arg : call.args) command += " " + ShellQuote(arg);
   command += " <" + ShellQuote(in_path) + " 2>" + ShellQuote(err_path);
+  if (!call.stdout_path.empty()) command += " >" + ShellQuote(call.stdout_path);
   const ShellRun shell = RunShell(command);
   CliRun run;
   run.status = shell.status;
   run.out = shell.out;
   run.err = ReadWholeFile(err_path);
   return run;
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
+              const std::string& stdin_bytes) {
+  CliCall call;
+  call.args = args;
+  call.cwd = cwd;
+  call.stdin_bytes = stdin_bytes;
+  return RunCli(call);
 }

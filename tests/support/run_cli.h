@@ -10,6 +10,17 @@ struct CliRun {
   std::string err;  // standard error
 };
 
+// One run of the CLI, with what the shell sets up around it.
+struct CliCall {
+  std::vector<std::string> args;
+  std::string cwd;          // working directory (empty: the current one)
+  std::string stdin_bytes;  // standard input
+  std::string stdout_path;  // standard output goes to this file instead of being captured
+  std::string before;       // shell commands run first, in the same shell ("ulimit -f 0")
+  std::string launcher;     // words put before the program ("timeout 20")
+};
+CliRun RunCli(const CliCall& call);
+
 // Runs the CLI with args in working directory cwd (empty: the current one).
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd = "",
               const std::string& stdin_bytes = "");

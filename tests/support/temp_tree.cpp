@@ -1,6 +1,7 @@
 // Temporary file trees for tests, through std::filesystem so that they work on every system.
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,16 @@ std::string TempTree::Read(const std::string& relative) const {
 bool TempTree::Exists(const std::string& relative) const {
   std::error_code error;
   return fs::exists(fs::symlink_status(PathOf(Path(relative)), error));
+}
+
+std::vector<std::string> TempTree::Names(const std::string& relative) const {
+  std::vector<std::string> names;
+  const fs::path directory = relative.empty() ? PathOf(m_root) : PathOf(Path(relative));
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void TempTree::Remove(const std::string& relative) const {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "test_path.h"  // the system's own path form, per system
 
@@ -24,6 +25,8 @@ class TempTree {
   std::string Read(const std::string& relative) const;
   // Whether anything (a dangling link included) is there.
   bool Exists(const std::string& relative) const;
+  // The names in a directory (relative: "" for the root), sorted.
+  std::vector<std::string> Names(const std::string& relative = "") const;
   // Removes a file or an empty directory; nothing happens when there is none.
   void Remove(const std::string& relative) const;
 
