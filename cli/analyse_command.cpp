@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
@@ -76,7 +77,10 @@ void PrintJson(const Json& report) {
 }
 
 void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it) {
-  if (name_it) std::printf("%s\n", texts::Fill(texts::kAnalyseLog, {{"log", log_name}}).c_str());
+  if (name_it) {
+    std::printf("%s\n",
+                texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}).c_str());
+  }
   std::printf("%s\n", texts::AnalyseGpuLine(analysis.system).c_str());
   std::printf("%s\n", texts::AnalyseSystemLine(analysis.system).c_str());
   for (const diagnose::FindingReport& finding : analysis.findings) {
@@ -151,8 +155,10 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   auto args = std::make_shared<AnalyseArgs>();
   CLI::Option_group* source = command->add_option_group("log", "Where the logs are (one of)");
   CLI::Option* game_dir =
-      source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)");
-  source->add_option("--log", args->logs, "A log file itself; may be given several times");
+      source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)")
+          ->check(NonEmpty());
+  source->add_option("--log", args->logs, "A log file itself; may be given several times")
+      ->check(NonEmpty());
   source->require_option(1);
   command->add_flag("--json", args->json,
                     "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
@@ -162,6 +168,7 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
                  "Also verify the installation in GAME_DIR, as verify does")
       ->needs(game_dir);
   command->add_option("--catalogues", args->catalogues, "Directory holding the release catalogues")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(NonEmpty());
   command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }

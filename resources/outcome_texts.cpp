@@ -285,17 +285,19 @@ std::string AnalyseGpuLine(const diagnose::SystemFacts& facts) {
   const char* kind = !facts.integrated_gpu   ? kAnalyseUnknown
                      : *facts.integrated_gpu ? kAnalyseIntegrated
                                              : kAnalyseDiscrete;
-  return Fill(kAnalyseGpu,
-              {{"gpu", facts.gpu.value_or(kAnalyseUnknown)}, {"vendor", vendor}, {"kind", kind}});
+  // The log's own words: escaped, so that a log cannot drive the terminal.
+  return Fill(kAnalyseGpu, {{"gpu", Printable(facts.gpu.value_or(kAnalyseUnknown))},
+                            {"vendor", vendor},
+                            {"kind", kind}});
 }
 
 std::string AnalyseSystemLine(const diagnose::SystemFacts& facts) {
   const std::string bits =
       facts.bits ? Fill(kAnalyseBits, {{"bits", Number(static_cast<std::uint64_t>(*facts.bits))}})
                  : std::string(kAnalyseUnknown);
-  return Fill(kAnalyseSystem, {{"os", facts.os.value_or(kAnalyseUnknown)},
+  return Fill(kAnalyseSystem, {{"os", Printable(facts.os.value_or(kAnalyseUnknown))},
                                {"bits", bits},
-                               {"engine", facts.engine.value_or(kAnalyseUnknown)}});
+                               {"engine", Printable(facts.engine.value_or(kAnalyseUnknown))}});
 }
 
 std::string AnalyseFindingLine(const diagnose::FindingReport& finding) {

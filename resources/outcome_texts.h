@@ -84,7 +84,8 @@ std::string ErrorLine(const std::string& subject, platform::ErrorCode error);
 // A failure of the program itself.
 std::string FailureLine(const std::string& reason);
 
-// analyse's lines: the GPU, the system, one finding, the crash.
+// analyse's lines: the GPU, the system, one finding, the crash. What the log itself says (the GPU,
+// the system, the engine) is made Printable.
 std::string AnalyseGpuLine(const diagnose::SystemFacts& facts);
 std::string AnalyseSystemLine(const diagnose::SystemFacts& facts);
 std::string AnalyseFindingLine(const diagnose::FindingReport& finding);

@@ -129,6 +129,9 @@ TEST_F(AnalyseCli, BadArgumentsGiveStatus2AndNoReport) {
       {"analyse"},
       {"analyse", "game", "--log", log},
       {"analyse", "--log", log, "--verify"},
+      {"analyse", ""},
+      {"analyse", "--log", ""},
+      {"analyse", "game", "--verify", "--catalogues", ""},
   };
   for (const std::vector<std::string>& args : calls) {
     const CliRun run = RunCli(args, tree.root());
@@ -152,6 +155,19 @@ TEST_F(AnalyseCli, WhatIsNoLogFileIsRefused) {
     EXPECT_EQ(run.out, "") << args.back();
     EXPECT_NE(run.err, "") << args.back();
   }
+}
+
+// What the log says about the machine is the log's own text: escaped on a terminal, exact in JSON.
+TEST_F(AnalyseCli, TheLogsOwnWordsCannotDriveTheTerminal) {
+  const std::string gpu = "Evil\x1b[2J\x1b[1;1HGPU";
+  const std::string log =
+      tree.Write("evil.log", "Direct3D:\n    Renderer: " + gpu + "\nOS: Win\rdows\n");
+  const CliRun text = RunCli({"analyse", "--log", log, "--log", log});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Evil\\033[2J\\033[1;1HGPU"), std::string::npos) << text.out;
+  const CliRun json_run = RunCli({"analyse", "--json", "--log", log});
+  EXPECT_EQ(json::parse(json_run.out)["system"]["gpu"], gpu);
 }
 
 }  // namespace
