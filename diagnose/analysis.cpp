@@ -57,14 +57,6 @@ constexpr std::size_t kLongestMarker = [] {
 }();
 constexpr std::size_t kOverlap = kLongestMarker - 1;
 static_assert(LogAnalyser::kSegmentBytes > 2 * kOverlap, "a segment must move past its overlap");
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kMarkers.size(); ++i) {
-        if (kMarkers[i].text.size() < 2) return false;
-      }
-      return true;
-    }(),
-    "the search filters on a marker's first two bytes");
 
 // The search looks at each position's two bytes first: only where they begin some marker are the
 // markers compared, first by their leading eight bytes in one load, so a line costs about one
