@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "checksum/file_crc.h"
+#include "checksum/parallel_crc.h"
 #include "platform/path_text.h"
 
 namespace catalogue {
@@ -51,10 +52,29 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
   return platform::ToUtf16(full_path.substr(root_length));
 }
 
-bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
-                   WalkObserver* observer) {
-  WalkObserver quiet;
-  WalkObserver* report = observer != nullptr ? observer : &quiet;
+namespace {
+
+// One step of a walk, in walk order: a file to checksum (with its key), a file without a key, or
+// a directory that could not be listed.
+struct Step {
+  platform::NativePath path;
+  std::optional<std::u16string> key;  // a file with a name that is text
+  bool is_file = true;
+  platform::ErrorCode error = 0;  // a directory that could not be listed
+};
+
+// Remembers what the listing found and what it could not list, in order.
+class StepRecorder : public WalkObserver {
+ public:
+  void OnSkipped(const platform::NativePath& path, SkipReason, platform::ErrorCode error) override {
+    steps.push_back(Step{path, std::nullopt, false, error});
+  }
+  std::vector<Step> steps;
+};
+
+// The files read one after another as the listing reaches them: no list of the tree is kept.
+bool WalkOneByOne(const platform::NativePath& game_directory, Catalogue* entries,
+                  WalkObserver* report) {
   const checksum::ByteProgress progress = [report](std::uint64_t bytes) { report->OnBytes(bytes); };
   return ForEachFile(
       game_directory,
@@ -73,6 +93,54 @@ bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entrie
         entries->emplace(std::move(*key), file.crc);
       },
       report);
+}
+
+// The tree listed first, then its files read by several threads; the observer hears the same
+// things in the same order as from WalkOneByOne.
+bool WalkInParallel(const platform::NativePath& game_directory, Catalogue* entries,
+                    WalkObserver* report, unsigned workers) {
+  StepRecorder recorder;
+  const bool listed = ForEachFile(
+      game_directory,
+      [&](const platform::NativePath& full_path) {
+        recorder.steps.push_back(
+            Step{full_path, RelativeKey(full_path, game_directory.size()), true, 0});
+      },
+      &recorder);
+  checksum::FileList files;
+  files.reserve(recorder.steps.size());
+  for (const Step& step : recorder.steps) {
+    files.push_back(step.key ? std::optional<platform::NativePath>(step.path) : std::nullopt);
+  }
+  checksum::ParallelCallbacks callbacks;
+  callbacks.starting = [&](std::size_t i) { report->OnFile(recorder.steps[i].path); };
+  callbacks.progress = [report](std::uint64_t bytes) { report->OnBytes(bytes); };
+  callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
+    Step& step = recorder.steps[i];
+    if (!step.is_file) {
+      report->OnSkipped(step.path, SkipReason::kCannotList, step.error);
+    } else if (file == nullptr) {
+      report->OnFile(step.path);
+      report->OnSkipped(step.path, SkipReason::kBadName, 0);
+    } else if (file->status != checksum::FileCrcStatus::kOk) {
+      report->OnSkipped(step.path, ReasonFor(file->status), file->error);
+    } else {
+      entries->emplace(std::move(*step.key), file->crc);
+    }
+    return true;
+  };
+  checksum::ChecksumFiles(files, workers, callbacks);
+  return listed;
+}
+
+}  // namespace
+
+bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
+                   WalkObserver* observer, unsigned workers) {
+  WalkObserver quiet;
+  WalkObserver* report = observer != nullptr ? observer : &quiet;
+  if (workers <= 1) return WalkOneByOne(game_directory, entries, report);
+  return WalkInParallel(game_directory, entries, report, workers);
 }
 
 }  // namespace catalogue

@@ -47,8 +47,10 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
 
 // Adds a record (key, CRC-32) for every file below game_directory that can be read whole.
 // The first record for a key stays. False when game_directory itself could not be listed
-// (missing, not a directory, refused): then nothing was added.
+// (missing, not a directory, refused): then nothing was added. With workers > 1 the tree is
+// listed first and its files read by that many threads; the observer hears the same things in
+// the same order either way, on this thread.
 bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
-                   WalkObserver* observer);
+                   WalkObserver* observer, unsigned workers = 1);
 
 }  // namespace catalogue

@@ -1,6 +1,7 @@
 // Streaming whole-file CRC-32.
 #include "checksum/file_crc.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -16,16 +17,18 @@ unsigned char* ChunkBuffer() {
 
 }  // namespace
 
-FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress) {
+FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
   FileCrc result;
   unsigned char* buffer = ChunkBuffer();
   if (buffer == nullptr) {
     result.status = FileCrcStatus::kNoMemory;
     return result;
   }
-  for (;;) {
+  while (result.size < limit) {
     platform::ErrorCode error = 0;
-    const std::size_t got = file.Read(buffer, kChunkBytes, &error);
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, limit - result.size));
+    const std::size_t got = file.Read(buffer, want, &error);
     result.crc = Crc32Extend(result.crc, buffer, got);
     result.size += got;
     if (got > 0 && progress) progress(got);
@@ -34,8 +37,9 @@ FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress) {
       result.error = error;
       return result;
     }
-    if (got < kChunkBytes) return result;
+    if (got < want) return result;
   }
+  return result;
 }
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {

@@ -31,7 +31,9 @@ constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress = {});
 
-// Checksums an open file from its current position to its end; the caller keeps it.
-FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress = {});
+// Checksums an open file from its current position to its end, or at most limit bytes; the
+// caller keeps it.
+FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress = {},
+                    std::uint64_t limit = UINT64_MAX);
 
 }  // namespace checksum

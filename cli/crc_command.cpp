@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "checksum/file_crc.h"
+#include "checksum/parallel_crc.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "platform/path_text.h"
@@ -9,8 +10,7 @@
 
 namespace {
 
-checksum::FileCrc CrcOfName(const std::string& name) {
-  if (name != "-") return checksum::CrcOfFile(platform::FromUtf8(name));
+checksum::FileCrc CrcOfStandardInput() {
   checksum::FileCrc result;
   platform::File input = platform::StandardInput(&result.error);
   if (!input) {
@@ -20,18 +20,28 @@ checksum::FileCrc CrcOfName(const std::string& name) {
   return checksum::CrcOfStream(input);
 }
 
-int RunCrc(const std::vector<std::string>& files) {
+// One line per file in argument order, whatever the number of jobs; "-" (standard input) is read
+// in its turn.
+int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
+  checksum::FileList files;
+  for (const std::string& name : names) {
+    files.push_back(name == "-" ? std::nullopt
+                                : std::optional<platform::NativePath>(platform::FromUtf8(name)));
+  }
   int status = 0;
-  for (const std::string& name : files) {
-    const checksum::FileCrc result = CrcOfName(name);
+  checksum::ParallelCallbacks callbacks;
+  callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
+    const checksum::FileCrc result = file != nullptr ? *file : CrcOfStandardInput();
     if (result.status == checksum::FileCrcStatus::kOk) {
-      std::printf("%s  %s\n", texts::Hex(result.crc).c_str(), name.c_str());
-      continue;
+      std::printf("%s  %s\n", texts::Hex(result.crc).c_str(), names[i].c_str());
+      return true;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", texts::FileCrcFailureLine(name, result).c_str());
+    std::fprintf(stderr, "%s\n", texts::FileCrcFailureLine(names[i], result).c_str());
     status = 2;
-  }
+    return true;
+  };
+  checksum::ChecksumFiles(files, jobs, callbacks);
   return status;
 }
 
@@ -41,6 +51,8 @@ void AddCrcCommand(CLI::App* app, int* exit_status) {
   CLI::App* command =
       app->add_subcommand("crc", "Print the CRC-32 of each file ('-': standard input)");
   auto files = std::make_shared<std::vector<std::string>>();
+  auto jobs = std::make_shared<unsigned>();
   command->add_option("FILE", *files, "Files to checksum")->required()->check(NonEmpty());
-  command->callback([files, exit_status] { *exit_status = RunCrc(*files); });
+  AddJobsOption(command, jobs.get());
+  command->callback([files, jobs, exit_status] { *exit_status = RunCrc(*files, *jobs); });
 }

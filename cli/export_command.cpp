@@ -57,11 +57,11 @@ catalogue::WriteResult Write(const catalogue::Catalogue& entries, const std::str
 }
 
 // 0 every file recorded, 1 some were left out (named on standard error), 2 nothing written.
-int RunExport(const std::string& game_directory, const std::string& output) {
+int RunExport(const std::string& game_directory, const std::string& output, unsigned jobs) {
   const platform::NativePath game = platform::FromUtf8(game_directory);
   CliWalkObserver observer(game);
   catalogue::Catalogue entries;
-  const bool listed = catalogue::WalkDirectory(game, &entries, &observer);
+  const bool listed = catalogue::WalkDirectory(game, &entries, &observer, jobs);
   observer.progress.Finish();
   if (!listed) {
     // A mistyped directory must not replace a good catalogue with an empty one.
@@ -87,11 +87,13 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
   auto game_directory = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>(catalogue::kExportFileName);
+  auto jobs = std::make_shared<unsigned>();
   command->add_option("GAME_DIR", *game_directory, "The game directory")
       ->required()
       ->check(NonEmpty());
   command->add_option("-o,--output", *output, "Catalogue file to write ('-': standard output)")
       ->capture_default_str()
       ->check(NonEmpty());
-  command->callback([=] { *exit_status = RunExport(*game_directory, *output); });
+  AddJobsOption(command, jobs.get());
+  command->callback([=] { *exit_status = RunExport(*game_directory, *output, *jobs); });
 }

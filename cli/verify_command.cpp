@@ -18,6 +18,7 @@ struct VerifyArgs {
   std::string catalogues = ".";
   bool unlisted = false;
   bool json = false;
+  unsigned jobs = 1;
 };
 
 class ProgressObserver : public verify::VerifyObserver {
@@ -43,6 +44,7 @@ int RunVerify(const VerifyArgs& args) {
     verify::VerifyOptions options;
     options.find_unlisted = args.unlisted;
     options.measure_total = progress.enabled();  // a total is only worth its look-ups on screen
+    options.workers = args.jobs;
     result = verify::VerifyInstallation(platform::FromUtf8(args.game_directory),
                                         platform::FromUtf8(args.catalogues),
                                         verify::StandardVersionTable(), options, &observer);
@@ -71,5 +73,6 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
       ->check(NonEmpty());
   command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
   command->add_flag("--json", args->json, "Print one JSON object");
+  AddJobsOption(command, &args->jobs);
   command->callback([=] { *exit_status = RunVerify(*args); });
 }

@@ -44,6 +44,8 @@ void SyncDirectory(const NativePath& directory);
 void SetInterruptCleanup(const NativePath* path);
 
 std::int64_t SizeOf(std::FILE* stream);
+// 0 or the error; 64-bit offsets on every system.
+ErrorCode SeekTo(std::FILE* stream, std::int64_t offset);
 // Forces the flushed data of a written stream to the disk; 0 or an error.
 ErrorCode FlushToDisk(std::FILE* stream);
 

@@ -69,6 +69,8 @@ ErrorCode File::Write(const void* data, std::size_t size) {
 
 std::int64_t File::Size() const { return backend::SizeOf(m_stream); }
 
+ErrorCode File::Seek(std::int64_t offset) { return backend::SeekTo(m_stream, offset); }
+
 ErrorCode File::CommitAndClose() {
   ErrorCode error = 0;
   if (Injected(Faults().fail_close, &error)) {

@@ -66,6 +66,8 @@ class File {
   ErrorCode Write(const void* data, std::size_t size);
   // The file's size in bytes, or -1.
   std::int64_t Size() const;
+  // Moves to offset bytes from the start, for the next Read; 0 or the error.
+  ErrorCode Seek(std::int64_t offset);
   // Flushes what was written, forces it to the disk and closes; returns 0 or the first error.
   ErrorCode CommitAndClose();
 

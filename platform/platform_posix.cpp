@@ -232,6 +232,10 @@ std::int64_t SizeOf(std::FILE* stream) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+ErrorCode SeekTo(std::FILE* stream, std::int64_t offset) {
+  return fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0 ? 0 : errno;
+}
+
 ErrorCode FlushToDisk(std::FILE* stream) {
   // A device or pipe cannot be synced (EINVAL); there is nothing to lose in that case.
   if (fsync(fileno(stream)) != 0 && errno != EINVAL) return errno;

@@ -318,6 +318,10 @@ std::int64_t SizeOf(std::FILE* file) {
   return size.QuadPart;
 }
 
+ErrorCode SeekTo(std::FILE* file, std::int64_t offset) {
+  return _fseeki64(file, offset, SEEK_SET) == 0 ? 0 : errno;
+}
+
 ErrorCode FlushToDisk(std::FILE* file) {
   if (_commit(_fileno(file)) != 0) return errno != 0 ? errno : EIO;
   return 0;

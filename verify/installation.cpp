@@ -36,7 +36,7 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
   VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
   report_to->OnStart(release.entries.size(),
                      options.measure_total ? PresentBytes(game_directory, release.entries) : 0);
-  result.report = VerifyEntries(game_directory, release.entries, report_to);
+  result.report = VerifyEntries(game_directory, release.entries, report_to, options.workers);
   if (options.find_unlisted) result.unlisted = FindUnlisted(game_directory, release.entries);
   return result;
 }

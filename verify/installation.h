@@ -27,6 +27,7 @@ VerifyStatus StatusOf(ReleaseStatus status);
 struct VerifyOptions {
   bool find_unlisted = false;  // also list the files the catalogue does not name
   bool measure_total = false;  // give the observer the bytes to read (one look-up per entry)
+  unsigned workers = 1;        // threads reading the files; 1: one file after another
 };
 
 struct Verification {

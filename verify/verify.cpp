@@ -7,6 +7,7 @@
 
 #include "catalogue/game_files.h"
 #include "catalogue/walk.h"
+#include "checksum/parallel_crc.h"
 #include "platform/path_text.h"
 
 namespace verify {
@@ -27,31 +28,18 @@ bool IsAbsent(platform::ErrorCode error) {
   return error == ENOENT || error == ENOTDIR || error == EISDIR;
 }
 
-}  // namespace
-
-std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
-                                              const std::u16string& key) {
-  // Without its leading "/", "x" would name the sibling game_directory + "x".
-  if (key.empty() || key[0] != u'/' || HasParentComponent(key)) return std::nullopt;
-  std::optional<platform::NativePath> native = platform::FromUtf16(key);
-  if (!native) return std::nullopt;
-  return game_directory + *native;
-}
-
-std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
-                                  const std::u16string& key, std::uint32_t expected,
-                                  const checksum::ByteProgress& progress) {
-  return CheckEntryAt(EntryPath(game_directory, key), key, expected, progress);
-}
-
-std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& full_path,
-                                    const std::u16string& key, std::uint32_t expected,
-                                    const checksum::ByteProgress& progress) {
+// A key that may not be opened is reported as missing.
+Problem NeverOpened(const std::u16string& key, std::uint32_t expected) {
   Problem problem;
   problem.path = key;
   problem.expected = expected;
-  if (!full_path) return problem;  // reported as missing, never opened
-  const checksum::FileCrc file = checksum::CrcOfFile(*full_path, progress);
+  return problem;
+}
+
+// What the checksum of a catalogued file says of it; nothing when it matches.
+std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expected,
+                                 const checksum::FileCrc& file) {
+  Problem problem = NeverOpened(key, expected);
   problem.actual = file.crc;
   problem.error = file.error;
   switch (file.status) {
@@ -74,27 +62,62 @@ std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& f
   return problem;
 }
 
+}  // namespace
+
+std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
+                                              const std::u16string& key) {
+  // Without its leading "/", "x" would name the sibling game_directory + "x".
+  if (key.empty() || key[0] != u'/' || HasParentComponent(key)) return std::nullopt;
+  std::optional<platform::NativePath> native = platform::FromUtf16(key);
+  if (!native) return std::nullopt;
+  return game_directory + *native;
+}
+
+std::optional<Problem> CheckEntry(const platform::NativePath& game_directory,
+                                  const std::u16string& key, std::uint32_t expected,
+                                  const checksum::ByteProgress& progress) {
+  return CheckEntryAt(EntryPath(game_directory, key), key, expected, progress);
+}
+
+std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& full_path,
+                                    const std::u16string& key, std::uint32_t expected,
+                                    const checksum::ByteProgress& progress) {
+  if (!full_path) return NeverOpened(key, expected);
+  return ProblemOf(key, expected, checksum::CrcOfFile(*full_path, progress));
+}
+
 VerifyReport VerifyEntries(const platform::NativePath& game_directory,
-                           const catalogue::Catalogue& entries, VerifyObserver* observer) {
+                           const catalogue::Catalogue& entries, VerifyObserver* observer,
+                           unsigned workers) {
   VerifyObserver quiet;
   VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
+  std::vector<const catalogue::Catalogue::value_type*> order;
+  checksum::FileList files;
+  order.reserve(entries.size());
+  files.reserve(entries.size());
+  for (const auto& entry : entries) {
+    order.push_back(&entry);
+    files.push_back(EntryPath(game_directory, entry.first));
+  }
   VerifyReport report;
-  const checksum::ByteProgress progress = [&](std::uint64_t bytes) {
+  checksum::ParallelCallbacks callbacks;
+  callbacks.starting = [&](std::size_t i) { report_to->OnEntry(*files[i]); };
+  callbacks.progress = [&](std::uint64_t bytes) {
     report.bytes += bytes;
     report_to->OnBytes(bytes);
   };
-  for (const auto& [key, expected] : entries) {
-    const std::optional<platform::NativePath> full_path = EntryPath(game_directory, key);
-    report_to->OnEntry(full_path.value_or(platform::NativePath()));
+  callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
+    const auto& [key, expected] = *order[i];
+    if (file == nullptr) report_to->OnEntry(platform::NativePath());  // a key never opened
     ++report.files;
-    std::optional<Problem> problem = CheckEntryAt(full_path, key, expected, progress);
-    if (!problem) continue;
+    const std::optional<Problem> problem =
+        file != nullptr ? ProblemOf(key, expected, *file) : NeverOpened(key, expected);
+    if (!problem) return true;
     report.problems.push_back(*problem);
-    if (!report_to->OnProblem(*problem)) {
-      report.stopped = true;
-      break;
-    }
-  }
+    report.stopped = !report_to->OnProblem(*problem);
+    return !report.stopped;
+  };
+  checksum::ChecksumFiles(files, workers, callbacks);
   return report;
 }
 

@@ -64,9 +64,12 @@ struct VerifyReport {
   bool stopped = false;  // the observer stopped the check
 };
 
-// Checks every entry in key order, telling each problem to the observer as it is found.
+// Checks every entry in key order, telling each problem to the observer as it is found, with
+// `workers` threads reading (1: one file after another). The observer is called on this thread,
+// in key order, whatever the number of workers.
 VerifyReport VerifyEntries(const platform::NativePath& game_directory,
-                           const catalogue::Catalogue& entries, VerifyObserver* observer);
+                           const catalogue::Catalogue& entries, VerifyObserver* observer,
+                           unsigned workers = 1);
 
 // The bytes of the catalogued files that are there, for progress displays. Nothing is opened.
 std::uint64_t PresentBytes(const platform::NativePath& game_directory,

@@ -38,6 +38,26 @@ std::string GameCatalogue(const TempTree& tree) {
 
 bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
+CliCall Args(std::vector<std::string> args) {
+  CliCall call;
+  call.args = std::move(args);
+  return call;
+}
+
+// After shell commands that limit the run ("ulimit -f 0").
+CliCall After(const std::string& before, std::vector<std::string> args) {
+  CliCall call = Args(std::move(args));
+  call.before = before;
+  return call;
+}
+
+// With standard output sent to a file or device.
+CliCall Into(const std::string& path, std::vector<std::string> args) {
+  CliCall call = Args(std::move(args));
+  call.stdout_path = path;
+  return call;
+}
+
 struct Case {
   const char* name;
   std::function<void(const TempTree&)> prepare;
@@ -53,8 +73,7 @@ TEST(HostileCli, EveryCaseHolds) {
        [](const TempTree& t) {
          ASSERT_EQ(symlink("../elsewhere/created", t.Path("start/game/Launcher.tav").c_str()), 0);
        },
-       {{"verify", "game"}},
-       2,
+       Args({"verify", "game"}), 2,
        [](const TempTree& t, const CliRun&) {
          EXPECT_FALSE(t.Exists("start/elsewhere/created")) << "written through the link";
          EXPECT_TRUE(IsLink(t.Path("start/game/Launcher.tav")));
@@ -63,19 +82,18 @@ TEST(HostileCli, EveryCaseHolds) {
        [](const TempTree& t) {
          ASSERT_EQ(mkfifo(t.Path("start/game/Launcher.tav").c_str(), 0600), 0);
        },
-       {{"verify", "game"}},
-       2,
+       Args({"verify", "game"}), 2,
        [](const TempTree&, const CliRun& run) {
          EXPECT_EQ(run.err, "请在网站下载新版本的诊断工具。\n");
        }},
       {"marker is a directory",
        [](const TempTree& t) { t.MakeDir("start/game/Launcher.tav"); },
-       {{"verify", "game"}},
+       Args({"verify", "game"}),
        2,
        {}},
       {"marker cannot be written under a size limit",
        {},
-       {{"verify", "game"}, "", "", "", "ulimit -f 0"},
+       After("ulimit -f 0", {"verify", "game"}),
        2,
        [](const TempTree& t, const CliRun&) {
          EXPECT_FALSE(t.Exists("start/game/Launcher.tav")) << "an empty marker would stay";
@@ -85,8 +103,7 @@ TEST(HostileCli, EveryCaseHolds) {
          t.Write("start/elsewhere/precious", "precious");
          ASSERT_EQ(symlink("elsewhere/precious", t.Path("start/checkfile.dat.tmp").c_str()), 0);
        },
-       {{"export", "game"}},
-       0,
+       Args({"export", "game"}), 0,
        [](const TempTree& t, const CliRun&) {
          EXPECT_EQ(t.Read("start/elsewhere/precious"), "precious");
          EXPECT_EQ(t.Read("start/checkfile.dat"), GameCatalogue(t));
@@ -96,8 +113,7 @@ TEST(HostileCli, EveryCaseHolds) {
          t.Write("start/elsewhere/real.dat", earlier);
          ASSERT_EQ(symlink("elsewhere/real.dat", t.Path("start/checkfile.dat").c_str()), 0);
        },
-       {{"export", "game"}},
-       0,
+       Args({"export", "game"}), 0,
        [](const TempTree& t, const CliRun&) {
          EXPECT_TRUE(IsLink(t.Path("start/checkfile.dat")));
          EXPECT_EQ(t.Read("start/elsewhere/real.dat"), GameCatalogue(t));
@@ -105,8 +121,7 @@ TEST(HostileCli, EveryCaseHolds) {
        }},
       {"export of a missing directory keeps the catalogue",
        [&](const TempTree& t) { t.Write("start/checkfile.dat", earlier); },
-       {{"export", "gmae"}},
-       2,
+       Args({"export", "gmae"}), 2,
        [&](const TempTree& t, const CliRun& run) {
          EXPECT_EQ(t.Read("start/checkfile.dat"), earlier);
          EXPECT_NE(run.err.find("gmae"), std::string::npos) << run.err;
@@ -116,7 +131,7 @@ TEST(HostileCli, EveryCaseHolds) {
          t.Write("start/checkfile.dat", earlier);
          for (int i = 0; i < 40; ++i) t.Write("start/game/many/file" + std::to_string(i), "x");
        },
-       {{"export", "game"}, "", "", "", "ulimit -f 1"},  // 512 bytes: less than the catalogue
+       After("ulimit -f 1", {"export", "game"}),  // 512 bytes: less than the catalogue
        2,
        [&](const TempTree& t, const CliRun& run) {
          EXPECT_EQ(t.Read("start/checkfile.dat"), earlier);
@@ -125,27 +140,22 @@ TEST(HostileCli, EveryCaseHolds) {
                    (std::vector<std::string>{"1.0.3", "checkfile.dat", "elsewhere", "game"}));
        }},
       {"-o '' and -o dir/ are refused and touch no '.tmp'",
-       [](const TempTree& t) { t.Write("start/.tmp", "mine"); },
-       {{"export", "game", "-o", ""}},
-       2,
-       [](const TempTree& t, const CliRun&) { EXPECT_EQ(t.Read("start/.tmp"), "mine"); }},
-      {"-o dir/",
-       [](const TempTree& t) { t.Write("start/elsewhere/.tmp", "mine"); },
-       {{"export", "game", "-o", "elsewhere/"}},
-       2,
+       [](const TempTree& t) { t.Write("start/.tmp", "mine"); }, Args({"export", "game", "-o", ""}),
+       2, [](const TempTree& t, const CliRun&) { EXPECT_EQ(t.Read("start/.tmp"), "mine"); }},
+      {"-o dir/", [](const TempTree& t) { t.Write("start/elsewhere/.tmp", "mine"); },
+       Args({"export", "game", "-o", "elsewhere/"}), 2,
        [](const TempTree& t, const CliRun&) {
          EXPECT_EQ(t.Names("start/elsewhere"), std::vector<std::string>{".tmp"});
        }},
       {"a file left out is named and makes the status 1",
        [](const TempTree& t) { ASSERT_EQ(mkfifo(t.Path("start/game/pipe").c_str(), 0600), 0); },
-       {{"export", "game"}},
-       1,
+       Args({"export", "game"}), 1,
        [](const TempTree&, const CliRun& run) {
          EXPECT_NE(run.err.find("game/pipe"), std::string::npos) << run.err;
        }},
       {"-o - writes the catalogue to standard output",
        {},
-       {{"export", "game", "-o", "-"}},
+       Args({"export", "game", "-o", "-"}),
        0,
        [](const TempTree& t, const CliRun& run) {
          EXPECT_EQ(run.out, GameCatalogue(t));
@@ -153,26 +163,25 @@ TEST(HostileCli, EveryCaseHolds) {
        }},
       {"escape sequences in a name are shown escaped",
        [](const TempTree& t) { t.Write("start/game/\x1b[2J\r版本正确!", "x"); },
-       {{"verify", "game", "--unlisted"}},
-       0,
+       Args({"verify", "game", "--unlisted"}), 0,
        [](const TempTree&, const CliRun& run) {
          EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
          EXPECT_NE(run.out.find("多余文件 /\\033[2J\\r版本正确!\n"), std::string::npos) << run.out;
        }},
-      {"empty game directory", {}, {{"verify", ""}}, 2, {}},
-      {"empty catalogue directory", {}, {{"verify", "game", "--catalogues", ""}}, 2, {}},
-      {"empty log", {}, {{"diagnose", "--log", ""}}, 2, {}},
-      {"empty game directory to export", {}, {{"export", ""}}, 2, {}},
-      {"empty file name to checksum", {}, {{"crc", ""}}, 2, {}},
-      {"crc to a full device", {}, {{"crc", "1.0.3"}, "", "", "/dev/full"}, 2, {}},
+      {"empty game directory", {}, Args({"verify", ""}), 2, {}},
+      {"empty catalogue directory", {}, Args({"verify", "game", "--catalogues", ""}), 2, {}},
+      {"empty log", {}, Args({"diagnose", "--log", ""}), 2, {}},
+      {"empty game directory to export", {}, Args({"export", ""}), 2, {}},
+      {"empty file name to checksum", {}, Args({"crc", ""}), 2, {}},
+      {"crc to a full device", {}, Into("/dev/full", {"crc", "1.0.3"}), 2, {}},
       {"verify --json to a full device",
        {},
-       {{"verify", "--json", "game"}, "", "", "/dev/full"},
+       Into("/dev/full", {"verify", "--json", "game"}),
        2,
        {}},
       {"diagnose --json to a full device",
        {},
-       {{"diagnose", "--json", "game"}, "", "", "/dev/full"},
+       Into("/dev/full", {"diagnose", "--json", "game"}),
        2,
        [](const TempTree&, const CliRun& run) {
          EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;

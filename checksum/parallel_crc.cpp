@@ -1,0 +1,178 @@
+// The worker pool behind ChecksumFiles: files split into units (whole files, or ranges of large
+// ones), taken by the workers in order, and gathered back on the calling thread in file order.
+#include "checksum/parallel_crc.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "checksum/crc32_combine.h"
+
+namespace checksum {
+namespace {
+
+// A piece of work: one file whole, or one range of a large file (the last range reads to the
+// file's end, as a whole-file read does).
+struct Unit {
+  std::size_t file = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  bool last = true;
+};
+
+std::vector<Unit> SplitIntoUnits(const FileList& files, std::vector<std::size_t>* first_unit) {
+  std::vector<Unit> units;
+  first_unit->reserve(files.size() + 1);
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    first_unit->push_back(units.size());
+    if (!files[file]) continue;
+    const std::int64_t size = platform::PathSize(*files[file]);
+    if (size < 0 || static_cast<std::uint64_t>(size) < kSplitBytes) {
+      units.push_back(Unit{file, 0, 0, true});
+      continue;
+    }
+    for (std::uint64_t offset = 0; offset < static_cast<std::uint64_t>(size);
+         offset += kRangeBytes) {
+      units.push_back(Unit{file, offset, kRangeBytes, false});
+    }
+    units.back().last = true;
+  }
+  first_unit->push_back(units.size());
+  return units;
+}
+
+FileCrc CrcOfUnit(const platform::NativePath& path, const Unit& unit,
+                  const ByteProgress& progress) {
+  if (unit.offset == 0 && unit.last) return CrcOfFile(path, progress);
+  FileCrc result;
+  platform::File file = platform::OpenForReading(path, &result.error);
+  if (!file) {
+    result.status = FileCrcStatus::kCannotOpen;
+    return result;
+  }
+  result.error = file.Seek(static_cast<std::int64_t>(unit.offset));
+  if (result.error != 0) {
+    result.status = FileCrcStatus::kReadError;
+    return result;
+  }
+  return CrcOfStream(file, progress, unit.last ? UINT64_MAX : unit.length);
+}
+
+// The ranges of one file joined. Nothing when a range came back short of its length: the file
+// shrank while it was read, and only a read from its start can say what it holds now.
+std::optional<FileCrc> Join(const std::vector<Unit>& units, const std::vector<FileCrc>& results,
+                            std::size_t begin, std::size_t end) {
+  FileCrc joined;
+  for (std::size_t i = begin; i < end; ++i) {
+    const FileCrc& part = results[i];
+    if (part.status != FileCrcStatus::kOk) {
+      joined.status = i == begin || part.status != FileCrcStatus::kCannotOpen
+                          ? part.status
+                          : FileCrcStatus::kReadError;
+      joined.error = part.error;
+      return joined;
+    }
+    if (!units[i].last && part.size != units[i].length) return std::nullopt;
+    joined.crc = Crc32Combine(joined.crc, part.crc, part.size);
+    joined.size += part.size;
+  }
+  return joined;
+}
+
+class Pool {
+ public:
+  Pool(const FileList& files, unsigned workers)
+      : m_files(files),
+        m_units(SplitIntoUnits(files, &m_firstUnit)),
+        m_results(m_units.size()),
+        m_done(m_units.size(), false) {
+    const std::size_t threads = std::min<std::size_t>(workers, m_units.size());
+    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+  }
+  ~Pool() {
+    m_stop = true;
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  // Waits for every unit of file, passing on the bytes read meanwhile; the file's result.
+  FileCrc Result(std::size_t file, const ByteProgress& progress) {
+    const std::size_t begin = m_firstUnit[file];
+    const std::size_t end = m_firstUnit[file + 1];
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      while (!std::all_of(m_done.begin() + begin, m_done.begin() + end, [](bool d) { return d; })) {
+        m_changed.wait_for(lock, std::chrono::milliseconds(100));
+        lock.unlock();
+        PassOnBytes(progress);
+        lock.lock();
+      }
+    }
+    PassOnBytes(progress);
+    if (std::optional<FileCrc> joined = Join(m_units, m_results, begin, end)) return *joined;
+    return CrcOfFile(*m_files[file]);
+  }
+
+ private:
+  void Work() {
+    const ByteProgress count = [this](std::uint64_t bytes) { m_bytes += bytes; };
+    for (std::size_t i; !m_stop && (i = m_next++) < m_units.size();) {
+      FileCrc result = CrcOfUnit(*m_files[m_units[i].file], m_units[i], count);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results[i] = result;
+        m_done[i] = true;
+      }
+      m_changed.notify_all();
+    }
+  }
+
+  void PassOnBytes(const ByteProgress& progress) {
+    const std::uint64_t now = m_bytes.load();
+    if (progress && now > m_reported) progress(now - m_reported);
+    m_reported = now;
+  }
+
+  const FileList& m_files;
+  std::vector<std::size_t> m_firstUnit;
+  const std::vector<Unit> m_units;
+  std::vector<FileCrc> m_results;
+  std::vector<bool> m_done;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::atomic<std::size_t> m_next{0};
+  std::atomic<bool> m_stop{false};
+  std::atomic<std::uint64_t> m_bytes{0};
+  std::uint64_t m_reported = 0;  // calling thread only
+  std::vector<std::thread> m_threads;
+};
+
+}  // namespace
+
+unsigned DefaultWorkers() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::clamp(processors, 1u, 8u);
+}
+
+void ChecksumFiles(const FileList& files, unsigned workers, const ParallelCallbacks& callbacks) {
+  // The sequential path reads each file only when its turn comes; the pool starts at once.
+  std::optional<Pool> pool;
+  if (workers > 1) pool.emplace(files, std::min(workers, kMaxWorkers));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!files[i]) {
+      if (!callbacks.done(i, nullptr)) return;
+      continue;
+    }
+    if (callbacks.starting) callbacks.starting(i);
+    const FileCrc result =
+        pool ? pool->Result(i, callbacks.progress) : CrcOfFile(*files[i], callbacks.progress);
+    if (!callbacks.done(i, &result)) return;
+  }
+}
+
+}  // namespace checksum

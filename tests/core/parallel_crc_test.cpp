@@ -1,0 +1,145 @@
+// CRC-32 combination and the worker pool: every number of threads gives the results of one
+// thread reading each file whole, in the same order.
+#include "checksum/parallel_crc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef TAVRIN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+#include "checksum/crc32_combine.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using checksum::Crc32;
+using checksum::FileCrc;
+
+std::string RandomBytes(std::size_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(n, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// n bytes of a random block repeated, then a random tail: cheap to make in any size. The block's
+// length (a prime) is no divisor of the range size, so no two ranges of a file hold the same
+// bytes and a range taken for another changes the result.
+std::string LargeBytes(std::size_t n, std::uint32_t seed) {
+  const std::string block = RandomBytes(65521, seed);
+  std::string bytes;
+  bytes.reserve(n);
+  while (bytes.size() + block.size() <= n) bytes += block;
+  return bytes + RandomBytes(n - bytes.size(), seed + 1);
+}
+
+TEST(Crc32Combine, PiecesGiveTheWhole) {
+  EXPECT_EQ(checksum::Crc32Combine(checksum::Crc32Of("12345", 5), checksum::Crc32Of("6789", 4), 4),
+            0xCBF43926u);
+  EXPECT_EQ(checksum::Crc32Combine(0x12345678, 0, 0), 0x12345678u) << "nothing after A";
+  const std::string data = RandomBytes(100000, 3);
+  const Crc32 whole = checksum::Crc32Of(data.data(), data.size());
+  std::mt19937 random(4);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t split = random() % (data.size() + 1);
+    const Crc32 a = checksum::Crc32Of(data.data(), split);
+    const Crc32 b = checksum::Crc32Of(data.data() + split, data.size() - split);
+    ASSERT_EQ(checksum::Crc32Combine(a, b, data.size() - split), whole) << "split at " << split;
+#ifdef TAVRIN_HAVE_ZLIB
+    ASSERT_EQ(checksum::Crc32Combine(a, b, data.size() - split),
+              crc32_combine64(a, b, static_cast<z_off64_t>(data.size() - split)));
+#endif
+  }
+#ifdef TAVRIN_HAVE_ZLIB
+  for (std::uint64_t length : {std::uint64_t{1} << 32, (std::uint64_t{1} << 40) + 12345}) {
+    EXPECT_EQ(checksum::Crc32Combine(0xDEADBEEF, 0x01234567, length),
+              crc32_combine64(0xDEADBEEF, 0x01234567, static_cast<z_off64_t>(length)))
+        << "lengths beyond 4 GiB";
+  }
+#endif
+}
+
+struct Seen {
+  std::vector<std::size_t> starting;
+  std::vector<std::size_t> done;
+  std::vector<FileCrc> results;  // a default value for an empty slot
+  std::uint64_t bytes = 0;
+};
+
+Seen Checksum(const checksum::FileList& files, unsigned workers,
+              std::size_t stop_after = SIZE_MAX) {
+  Seen seen;
+  checksum::ParallelCallbacks callbacks;
+  callbacks.starting = [&](std::size_t i) { seen.starting.push_back(i); };
+  callbacks.progress = [&](std::uint64_t bytes) { seen.bytes += bytes; };
+  callbacks.done = [&](std::size_t i, const FileCrc* result) {
+    seen.done.push_back(i);
+    seen.results.push_back(result != nullptr ? *result : FileCrc());
+    return seen.done.size() < stop_after;
+  };
+  checksum::ChecksumFiles(files, workers, callbacks);
+  return seen;
+}
+
+bool Same(const FileCrc& a, const FileCrc& b) {
+  return a.status == b.status && a.crc == b.crc && a.size == b.size && a.error == b.error;
+}
+
+// Many small files, files around the split size, an empty one, slots without a file, a missing
+// file and a directory where a file should be.
+TEST(ChecksumFiles, EveryNumberOfWorkersGivesTheResultsOfOne) {
+  TempTree tree;
+  checksum::FileList files;
+  std::mt19937 random(5);
+  for (int i = 0; i < 120; ++i) {
+    files.push_back(tree.Write("small/" + std::to_string(i), RandomBytes(random() % 70000, i)));
+  }
+  for (std::uint64_t size : {checksum::kSplitBytes - 1, checksum::kSplitBytes,
+                             checksum::kSplitBytes + 3 * checksum::kRangeBytes + 37}) {
+    files.insert(files.begin() + 7 * files.size() / 13,
+                 tree.Write("large/" + std::to_string(size), LargeBytes(size, 9)));
+  }
+  files.insert(files.begin() + 3, tree.Write("empty", ""));
+  files.insert(files.begin() + 5, std::nullopt);
+  files.push_back(tree.Path("missing"));
+  files.push_back(tree.MakeDir("a-directory"));
+  files.push_back(std::nullopt);
+
+  const Seen one = Checksum(files, 1);
+  ASSERT_EQ(one.done.size(), files.size());
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(one.done[i], i);
+    if (!files[i]) continue;
+    EXPECT_TRUE(Same(one.results[i], checksum::CrcOfFile(*files[i]))) << i;
+    total += one.results[i].size;
+  }
+  EXPECT_EQ(one.bytes, total);
+  for (unsigned workers : {2u, 7u}) {
+    SCOPED_TRACE(workers);
+    const Seen many = Checksum(files, workers);
+    EXPECT_EQ(many.done, one.done);
+    EXPECT_EQ(many.starting, one.starting) << "the same files announced in the same order";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_TRUE(Same(many.results[i], one.results[i])) << i;
+    }
+    EXPECT_EQ(many.bytes, total);
+  }
+}
+
+TEST(ChecksumFiles, StoppingReportsNothingAfter) {
+  TempTree tree;
+  checksum::FileList files;
+  for (int i = 0; i < 50; ++i) files.push_back(tree.Write(std::to_string(i), RandomBytes(5000, i)));
+  for (unsigned workers : {1u, 4u}) {
+    const Seen seen = Checksum(files, workers, 3);
+    EXPECT_EQ(seen.done, (std::vector<std::size_t>{0, 1, 2})) << workers;
+  }
+}
+
+}  // namespace
