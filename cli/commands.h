@@ -9,3 +9,4 @@ void AddExportCommand(CLI::App* app, int* exit_status);
 void AddVerifyCommand(CLI::App* app, int* exit_status);
 void AddDiagnoseCommand(CLI::App* app, int* exit_status);
 void AddShowCommand(CLI::App* app, int* exit_status);
+void AddAnalyseCommand(CLI::App* app, int* exit_status);

@@ -23,6 +23,7 @@ int Run(int argc, char** argv) {
   AddVerifyCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
   AddShowCommand(&app, &exit_status);
+  AddAnalyseCommand(&app, &exit_status);
   try {
     // CLI11 takes the arguments last first, without the program name.
     std::vector<std::string> args = platform::CommandLineUtf8(argc, argv);

@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
+#include "cli/verify_report.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -35,59 +36,6 @@ class ProgressObserver : public verify::VerifyObserver {
   ProgressLine* m_progress;
 };
 
-void PrintJson(const verify::Verification& result) {
-  nlohmann::json out = {{"release", nullptr},
-                        {"files", result.report.files},
-                        {"bytes", result.report.bytes},
-                        {"ok", result.ok()},
-                        {"error", nullptr},
-                        {"missing", nlohmann::json::array()},
-                        {"differing", nlohmann::json::array()},
-                        {"unreadable", nlohmann::json::array()},
-                        {"unlisted", nlohmann::json::array()}};
-  if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
-  if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
-    out["error"] = texts::Utf8(error);
-  }
-  for (const verify::Problem& p : result.report.problems) {
-    const std::string path = platform::ToDisplay(p.path);
-    switch (p.kind) {
-      case verify::ProblemKind::kMissing:
-        out["missing"].push_back(path);
-        break;
-      case verify::ProblemKind::kDiffering:
-        out["differing"].push_back({{"path", path},
-                                    {"expected", texts::Hex(p.expected)},
-                                    {"actual", texts::Hex(p.actual)}});
-        break;
-      case verify::ProblemKind::kUnreadable:
-        out["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});
-        break;
-      case verify::ProblemKind::kUnlisted:
-        break;
-    }
-  }
-  for (const verify::Problem& p : result.unlisted) {
-    out["unlisted"].push_back(platform::ToDisplay(p.path));
-  }
-  std::printf("%s\n", out.dump(2).c_str());
-}
-
-void PrintText(const verify::Verification& result, double seconds) {
-  if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
-    std::fprintf(stderr, "%s\n", texts::Utf8(error).c_str());
-    return;
-  }
-  for (const verify::Problem& p : result.report.problems) {
-    std::printf("%s\n", texts::ProblemLine(p).c_str());
-  }
-  for (const verify::Problem& p : result.unlisted) {
-    std::printf("%s\n", texts::ProblemLine(p).c_str());
-  }
-  std::printf("%s\n", texts::VerifySummary(result, seconds).c_str());
-  if (result.ok()) std::printf("%s\n", texts::Utf8(texts::kVersionCorrect).c_str());
-}
-
 int RunVerify(const VerifyArgs& args) {
   ProgressLine progress;
   verify::Verification result;
@@ -103,9 +51,9 @@ int RunVerify(const VerifyArgs& args) {
   }
   progress.Finish();
   if (args.json) {
-    PrintJson(result);
+    std::printf("%s\n", VerificationJson(result).dump(2).c_str());
   } else {
-    PrintText(result, progress.Seconds());
+    PrintVerificationText(result, progress.Seconds(), stderr);
   }
   if (result.status != verify::VerifyStatus::kChecked) return 2;
   return result.ok() ? 0 : 1;

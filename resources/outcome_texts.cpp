@@ -56,6 +56,36 @@ const wchar_t* AdviceText(diagnose::Advice advice) {
   return kAdviceFallback;
 }
 
+const wchar_t* FindingText(diagnose::Finding finding) {
+  switch (finding) {
+    case diagnose::Finding::kXp:
+      return kAdviceXp;
+    case diagnose::Finding::kWin32:
+      return kAdvice32Bit;
+    case diagnose::Finding::kPatch:
+      return kAdvicePatch;
+    case diagnose::Finding::kVideo:
+      return kAdviceVideo;
+    case diagnose::Finding::kIntegratedGpu:
+      return kAdviceGraphics;
+    case diagnose::Finding::kOutOfMemory:
+      return kAdviceOutOfMemory;
+    case diagnose::Finding::kDeviceRemoved:
+      return kAdviceDeviceRemoved;
+    case diagnose::Finding::kMissingDataFolder:
+      return kAdviceMissingDataFolder;
+    case diagnose::Finding::kMissingPlugin:
+      return kAdviceMissingPlugin;
+    case diagnose::Finding::kMissingScript:
+      return kAdviceMissingScript;
+    case diagnose::Finding::kExceptionStorm:
+      return kAdviceExceptionStorm;
+    case diagnose::Finding::kCrash:
+      break;
+  }
+  return kAdviceCrash;
+}
+
 const wchar_t* VerifyStatusText(verify::VerifyStatus status) {
   switch (status) {
     case verify::VerifyStatus::kWrongDirectory:
@@ -278,6 +308,53 @@ std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
 
 std::string FailureLine(const std::string& reason) {
   return Fill(kCliFailure, {{"reason", reason}});
+}
+
+std::string AnalyseGpuLine(const diagnose::SystemFacts& facts) {
+  std::string vendor = kAnalyseUnknown;
+  if (facts.gpu_vendor) {
+    switch (*facts.gpu_vendor) {
+      case diagnose::GpuVendor::kIntel:
+        vendor = kAnalyseVendorIntel;
+        break;
+      case diagnose::GpuVendor::kNvidia:
+        vendor = kAnalyseVendorNvidia;
+        break;
+      case diagnose::GpuVendor::kAmd:
+        vendor = kAnalyseVendorAmd;
+        break;
+      case diagnose::GpuVendor::kOther:
+        vendor = kAnalyseVendorOther;
+        break;
+    }
+  }
+  const char* kind = !facts.integrated_gpu   ? kAnalyseUnknown
+                     : *facts.integrated_gpu ? kAnalyseIntegrated
+                                             : kAnalyseDiscrete;
+  // The log's own words: escaped, so that a log cannot drive the terminal.
+  return Fill(kAnalyseGpu, {{"gpu", Printable(facts.gpu.value_or(kAnalyseUnknown))},
+                            {"vendor", vendor},
+                            {"kind", kind}});
+}
+
+std::string AnalyseSystemLine(const diagnose::SystemFacts& facts) {
+  const std::string bits =
+      facts.bits ? Fill(kAnalyseBits, {{"bits", Number(static_cast<std::uint64_t>(*facts.bits))}})
+                 : std::string(kAnalyseUnknown);
+  return Fill(kAnalyseSystem, {{"os", Printable(facts.os.value_or(kAnalyseUnknown))},
+                               {"bits", bits},
+                               {"engine", Printable(facts.engine.value_or(kAnalyseUnknown))}});
+}
+
+std::string AnalyseFindingLine(const diagnose::FindingReport& finding) {
+  return Fill(kAnalyseFinding, {{"id", finding.rule->id},
+                                {"count", Number(finding.count)},
+                                {"line", Number(finding.line)},
+                                {"text", Utf8(FindingText(finding.rule->finding))}});
+}
+
+std::string AnalyseCrashLine(std::uint64_t line) {
+  return Fill(kAnalyseCrash, {{"line", Number(line)}});
 }
 
 std::string ProgressText(const Progress& progress) {

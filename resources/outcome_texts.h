@@ -11,6 +11,7 @@
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
+#include "diagnose/analysis.h"
 #include "diagnose/log_scanner.h"
 #include "platform/platform.h"
 #include "verify/installation.h"
@@ -21,6 +22,10 @@ namespace texts {
 
 // The advice for a hit of the crash-log rules.
 const wchar_t* AdviceText(diagnose::Advice advice);
+
+// The advice for a finding of the crash-log analysis: the classic advice where the finding is the
+// same (an integrated GPU gets the graphics advice).
+const wchar_t* FindingText(diagnose::Finding finding);
 
 // Why a verification could not check the installation; nullptr for kChecked.
 const wchar_t* VerifyStatusText(verify::VerifyStatus status);
@@ -93,6 +98,13 @@ std::string ErrorLine(const std::string& subject, platform::ErrorCode error);
 
 // A failure of the program itself.
 std::string FailureLine(const std::string& reason);
+
+// analyse's lines: the GPU, the system, one finding, the crash. What the log itself says (the GPU,
+// the system, the engine) is made Printable.
+std::string AnalyseGpuLine(const diagnose::SystemFacts& facts);
+std::string AnalyseSystemLine(const diagnose::SystemFacts& facts);
+std::string AnalyseFindingLine(const diagnose::FindingReport& finding);
+std::string AnalyseCrashLine(std::uint64_t line);
 
 // The progress line's figures; a total of 0 is unknown.
 struct Progress {

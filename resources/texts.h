@@ -75,6 +75,35 @@ inline constexpr const wchar_t* kAdviceFallback =
     L"请把游戏安装目录/Tavrin_Data/"
     L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
 
+// ---- crash-log analysis: advice for the findings the classic rules do not know ----------------
+inline constexpr const wchar_t* kAdviceOutOfMemory =
+    L"游戏运行时内存不足。请关闭其他占用内存的程序（浏览器、直播或录屏软件等），"
+    L"并降低游戏的画质与分辨率；请确认系统的虚拟内存（页面文件）由系统自动管理，"
+    L"且所在磁盘有足够的剩余空间。32位系统请升级为64位系统。";
+inline constexpr const wchar_t* kAdviceDeviceRemoved =
+    L"显卡驱动停止了响应，显卡设备被系统移除或重置。请到显卡厂商官网下载安装最新的显卡驱动；"
+    L"如果对显卡做过超频，请恢复默认频率；请检查显卡的温度与电源供电，并降低游戏画质后再试。";
+inline constexpr const wchar_t* kAdviceMissingDataFolder =
+    L"游戏没有从安装目录启动，找不到Tavrin_Data文件夹。请不要把Tavrin.exe单独复制或移动到其他位置，"
+    L"请在游戏安装目录中直接运行Tavrin.exe，或重新创建指向安装目录中Tavrin.exe的快捷方式。";
+inline constexpr const wchar_t* kAdviceMissingPlugin =
+    L"游戏的插件（DLL文件）无法加载，可能是文件缺失、被杀毒软件隔离，或缺少系统运行库。"
+    L"请使用本工具的版本校验功能检查游戏文件，把游戏目录加入杀毒软件的信任区，"
+    L"并安装最新的Visual C++运行库与DirectX运行库。";
+inline constexpr const wchar_t* kAdviceMissingScript =
+    L"游戏数据中有脚本引用丢失，游戏文件可能不完整或已损坏。请使用本工具的版本校验功能检查游戏文件"
+    L"，"
+    L"如有异常请重新下载安装游戏。";
+inline constexpr const wchar_t* kAdviceExceptionStorm =
+    L"游戏运行中反复出现程序错误，可能是游戏文件损坏、存档异常或装有不兼容的修改（MOD）。"
+    L"请使用本工具的版本校验功能检查游戏文件，并移除第三方修改后再试；如问题依旧，"
+    L"请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
+inline constexpr const wchar_t* kAdviceCrash =
+    L"游戏发生了崩溃，日志中没有找到明确的原因。请使用本工具的版本校验功能检查游戏文件，"
+    L"并更新显卡驱动后再试；如问题依旧，请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
+
 // ---- command line -----------------------------------------------------------------------
 // Problem lines of verify, one per problem; {kind} is one of the kinds above.
 inline constexpr const char* kLineMissing = "{kind} {path}";
@@ -106,6 +135,21 @@ inline constexpr const char* kCheckWarnBadLines[] = {
     "tavrin-doctor-cli: WARNING: {count} lines are improperly formatted"};
 inline constexpr const char* kCheckNoEntries =
     "tavrin-doctor-cli: {list}: no properly formatted checksum lines found";
+// analyse: the log (when several are given), the facts in two lines, one line per finding, the
+// crash line; {unknown} stands where the log did not say.
+inline constexpr const char* kAnalyseLog = "== {log}";
+inline constexpr const char* kAnalyseGpu = "显卡：{gpu}（{vendor}，{kind}）";
+inline constexpr const char* kAnalyseSystem = "系统：{os}，{bits}，引擎 {engine}";
+inline constexpr const char* kAnalyseFinding = "[{id}] {count} 行，首见第 {line} 行：{text}";
+inline constexpr const char* kAnalyseCrash = "崩溃：第 {line} 行";
+inline constexpr const char* kAnalyseUnknown = "未知";
+inline constexpr const char* kAnalyseIntegrated = "集成显卡";
+inline constexpr const char* kAnalyseDiscrete = "独立显卡";
+inline constexpr const char* kAnalyseBits = "{bits} 位";
+inline constexpr const char* kAnalyseVendorIntel = "Intel";
+inline constexpr const char* kAnalyseVendorNvidia = "NVIDIA";
+inline constexpr const char* kAnalyseVendorAmd = "AMD";
+inline constexpr const char* kAnalyseVendorOther = "其他";
 // Errors on standard error, named after the program.
 inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}";
 inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";

@@ -34,7 +34,7 @@ mkdir -p "$scratch/game dir" "$scratch/games"
 touch "$scratch/game.list"
 cd "$scratch"
 
-expect '--help --version crc diagnose export show verify' ''
+expect '--help --version analyse crc diagnose export show verify' ''
 expect 'show' sh
 expect '--help --json' show --
 expect '--catalogues --help --jobs --json --unlisted' verify --
@@ -45,7 +45,7 @@ expect 'game dir games' verify game --catalogues ga
 expect 'game.list' export game -o game.l
 
 # Every long option of each command's help is offered, and only those.
-for command in crc show export verify diagnose; do
+for command in crc show export verify diagnose analyse; do
   # The first word of each option line ("  -c,--check LIST  ..."), its long names.
   from_help=$("$cli" "$command" --help | grep -E '^ +-' | awk '{print $1}' | tr ',' '\n' |
     grep -- '^--' | sort -u | tr '\n' ' ' | sed 's/ $//')

@@ -1,0 +1,178 @@
+// analyse (GAME_DIR | --log FILE...) [--json] [--verify] [--catalogues DIR]: what a crash log says
+// happened, each finding once, with the machine's facts and, on request, the installation's state.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/verify_report.h"
+#include "diagnose/analysis.h"
+#include "platform/path_text.h"
+#include "resources/outcome_texts.h"
+#include "resources/texts.h"
+#include "verify/installation.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct AnalyseArgs {
+  std::string game_dir;
+  std::vector<std::string> logs;
+  bool json = false;
+  bool verify = false;
+  std::string catalogues = ".";
+  unsigned jobs = 1;
+};
+
+// A verification and how long it took, for the text report's summary.
+struct TimedVerification {
+  verify::Verification result;
+  double seconds = 0;
+};
+
+template <typename T>
+Json OrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json SystemJson(const diagnose::SystemFacts& facts) {
+  Json vendor = nullptr;
+  if (facts.gpu_vendor) vendor = diagnose::VendorId(*facts.gpu_vendor);
+  return {{"gpu", OrNull(facts.gpu)},
+          {"gpu_vendor", vendor},
+          {"integrated_gpu", OrNull(facts.integrated_gpu)},
+          {"os", OrNull(facts.os)},
+          {"engine", OrNull(facts.engine)},
+          {"bits", OrNull(facts.bits)}};
+}
+
+Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
+                const std::optional<TimedVerification>& verification) {
+  Json findings = Json::array();
+  for (const diagnose::FindingReport& finding : analysis.findings) {
+    findings.push_back({{"id", finding.rule->id},
+                        {"line", finding.line},
+                        {"count", finding.count},
+                        {"text", texts::Utf8(texts::FindingText(finding.rule->finding))}});
+  }
+  Json crash = nullptr;
+  if (analysis.crash_line) crash = {{"line", *analysis.crash_line}};
+  // verify --json's own object, key for key.
+  Json verify = nullptr;
+  if (verification) verify = Json::parse(VerificationJson(verification->result).dump());
+  return {{"log", log_name},         {"lines", analysis.lines},
+          {"bytes", analysis.bytes}, {"system", SystemJson(analysis.system)},
+          {"crash", crash},          {"findings", findings},
+          {"verify", verify}};
+}
+
+void PrintJson(const Json& report) {
+  // A path need not be valid UTF-8 on POSIX; JSON must be. One object per line.
+  std::printf("%s\n", report.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it) {
+  if (name_it) {
+    std::printf("%s\n",
+                texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}).c_str());
+  }
+  std::printf("%s\n", texts::AnalyseGpuLine(analysis.system).c_str());
+  std::printf("%s\n", texts::AnalyseSystemLine(analysis.system).c_str());
+  for (const diagnose::FindingReport& finding : analysis.findings) {
+    std::printf("%s\n", texts::AnalyseFindingLine(finding).c_str());
+  }
+  if (analysis.findings.empty()) std::printf("%s\n", texts::Utf8(texts::kAdviceFallback).c_str());
+  if (analysis.crash_line)
+    std::printf("%s\n", texts::AnalyseCrashLine(*analysis.crash_line).c_str());
+}
+
+void Complain(const std::string& log_name, platform::ErrorCode error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
+}
+
+TimedVerification VerifyGame(const AnalyseArgs& args) {
+  const auto start = std::chrono::steady_clock::now();
+  TimedVerification timed;
+  verify::VerifyOptions options;
+  options.workers = args.jobs;
+  timed.result = verify::VerifyInstallation(platform::FromUtf8(args.game_dir),
+                                            platform::FromUtf8(args.catalogues),
+                                            verify::StandardVersionTable(), options, nullptr);
+  timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return timed;
+}
+
+std::vector<platform::NativePath> LogPaths(const AnalyseArgs& args) {
+  std::vector<platform::NativePath> paths;
+  if (!args.game_dir.empty()) {
+    paths.push_back(diagnose::LogPath(platform::FromUtf8(args.game_dir)));
+  }
+  for (const std::string& log : args.logs) paths.push_back(platform::FromUtf8(log));
+  return paths;
+}
+
+// Each log once, in the order given; a log that cannot be read is named on standard error and
+// the others are still analysed.
+int RunAnalyse(const AnalyseArgs& args) {
+  std::optional<TimedVerification> verification;
+  if (args.verify) verification = VerifyGame(args);
+  const std::vector<platform::NativePath> paths = LogPaths(args);
+  int status = 0;
+  for (const platform::NativePath& path : paths) {
+    const std::string log_name = platform::ToDisplay(path);
+    const diagnose::AnalysisResult result = diagnose::AnalyseLog(path);
+    if (!result.opened) {
+      Complain(log_name, result.error);
+      status = 2;
+      continue;
+    }
+    if (args.json) {
+      PrintJson(ReportJson(log_name, result.analysis, verification));
+    } else {
+      PrintText(log_name, result.analysis, paths.size() > 1);
+    }
+    // A log read only in part is reported for what was read, and fails the run.
+    if (result.read_error) {
+      Complain(log_name, result.error);
+      status = 2;
+    }
+  }
+  if (verification && !args.json) {
+    PrintVerificationText(verification->result, verification->seconds, stdout);
+  }
+  return status;
+}
+
+}  // namespace
+
+void AddAnalyseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "analyse", "What a crash log says happened: the machine's facts and each finding once");
+  auto args = std::make_shared<AnalyseArgs>();
+  CLI::Option_group* source = command->add_option_group("log", "Where the logs are (one of)");
+  CLI::Option* game_dir =
+      source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)")
+          ->check(NonEmpty());
+  source->add_option("--log", args->logs, "A log file itself; may be given several times")
+      ->check(NonEmpty());
+  source->require_option(1);
+  command->add_flag("--json", args->json,
+                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
+                    "findings, verify");
+  command
+      ->add_flag("--verify", args->verify,
+                 "Also verify the installation in GAME_DIR, as verify does")
+      ->needs(game_dir);
+  command->add_option("--catalogues", args->catalogues, "Directory holding the release catalogues")
+      ->capture_default_str()
+      ->check(NonEmpty());
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
+}

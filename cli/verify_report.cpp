@@ -1,0 +1,60 @@
+// The JSON and text reports of a verification, shared by verify and analyse --verify.
+#include "cli/verify_report.h"
+
+#include "platform/path_text.h"
+#include "resources/outcome_texts.h"
+#include "resources/texts.h"
+
+nlohmann::json VerificationJson(const verify::Verification& result) {
+  nlohmann::json out = {{"release", nullptr},
+                        {"files", result.report.files},
+                        {"bytes", result.report.bytes},
+                        {"ok", result.ok()},
+                        {"error", nullptr},
+                        {"missing", nlohmann::json::array()},
+                        {"differing", nlohmann::json::array()},
+                        {"unreadable", nlohmann::json::array()},
+                        {"unlisted", nlohmann::json::array()}};
+  if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
+  if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
+    out["error"] = texts::Utf8(error);
+  }
+  for (const verify::Problem& p : result.report.problems) {
+    const std::string path = platform::ToDisplay(p.path);
+    switch (p.kind) {
+      case verify::ProblemKind::kMissing:
+        out["missing"].push_back(path);
+        break;
+      case verify::ProblemKind::kDiffering:
+        out["differing"].push_back({{"path", path},
+                                    {"expected", texts::Hex(p.expected)},
+                                    {"actual", texts::Hex(p.actual)}});
+        break;
+      case verify::ProblemKind::kUnreadable:
+        out["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});
+        break;
+      case verify::ProblemKind::kUnlisted:
+        break;
+    }
+  }
+  for (const verify::Problem& p : result.unlisted) {
+    out["unlisted"].push_back(platform::ToDisplay(p.path));
+  }
+  return out;
+}
+
+void PrintVerificationText(const verify::Verification& result, double seconds,
+                           std::FILE* status_stream) {
+  if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
+    std::fprintf(status_stream, "%s\n", texts::Utf8(error).c_str());
+    return;
+  }
+  for (const verify::Problem& p : result.report.problems) {
+    std::printf("%s\n", texts::ProblemLine(p).c_str());
+  }
+  for (const verify::Problem& p : result.unlisted) {
+    std::printf("%s\n", texts::ProblemLine(p).c_str());
+  }
+  std::printf("%s\n", texts::VerifySummary(result, seconds).c_str());
+  if (result.ok()) std::printf("%s\n", texts::Utf8(texts::kVersionCorrect).c_str());
+}
