@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows programs with MinGW-w64 and runs them under Wine.
 #
-#   scripts/build-windows.sh            core library, CLI and core tests; tests and CLI under Wine
-#   scripts/build-windows.sh --gui      also wxWidgets (cached), tavrin-doctor.exe, the release zip
-#                                       and screenshots of the program under Wine
+#   scripts/build-windows.sh            core library, CLI, tests, the GUI with wxWidgets (cached
+#                                       outside the clone); core tests, CLI and the window's tests
+#                                       under Wine (CI runs this)
+#   scripts/build-windows.sh --gui      also the release zip and screenshots of the program
+#   scripts/build-windows.sh --no-gui   only the core library, CLI and core tests
 #   scripts/build-windows.sh --install  only install the cross toolchain and Wine
 #   scripts/build-windows.sh --emulated-32  also run the 32-bit programs through qemu-i386 where the
 #                                       kernel cannot (slow; a check by hand, see run_emulated_32)
 #
 # Runs as root on Debian 12 (or with sudo); installs only what is missing. Everything it builds
-# goes below build-windows/<arch>/. Each stage's time is appended to build-windows/timings.txt.
+# goes below build-windows/<arch>/, but wxWidgets with zlib and libpng below the cache
+# (TAVRIN_CACHE_DIR, by default /var/cache/tavrin-doctor). Each stage's time is appended to
+# build-windows/timings.txt.
 #
 # 32-bit Wine needs a kernel that runs 32-bit Linux programs. Where it cannot (some virtual
 # machines leave IA-32 emulation out), the same sources are also built for 64-bit Windows and
@@ -31,7 +35,7 @@ use_arch() {
   CC_HOST="$HOST"-gcc-posix
   CXX_HOST="$HOST"-g++-posix
   PREFIX=$OUT/$ARCH/prefix  # GoogleTest and the header-only libraries
-  DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config
+  DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config (in the cache)
   BUILD=$OUT/$ARCH/build    # the CMake build of this project
   if [ "$ARCH" = i686 ]; then
     WINE=wine
@@ -41,7 +45,6 @@ use_arch() {
     export WINEPREFIX=$OUT/wine64 WINEARCH=win64
   fi
 }
-SOURCES=$OUT/src  # unpacked Debian source packages, shared by both targets
 
 # Whether this machine runs 32-bit Linux programs (32-bit Wine is one) natively. Through qemu-i386
 # registered with binfmt_misc they start too, but 32-bit Wine is then far too slow for the tests
@@ -106,6 +109,15 @@ install_gui_tools() {
 
 
 # ---- GUI library: zlib, libpng and wxWidgets from Debian's sources, static for MinGW -------------
+# Built once per target and kept outside the clone, below $CACHE/msw/<arch>-<key>: the key is a
+# digest of the source packages' versions, the compiler, the options and these build steps
+# themselves, so any change to one of them builds afresh. A build cut short leaves no stamp and
+# is built again. $OUT/<arch>/deps links to the one in use (CMakePresets.json names it).
+CACHE=${TAVRIN_CACHE_DIR:-/var/cache/tavrin-doctor}
+if ! mkdir -p "$CACHE" 2>/dev/null || [ ! -w "$CACHE" ]; then
+  CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/tavrin-doctor
+fi
+SOURCES=$CACHE/src  # unpacked Debian source packages, shared by both targets
 
 # apt-get source needs a deb-src entry for the suite the machine runs.
 enable_source_packages() {
@@ -114,6 +126,7 @@ enable_source_packages() {
   targets=$(apt-get indextargets --format '$(TARGET_OF)' 2>/dev/null || true)
   grep -qx deb-src <<<"$targets" && return 0
   local suite
+  # shellcheck source=/dev/null
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   as_root tee /etc/apt/sources.list.d/tavrin-deb-src.sources >/dev/null <<SOURCES
 Types: deb-src
@@ -139,7 +152,6 @@ fetch_source() {
 
 # Debian's zlib source has no Windows makefile; the library is its C files, so compile them.
 build_zlib() {
-  [ -f "$DEPS/lib/libz.a" ] && return 0
   local src objects=() file
   src=$(fetch_source zlib)
   rm -rf "$OUT/$ARCH/zlib-build" && mkdir -p "$OUT/$ARCH/zlib-build"
@@ -154,46 +166,96 @@ build_zlib() {
 }
 
 build_libpng() {
-  [ -f "$DEPS/lib/libpng16.a" ] && return 0
   local src
   src=$(fetch_source libpng1.6)
   rm -rf "$OUT/$ARCH/png-build" && mkdir -p "$OUT/$ARCH/png-build"
   (cd "$OUT/$ARCH/png-build" &&
     "$src/configure" --host="$HOST" --prefix="$DEPS" --disable-shared --enable-static \
       CC="$CC_HOST" CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >/dev/null &&
-    make -j "$JOBS" >/dev/null && make install >/dev/null)
+    make -j "$JOBS" >make.log 2>&1 && make install >install.log 2>&1)
 }
 
-# Only the parts the tool uses: base and core (with the PNG handler, the common dialogs, buttons,
-# static texts and the status bar). The optional libraries (net, xml, html, xrc, aui, ...) are
-# left out. wx's --disable-all-features would cut further, but its MSW sources do not build with
-# it (datetime.cpp needs wxRegKey, the file dialog needs radio buttons).
+# What the window and its tests use: the frame, buttons, static texts, the status bar, message
+# boxes, the native directory and file dialogs (the file dialog needs radio buttons, the dates
+# need wxRegKey), the PNG handler, the command line parser, translations and the test hooks.
+# Everything else is left out; what could change how the window looks or behaves (themes, OLE
+# for the Vista folder chooser, owner drawing, the display and font classes) stays as wx sets it.
+# Precompiled headers: every wx source begins with the same headers, so this halves the build.
+WX_OPTIONS=(
+  --disable-shared --enable-unicode --with-msw --enable-pch
+  --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat
+  --without-regex --without-liblzma --without-libcurl --without-opengl
+  --disable-xrc --disable-html --disable-htmlhelp --disable-richtext --disable-aui
+  --disable-propgrid --disable-ribbon --disable-stc --disable-webview --disable-mediactrl
+  --disable-sockets --disable-ipc --disable-protocols --disable-url --disable-fs_inet
+  --disable-webrequest --disable-svg --disable-postscript --disable-printarch --disable-docview
+  --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist --disable-help
+  --disable-mshtmlhelp --disable-debugreport --disable-tests --disable-graphics-d2d
+  --disable-arcstream --disable-zipstream --disable-tarstream --disable-fs_archive
+  --disable-secretstore --disable-fswatcher --disable-snglinst --disable-sound
+  --disable-joystick --disable-dialupman --disable-webviewie
+  --disable-webviewedge --disable-calendar --disable-datepick --disable-timepick
+  --disable-animatectrl --disable-actindicator --disable-addremovectrl --disable-bannerwindow
+  --disable-bmpcombobox --disable-collpane --disable-colourpicker --disable-commandlinkbutton
+  --disable-dirpicker --disable-editablebox --disable-filectrl --disable-filepicker
+  --disable-fontpicker --disable-hyperlink --disable-infobar --disable-notifmsg
+  --disable-odcombobox --disable-prefseditor --disable-rearrangectrl --disable-richtooltip
+  --disable-sash --disable-searchctrl --disable-splitter --disable-taskbaricon
+  --disable-taskbarbutton --disable-tipwindow --disable-treebook --disable-toolbook
+  --disable-listbook --disable-choicebook --disable-wizarddlg --disable-tipdlg --disable-splash
+  --disable-finddlg --disable-fontdlg --disable-coldlg --disable-numberdlg --disable-creddlg
+  --disable-aboutdlg --disable-uiactionsim --disable-arttango --disable-notebook --disable-toolbar
+  --disable-tbarnative --disable-spinbtn --disable-spinctrl --disable-slider --disable-gauge
+  --disable-combobox --disable-comboctrl --disable-choice --disable-listbox --disable-checklst
+  --disable-checkbox --disable-togglebtn --disable-radiobox --disable-statline --disable-bmpbutton
+  --disable-headerctrl --disable-miniframe --disable-progressdlg --disable-choicedlg
+  --disable-textdlg --disable-richmsgdlg --disable-busyinfo --disable-dragimage --disable-metafile
+  --disable-hotkey --disable-filehistory --disable-mimetype --disable-logwin --disable-variant
+  --disable-privatefonts --disable-splines
+)
+
 build_wx() {
-  [ -x "$DEPS/bin/wx-config" ] && return 0
   local src
   src=$(fetch_source wxwidgets3.2)
   rm -rf "$OUT/$ARCH/wx-build" && mkdir -p "$OUT/$ARCH/wx-build"
   (cd "$OUT/$ARCH/wx-build" &&
     "$src/configure" --host="$HOST" --build="$(gcc -dumpmachine)" --prefix="$DEPS" \
-      --disable-shared --enable-unicode --with-msw \
-      --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat \
-      --without-regex --without-liblzma --without-libcurl --without-opengl \
-      --disable-xrc --disable-html --disable-htmlhelp --disable-richtext \
-      --disable-aui --disable-propgrid --disable-ribbon --disable-stc --disable-webview \
-      --disable-mediactrl --disable-sockets --disable-protocols --disable-url --disable-fs_inet \
-      --disable-webrequest --disable-svg --disable-postscript --disable-printarch \
-      --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist --disable-help \
-      --disable-debugreport --disable-tests \
+      "${WX_OPTIONS[@]}" \
       CC="$CC_HOST" CXX="$CXX_HOST" CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
-    make -j "$JOBS" >make.log 2>&1 && make install >/dev/null)
+    make -j "$JOBS" >make.log 2>&1 && make install >/dev/null) ||
+    { tail -n 30 "$OUT/$ARCH/wx-build/make.log" >&2; return 1; }
+}
+
+# The digest naming this target's GUI library: what it is built from and how.
+gui_library_key() {
+  {
+    find "$SOURCES" -maxdepth 1 -name '*.dsc' -printf '%f\n' | sort
+    "$CXX_HOST" --version | head -n 1
+    echo "$ARCH"
+    declare -f build_zlib build_libpng build_wx
+    printf '%s\n' "${WX_OPTIONS[@]}"
+  } | sha256sum | cut -c 1-16
 }
 
 build_gui_library() {
-  export PATH=$DEPS/bin:$PATH
   enable_source_packages
+  fetch_source zlib >/dev/null
+  fetch_source libpng1.6 >/dev/null
+  fetch_source wxwidgets3.2 >/dev/null
+  DEPS=$CACHE/msw/$ARCH-$(gui_library_key)
+  export PATH=$DEPS/bin:$PATH
+  mkdir -p "$OUT/$ARCH" && ln -sfn "$DEPS" "$OUT/$ARCH/deps"
+  if [ -f "$DEPS/.complete" ]; then
+    echo "GUI library from the cache: $DEPS"
+    return 0
+  fi
+  # One build per target is kept: the ones of other keys are out of date.
+  find "$CACHE/msw" -maxdepth 1 -name "$ARCH-*" ! -path "$DEPS" -exec rm -rf {} +
+  rm -rf "$DEPS"
   build_zlib
   build_libpng
   build_wx
+  touch "$DEPS/.complete"
 }
 
 # ---- core library, CLI and core tests --------------------------------------------------------------
@@ -301,14 +363,46 @@ compare_cli() {
   echo "verify JSON and export catalogue ($(stat -c %s "$work/export-linux.dat") bytes) identical"
 }
 
+# On Windows a path may begin with "/" (the current drive's root), and options are "-x" and
+# "--name" only. Wine's drive Z: is the Linux root, so a tree's absolute Linux path is such a
+# path: verify must take it and give the Linux JSON; diagnose on a folder that is no game must
+# name the log it looked for as one Windows path (after compare_cli, whose trees it uses).
+check_cli_slash_paths() {
+  local work=$OUT/$ARCH/compare cli=$BUILD/tavrin-doctor-cli.exe status=0 log
+  cp -R "$ROOT/examples/sample-install" "$work/verify-slash"
+  (cd "$work" &&
+    "$WINE" "$cli" verify "$work/verify-slash" --catalogues "$work" -j 2 --json >verify-slash.json)
+  tr -d '\r' <"$work/verify-slash.json" | diff "$work/verify-linux.json" -
+  mkdir -p "$work/notgame"
+  (cd "$work" && "$WINE" "$cli" diagnose "$work/notgame" >/dev/null 2>diagnose-slash.err) ||
+    status=$?
+  log="${work//\//\\}\\notgame\\Tavrin_Data\\output_log.txt"
+  if [ "$status" != 2 ] || ! grep -qF "tavrin-doctor-cli: $log: " "$work/diagnose-slash.err"; then
+    echo "diagnose $work/notgame: exit $status, said:" >&2
+    cat "$work/diagnose-slash.err" >&2
+    return 1
+  fi
+  echo "verify /path gave the Linux JSON; diagnose /path named $log"
+}
+
 # ---- GUI program ---------------------------------------------------------------------------------
-# tavrin-doctor.exe against the cached wx, then a look at its resources (windres decompiles the
-# program's resource section): both icon groups and exactly one manifest must be there, and the
-# program must be a GUI-subsystem one needing no DLL beyond those that come with Windows.
+# tavrin-doctor.exe and the window's tests against the cached wx, then a look at the program's
+# resources (windres decompiles its resource section): both icon groups and exactly one manifest
+# must be there, and the program must be a GUI-subsystem one needing no DLL beyond those that
+# come with Windows.
 build_gui() {
   configure_project -DTAVRIN_BUILD_GUI=ON -DwxWidgets_CONFIG_EXECUTABLE="$DEPS/bin/wx-config"
-  ninja -C "$BUILD" -j "$JOBS" tavrin-doctor.exe
+  ninja -C "$BUILD" -j "$JOBS" tavrin-doctor.exe gui_tests.exe
   check_gui_resources "$BUILD/tavrin-doctor.exe"
+}
+
+# The window's tests (tests/gui) under Wine in Xvfb, with the fonts a Chinese Windows has, so that
+# the texts are measured as players see them.
+run_gui_tests() {
+  prepare_wine
+  link_chinese_font
+  (cd "$BUILD/tests" &&
+    xvfb-run -a -s "-screen 0 800x600x24" "$WINE" gui_tests.exe --gtest_brief=1 "$@")
 }
 
 check_gui_resources() {
@@ -333,17 +427,23 @@ check_gui_resources() {
 }
 
 # ---- a look at the running program ---------------------------------------------------------------
-# Starts tavrin-doctor.exe under Wine in Xvfb on a copy of the sample installation and saves the
-# screen twice below $OUT/screenshots: with the start-up notice, then with the main window after the
-# notice was answered. Waits on the windows themselves (bounded), never on the clock.
+# Starts tavrin-doctor.exe under Wine in Xvfb and saves below $OUT/screenshots, cropped to the
+# windows: the start-up notice, the main window, the answer of a verification and the message of
+# an export that cannot write its file. The start directory C:\Tavrin (short, for the status bar)
+# is a copy of the sample installation with its catalogue, so the directory dialog's answer, the
+# start directory, is a sound installation; a folder named checkfile.dat stands where the export
+# writes.
 screenshots() {
-  local program=$1 work=$OUT/$ARCH/gui-run
+  local program=$1 start
   prepare_wine
   link_chinese_font
-  rm -rf "$work" && mkdir -p "$work" "$OUT/screenshots"
-  cp "$ROOT/examples/catalogues/1.0.3" "$work/"
+  start=$WINEPREFIX/drive_c/Tavrin
+  rm -rf "$start" && mkdir -p "$OUT/screenshots"
+  cp -R "$ROOT/examples/sample-install" "$start"
+  cp "$ROOT/examples/catalogues/1.0.3" "$start/"
+  mkdir "$start/checkfile.dat"
   xvfb-run -a -s "-screen 0 640x480x24" bash "$ROOT/scripts/windows-screenshots.sh" \
-    "$WINE" "$program" "$work" "$OUT/screenshots/$ARCH"
+    "$WINE" "$program" "$start" "$OUT/screenshots/$ARCH"
 }
 
 # Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
@@ -352,6 +452,7 @@ screenshots() {
 # REGEDIT4 (ANSI) file spells as hex(7): the strings' bytes, each ended by a zero, then one more.
 link_chinese_font() {
   local value font
+  grep -q '"wqy-zenhei.ttc,WenQuanYi Zen Hei' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
   value=$(printf '%s\0\0' 'wqy-zenhei.ttc,WenQuanYi Zen Hei' | od -An -v -tx1 | tr -s ' \n' ',' |
     sed 's/^,//; s/,$//')
   {
@@ -418,16 +519,18 @@ run_emulated_32() {
 }
 
 main() {
-  local want_gui=0 only_install=0 emulated_32=0 arg
+  local want_gui=1 want_release=0 only_install=0 emulated_32=0 arg
   for arg in "$@"; do
     case $arg in
-      --gui) want_gui=1 ;;
+      --gui) want_release=1 ;;
+      --no-gui) want_gui=0 ;;
       --install) only_install=1 ;;
       --emulated-32) emulated_32=1 ;;
-      *) echo "usage: $0 [--gui] [--install] [--emulated-32]" >&2; return 2 ;;
+      *) echo "usage: $0 [--gui | --no-gui] [--install] [--emulated-32]" >&2; return 2 ;;
     esac
   done
   mkdir -p "$OUT"
+  echo "-- $(date -u '+%Y-%m-%d %H:%M') $*" >>"$OUT/timings.txt"
   stage "toolchain install" install_toolchain
   stage "wine install" install_wine
   [ "$want_gui" = 1 ] && stage "gui tools install" install_gui_tools
@@ -445,18 +548,24 @@ main() {
   stage "core tests under wine ($ARCH)" run_core_tests
   stage "linux reference cli" build_linux_cli
   stage "cli compared ($ARCH)" compare_cli
+  stage "cli with /paths ($ARCH)" check_cli_slash_paths
 
   if [ "$want_gui" = 1 ]; then
+    # The shipping program is always built; where it cannot run, the stand-in runs its tests.
     use_arch i686
     stage "gui library i686" build_gui_library
-    stage "gui build i686" build_gui
-    stage "release zip" package_windows
+    stage "gui+tests build i686" build_gui
     if [ "$run_arch" = x86_64 ]; then
       use_arch x86_64
       stage "gui library x86_64" build_gui_library
-      stage "gui build x86_64" build_gui
+      stage "gui+tests build x86_64" build_gui
     fi
+    stage "gui tests under wine ($ARCH)" run_gui_tests
+  fi
+  if [ "$want_release" = 1 ] && [ "$want_gui" = 1 ]; then
     stage "screenshots ($ARCH)" screenshots "$BUILD/tavrin-doctor.exe"
+    use_arch i686
+    stage "release zip" package_windows
   fi
   if [ "$emulated_32" = 1 ] && [ "$run_arch" = x86_64 ]; then run_emulated_32; fi
 }

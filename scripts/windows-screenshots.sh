@@ -1,37 +1,98 @@
 #!/usr/bin/env bash
 # Run inside an X server (xvfb-run) by build-windows.sh:
 #   windows-screenshots.sh WINE PROGRAM START_DIR SHOT_PREFIX
-# Starts the Windows GUI under Wine in START_DIR, saves SHOT_PREFIX-1-notice.png while the start-up
-# notice is up, answers it with Return, then saves SHOT_PREFIX-2-window.png with the main window.
+# Starts the Windows GUI under Wine in START_DIR, which holds a sound game installation, the
+# catalogue "1.0.3" and a folder named checkfile.dat, and saves, each cropped to the windows shown:
+#   SHOT_PREFIX-1-notice.png          the start-up notice
+#   SHOT_PREFIX-2-window.png          the main window once the notice was answered
+#   SHOT_PREFIX-3-verify-result.png   the window and the answer of "版本校验" on START_DIR
+#   SHOT_PREFIX-4-export-failure.png  the window and the box of "版本导出", which cannot write
+#                                     checkfile.dat where a folder has that name
+# Both commands' directory dialogs open on START_DIR and are answered with Return. Waits on the
+# windows themselves (bounded), never on the clock.
 set -euo pipefail
 wine=$1 program=$2 start_dir=$3 shots=$4
 export WINEDEBUG=-all
 # Slow machines (or 32-bit Wine under emulation) need minutes for the first window.
 DEADLINE_SECONDS=${TAVRIN_SCREENSHOT_DEADLINE:-600}
+program_pid=
 
-# wait_window TITLE: prints the id of the visible window named TITLE once it is there. xdotool's own
-# name search misses UTF-8 titles, so every visible window's name is compared.
+# visible_window TITLE: prints the id of a visible window named TITLE, if there is one. xdotool's
+# own name search misses UTF-8 titles, so every visible window's name is compared.
+visible_window() {
+  local title=$1 id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# wait_window TITLE: prints the id of the visible window named TITLE once it is there.
 wait_window() {
-  local title=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
+  local title=$1 end=$((SECONDS + DEADLINE_SECONDS))
   while [ $SECONDS -lt $end ]; do
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
+    visible_window "$title" && return 0
     sleep 0.5
   done
   echo "no window \"$title\" within $DEADLINE_SECONDS s" >&2
   return 1
 }
 
-# Without a window manager keys go to the window under the pointer.
-press_return_on() {
-  local id=$1 X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+# wait_gone TITLE: returns once no visible window is named TITLE.
+wait_gone() {
+  local title=$1 end=$((SECONDS + DEADLINE_SECONDS))
+  while [ $SECONDS -lt $end ]; do
+    visible_window "$title" >/dev/null || return 0
+    sleep 0.5
+  done
+  echo "window \"$title\" still there after $DEADLINE_SECONDS s" >&2
+  return 1
+}
+
+# geometry ID: sets X, Y, WIDTH and HEIGHT of the window.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+}
+
+# press_on ID KEY...: without a window manager keys go to the window under the pointer.
+press_on() {
+  geometry "$1"
+  shift
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  xdotool key Return
+  xdotool key "$@"
+}
+
+# shoot NAME ID...: the smallest rectangle holding the windows, with a margin, as a PNG.
+shoot() {
+  local file=$shots-$1.png left=100000 top=100000 right=0 bottom=0 id margin=8
+  shift
+  for id in "$@"; do
+    geometry "$id"
+    left=$((X < left ? X : left)) top=$((Y < top ? Y : top))
+    right=$((X + WIDTH > right ? X + WIDTH : right))
+    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+  done
+  left=$((left > margin ? left - margin : 0)) top=$((top > margin ? top - margin : 0))
+  import -window root -crop "$((right - left + margin))x$((bottom - top + margin))+$left+$top" \
+    +repage -strip "$file"
+  echo "saved $file"
+}
+
+# run_command MAIN NAME KEY...: the keys press a button of the main window; its directory dialog
+# is answered on the start directory, then the box that reports the result is saved as NAME.
+run_command() {
+  local main=$1 name=$2 picker box
+  shift 2
+  press_on "$main" "$@"
+  picker=$(wait_window "Testing directory picker")
+  press_on "$picker" Return
+  box=$(wait_window "Tips dialog")
+  shoot "$name" "$main" "$box"
+  press_on "$box" Return
+  wait_gone "Tips dialog"
 }
 
 cd "$start_dir"
@@ -48,8 +109,11 @@ stop_program() {
 trap stop_program EXIT
 
 notice=$(wait_window "Tips dialog")
-import -window root "$shots-1-notice.png"
-press_return_on "$notice"
-wait_window "岚羽诊断工具" >/dev/null
-import -window root "$shots-2-window.png"
-echo "screenshots: $shots-1-notice.png $shots-2-window.png"
+shoot 1-notice "$notice"
+press_on "$notice" Return
+wait_gone "Tips dialog"
+main=$(wait_window "岚羽诊断工具")
+shoot 2-window "$main"
+# The verification button has the focus first; the export button is the next one.
+run_command "$main" 3-verify-result space
+run_command "$main" 4-export-failure Tab space

@@ -55,7 +55,7 @@ TEST(DiagnoseGui, ShowsOneTipBoxPerHitOrTheFallbackOrTheWrongDirectoryText) {
     }
     // The diagnosis form of the game directory dialog: no resize border, on the start directory.
     EXPECT_EQ(dialog.message, "Testing directory picker");
-    EXPECT_EQ(dialog.default_path, wxString::FromUTF8(start.root()));
+    EXPECT_EQ(dialog.default_path, AsWorkingDirectory(start.root()));
     EXPECT_EQ(dialog.style, wxDEFAULT_DIALOG_STYLE | wxDD_DIR_MUST_EXIST);
     // The chosen directory serves this run only, and the status bar keeps its text.
     EXPECT_EQ(frame->GameDirectory(), "");

@@ -1,56 +1,26 @@
-// GUI test helpers.
+// GUI test helpers, the same on every toolkit; what differs is in <toolkit>/toolkit_dialogs.cpp.
 #include "gui/gui_support.h"
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <stdexcept>
 
-#ifdef __WXGTK__
-#include <dlfcn.h>
-#endif
+#include "app/wx_path.h"
+#include "gui/toolkit_dialogs.h"
 
 namespace {
 
-// wxDirDialog::GetPath returns the protected member m_path on GTK when the native dialog was
-// never shown; a derived class may name it.
+// wxDirDialog::GetPath returns the protected member m_path when the native dialog was never
+// shown; a derived class may name it.
 struct DirDialogPath : wxDirDialog {
   static wxString wxDirDialogBase::*Member() { return &DirDialogPath::m_path; }
 };
-
-// The folder the dialog opens on. GTK keeps it in the native chooser, not in GetPath().
-wxString DefaultPath(wxDirDialog* dialog) {
-#ifdef __WXGTK__
-  // GTK is loaded with wx; its development headers are not needed for these two calls.
-  using GetFolder = char* (*)(void* chooser);
-  using Free = void (*)(void* memory);
-  auto get_folder =
-      reinterpret_cast<GetFolder>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
-  auto free_memory = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
-  if (get_folder == nullptr || free_memory == nullptr) return "<unknown>";
-  // The chooser sets its folder asynchronously: let GTK run, in a bounded loop.
-  char* folder = nullptr;
-  for (int step = 0; step < 200 && folder == nullptr; ++step) {
-    folder = get_folder(dialog->GetHandle());
-    if (folder == nullptr) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(10);
-    }
-  }
-  if (folder == nullptr) return wxEmptyString;
-  wxString path = wxString::FromUTF8(folder);
-  free_memory(folder);
-  return path;
-#else
-  return dialog->GetPath();
-#endif
-}
 
 }  // namespace
 
 int AnswerDirDialog::OnInvoked(wxDirDialog* dialog) const {
   if (m_seen != nullptr) {
     m_seen->message = dialog->GetMessage();
-    m_seen->default_path = DefaultPath(dialog);
+    m_seen->default_path = OpeningFolder(dialog);
     m_seen->style = dialog->GetWindowStyleFlag();
   }
   if (m_chosen.empty()) return wxID_CANCEL;
@@ -65,22 +35,27 @@ int AnswerFileDialog::OnInvoked(wxFileDialog* dialog) const {
   m_seen->filename = dialog->GetFilename();
   m_seen->style = dialog->GetWindowStyleFlag();
   if (m_chosen.empty()) return wxID_CANCEL;
-  dialog->SetPath(m_chosen);
-  // The GTK chooser loads its folder asynchronously; the selection shows once it has.
-  for (int step = 0; step < 500 && dialog->GetPath().empty(); ++step) {
-    wxYield();
-    wxMilliSleep(10);
-  }
+  SelectFile(dialog, m_chosen);
   return wxID_OK;
 }
 
-FrameUnderTest::FrameUnderTest(const std::string& start_dir) {
-  char previous[4096];
-  if (getcwd(previous, sizeof previous) == nullptr || chdir(start_dir.c_str()) != 0) {
-    throw std::runtime_error("cannot enter " + start_dir);
-  }
+namespace fs = std::filesystem;
+
+// TestPath is the system's own path form, so it is a std::filesystem path without conversion.
+wxString AsWorkingDirectory(const TestPath& directory) {
+  return FromNative(fs::path(static_cast<const platform::NativePath&>(directory))
+                        .make_preferred()
+                        .native());
+}
+
+FrameUnderTest::FrameUnderTest(const TestPath& start_dir) {
+  std::error_code error;
+  const fs::path previous = fs::current_path(error);
+  if (!error) fs::current_path(fs::path(static_cast<const platform::NativePath&>(start_dir)), error);
+  if (error) throw std::runtime_error("cannot enter " + std::string(start_dir));
   wxTEST_DIALOG(m_frame = new MyFrame("test"), wxExpectModal<wxMessageDialog>(wxOK));
-  if (chdir(previous) != 0) throw std::runtime_error("cannot return to the working directory");
+  fs::current_path(previous, error);
+  if (error) throw std::runtime_error("cannot return to the working directory");
 }
 
 FrameUnderTest::~FrameUnderTest() { delete m_frame; }

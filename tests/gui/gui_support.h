@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/my_frame.h"
+#include "test_path.h"  // the system's own path form, per system
 
 struct SeenBox {
   wxString message;
@@ -85,11 +86,15 @@ class AnswerFileDialog : public wxExpectModalBase<wxFileDialog> {
   SeenFileDialog* m_seen;
 };
 
+// directory as the window holds it once the process has entered it: the system's own form of the
+// working directory ("\" separators on Windows, as GetCurrentDirectoryW reports it).
+wxString AsWorkingDirectory(const TestPath& directory);
+
 // Owns a MyFrame built in working directory start_dir (its start directory), with the start-up
 // notice answered; destroys it at the end of the test.
 class FrameUnderTest {
  public:
-  explicit FrameUnderTest(const std::string& start_dir);
+  explicit FrameUnderTest(const TestPath& start_dir);
   ~FrameUnderTest();
   MyFrame* operator->() const { return m_frame; }
   MyFrame* get() const { return m_frame; }

@@ -30,7 +30,7 @@ TEST(MainWindow, SizeBackgroundStatusBarAndStartDirectory) {
   ASSERT_NE(frame->GetStatusBar(), nullptr);
   EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 1);
   EXPECT_EQ(frame.StatusText(), "");
-  EXPECT_EQ(frame->StartDirectory(), wxString::FromUTF8(start.root()));
+  EXPECT_EQ(frame->StartDirectory(), AsWorkingDirectory(start.root()));
   EXPECT_EQ(frame->GameDirectory(), "");
   EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
   EXPECT_EQ(frame->GetWindowStyleFlag(), wxDEFAULT_FRAME_STYLE);
@@ -40,10 +40,10 @@ TEST(MainWindow, StartDirectoryIsTheWholeWorkingDirectoryHoweverLong) {
   TempTree start;
   std::string deep = "";
   for (int i = 0; i < 6; ++i) deep += (i ? "/" : "") + std::string(60, 'a' + i);  // > 260 chars
-  const std::string long_dir = start.MakeDir(deep);
+  const TestPath long_dir = start.MakeDir(deep);
   ASSERT_GT(long_dir.size(), 300u);
   FrameUnderTest frame(long_dir);
-  EXPECT_EQ(frame->StartDirectory(), wxString::FromUTF8(long_dir));
+  EXPECT_EQ(frame->StartDirectory(), AsWorkingDirectory(long_dir));
 }
 
 struct ControlCase {

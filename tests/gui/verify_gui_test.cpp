@@ -44,7 +44,7 @@ TEST_F(VerifyGui, CancelShowsNothingAndLeavesTheVerifyingStatus) {
   EXPECT_EQ(frame.StatusText(), wxString(texts::kVerifying));
   EXPECT_EQ(frame->GameDirectory(), "");
   EXPECT_EQ(seen.style, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-  EXPECT_EQ(seen.default_path, wxString(tree.Path("start")));
+  EXPECT_EQ(seen.default_path, AsWorkingDirectory(tree.Path("start")));
 }
 
 TEST_F(VerifyGui, AllMatchingShowsVersionCorrectOnceAndTheLastPath) {
@@ -98,7 +98,7 @@ TEST_F(VerifyGui, UnlistedFilesAreNeverOpened) {
   FrameUnderTest frame(tree.Path("start"));
   EXPECT_EQ(Run(frame, 1)[0].message, wxString(texts::kVersionCorrect));
   EXPECT_FALSE(opened.empty());
-  for (const auto& path : opened) EXPECT_EQ(path.find("stray"), std::string::npos) << path;
+  for (const auto& path : opened) EXPECT_EQ(path.find(TAVRIN_NATIVE("stray")), platform::NativePath::npos) << path;
 }
 
 TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
@@ -115,7 +115,7 @@ TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
   Catalogue({});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::remove(tree.Path("game/Launcher.tav").c_str());
+    tree.Remove("game/Launcher.tav");
     if (c.marker != nullptr) tree.Write("game/Launcher.tav", c.marker);
     FrameUnderTest frame(tree.Path("start"));
     const std::vector<SeenBox> boxes = Run(frame, c.message != nullptr ? 1 : 0);
