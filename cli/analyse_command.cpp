@@ -126,7 +126,7 @@ int RunAnalyse(const AnalyseArgs& args) {
   const std::vector<platform::NativePath> paths = LogPaths(args);
   int status = 0;
   for (const platform::NativePath& path : paths) {
-    const std::string log_name = platform::ToDisplay(path);
+    const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
     const diagnose::AnalysisResult result = diagnose::AnalyseLog(path);
     if (!result.opened) {
       Complain(log_name, result.error);
@@ -134,7 +134,7 @@ int RunAnalyse(const AnalyseArgs& args) {
       continue;
     }
     if (args.json) {
-      PrintJson(ReportJson(log_name, result.analysis, verification));
+      PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification));
     } else {
       PrintText(log_name, result.analysis, paths.size() > 1);
     }

@@ -60,7 +60,7 @@ int RunDiagnose(const DiagnoseArgs& args) {
   const platform::NativePath log_path = args.log.empty()
                                             ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
                                             : platform::FromUtf8(args.log);
-  const std::string log_name = platform::ToDisplay(log_path);
+  const std::string log_name = platform::ToUserPath(log_path);  // for messages
   platform::ErrorCode error = 0;
   platform::File log = platform::OpenShared(log_path, &error);
   if (!log) {
@@ -68,7 +68,8 @@ int RunDiagnose(const DiagnoseArgs& args) {
     Complain(log_name, error);
     return 2;
   }
-  const diagnose::ScanResult result = args.json ? ScanToJson(log, log_name) : ScanToText(log);
+  const diagnose::ScanResult result =
+      args.json ? ScanToJson(log, platform::ToDisplay(log_path)) : ScanToText(log);
   // A log read only in part is no clean bill of health: no fallback, and a failure status.
   if (result.read_error) {
     Complain(log_name, result.error);

@@ -18,7 +18,7 @@ class CliWalkObserver : public catalogue::WalkObserver {
  public:
   explicit CliWalkObserver(platform::NativePath root) : m_root(std::move(root)) {}
   void OnFile(const platform::NativePath& full_path) override {
-    progress.File(platform::ToDisplay(full_path));
+    progress.File(platform::ToUserPath(full_path));
   }
   void OnBytes(std::uint64_t bytes) override { progress.Bytes(bytes); }
   void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
@@ -29,7 +29,7 @@ class CliWalkObserver : public catalogue::WalkObserver {
       return;
     }
     std::fprintf(stderr, "%s\n",
-                 texts::SkipLine(platform::ToDisplay(full_path), reason, error).c_str());
+                 texts::SkipLine(platform::ToUserPath(full_path), reason, error).c_str());
     ++skipped;
   }
   ProgressLine progress;

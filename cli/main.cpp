@@ -17,6 +17,9 @@ int Run(int argc, char** argv) {
                "tavrin-doctor-cli"};
   app.set_version_flag("--version", std::string("tavrin-doctor-cli ") + TAVRIN_VERSION);
   app.require_subcommand(1);
+  // On Windows a path may begin with "/" (the current drive's root): options are "-x" and
+  // "--name" everywhere. The commands take this setting over when they are added.
+  app.allow_windows_style_options(false);
   int exit_status = 0;
   AddCrcCommand(&app, &exit_status);
   AddExportCommand(&app, &exit_status);

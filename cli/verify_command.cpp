@@ -28,7 +28,7 @@ class ProgressObserver : public verify::VerifyObserver {
     m_progress->SetTotals(files, bytes);
   }
   void OnEntry(const platform::NativePath& full_path) override {
-    m_progress->File(platform::ToDisplay(full_path));
+    m_progress->File(platform::ToUserPath(full_path));
   }
   void OnBytes(std::uint64_t bytes) override { m_progress->Bytes(bytes); }
 

@@ -19,6 +19,13 @@ std::optional<NativePath> FromUtf16(const std::u16string& text);
 std::string ToDisplay(const NativePath& path);
 std::string ToDisplay(const std::u16string& text);
 
+// A full path for people reading a message or a progress line: UTF-8 as ToDisplay gives it, and
+// on Windows with every "/" turned into "\", so that a path formed by appending "/name" to the
+// directory a user gave reads as one Windows path. Elsewhere the same as ToDisplay. Not for what
+// is written and read back (catalogue keys, JSON, the window's texts): those keep the path as
+// it was formed.
+std::string ToUserPath(const NativePath& path);
+
 // A path typed as UTF-8 (command line, tests) in native form.
 NativePath FromUtf8(const std::string& text);
 

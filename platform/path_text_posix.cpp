@@ -21,6 +21,9 @@ std::optional<NativePath> FromUtf16(const std::u16string& text) {
 
 std::string ToDisplay(const NativePath& path) { return utf8::replace_invalid(path); }
 
+// "/" is the one separator here, so the display form already reads as one path.
+std::string ToUserPath(const NativePath& path) { return ToDisplay(path); }
+
 NativePath FromUtf8(const std::string& text) { return text; }
 
 NativePath FromLatin1(const std::string& bytes) {

@@ -16,6 +16,15 @@ std::string ToDisplay(const NativePath& path) {
   return ToDisplay(std::u16string(path.begin(), path.end()));
 }
 
+// Windows takes both separators, but people read and paste its own.
+std::string ToUserPath(const NativePath& path) {
+  NativePath windows = path;
+  for (wchar_t& unit : windows) {
+    if (unit == L'/') unit = L'\\';
+  }
+  return ToDisplay(windows);
+}
+
 NativePath FromUtf8(const std::string& text) {
   std::string valid = utf8::replace_invalid(text);
   std::u16string wide = utf8::utf8to16(valid);

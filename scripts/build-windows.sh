@@ -301,6 +301,28 @@ compare_cli() {
   echo "verify JSON and export catalogue ($(stat -c %s "$work/export-linux.dat") bytes) identical"
 }
 
+# On Windows a path may begin with "/" (the current drive's root), and options are "-x" and
+# "--name" only. Wine's drive Z: is the Linux root, so a tree's absolute Linux path is such a
+# path: verify must take it and give the Linux JSON; diagnose on a folder that is no game must
+# name the log it looked for as one Windows path (after compare_cli, whose trees it uses).
+check_cli_slash_paths() {
+  local work=$OUT/$ARCH/compare cli=$BUILD/tavrin-doctor-cli.exe status=0 log
+  cp -R "$ROOT/examples/sample-install" "$work/verify-slash"
+  (cd "$work" &&
+    "$WINE" "$cli" verify "$work/verify-slash" --catalogues "$work" -j 2 --json >verify-slash.json)
+  tr -d '\r' <"$work/verify-slash.json" | diff "$work/verify-linux.json" -
+  mkdir -p "$work/notgame"
+  (cd "$work" && "$WINE" "$cli" diagnose "$work/notgame" >/dev/null 2>diagnose-slash.err) ||
+    status=$?
+  log="${work//\//\\}\\notgame\\Tavrin_Data\\output_log.txt"
+  if [ "$status" != 2 ] || ! grep -qF "tavrin-doctor-cli: $log: " "$work/diagnose-slash.err"; then
+    echo "diagnose $work/notgame: exit $status, said:" >&2
+    cat "$work/diagnose-slash.err" >&2
+    return 1
+  fi
+  echo "verify /path gave the Linux JSON; diagnose /path named $log"
+}
+
 # ---- GUI program ---------------------------------------------------------------------------------
 # tavrin-doctor.exe against the cached wx, then a look at its resources (windres decompiles the
 # program's resource section): both icon groups and exactly one manifest must be there, and the
@@ -445,6 +467,7 @@ main() {
   stage "core tests under wine ($ARCH)" run_core_tests
   stage "linux reference cli" build_linux_cli
   stage "cli compared ($ARCH)" compare_cli
+  stage "cli with /paths ($ARCH)" check_cli_slash_paths
 
   if [ "$want_gui" = 1 ]; then
     use_arch i686
