@@ -68,7 +68,8 @@ int RunDiagnose(const DiagnoseArgs& args) {
     Complain(log_name, error);
     return 2;
   }
-  const diagnose::ScanResult result = args.json ? ScanToJson(log, platform::ToDisplay(log_path)) : ScanToText(log);
+  const diagnose::ScanResult result =
+      args.json ? ScanToJson(log, platform::ToDisplay(log_path)) : ScanToText(log);
   // A log read only in part is no clean bill of health: no fallback, and a failure status.
   if (result.read_error) {
     Complain(log_name, result.error);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -187,8 +188,11 @@ TEST(HostileCli, EveryCaseHolds) {
          EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
        }},
   };
+  // A checker such as valgrind writes files of its own, so a file-size limit would end it.
+  const bool checked = std::getenv("TAVRIN_CLI_WRAPPER") != nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (checked && !c.call.before.empty()) continue;
     TempTree tree;
     PrepareStart(tree);
     if (c.prepare) c.prepare(tree);

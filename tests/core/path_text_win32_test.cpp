@@ -16,7 +16,8 @@ TEST(Win32UserPath, EverySlashBecomesABackslashAndTheRestStays) {
       {L"Z:\\games\\tavrin\\notgame/Tavrin_Data/output_log.txt",
        "Z:\\games\\tavrin\\notgame\\Tavrin_Data\\output_log.txt"},
       {L"/Games/Tavrin", "\\Games\\Tavrin"},  // the current drive's root
-      {L"\\\\server\\share/\u4E2D\u6587/a.txt", "\\\\server\\share\\\xE4\xB8\xAD\xE6\x96\x87\\a.txt"},
+      {L"\\\\server\\share/\u4E2D\u6587/a.txt",
+       "\\\\server\\share\\\xE4\xB8\xAD\xE6\x96\x87\\a.txt"},
       {L"game\\a.txt", "game\\a.txt"},
       {L"bad\xD800/x", "bad\xEF\xBF\xBD\\x"},  // an unpaired surrogate shows as U+FFFD
       {L"", ""},

@@ -15,6 +15,7 @@
 #include "checksum/file_crc.h"
 #include "diagnose/log_scanner.h"
 #include "support/run_cli.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
 #include "verify/verify.h"
 
@@ -165,11 +166,13 @@ TEST(Scale, DiagnoseJsonOfALogFullOfHitsKeepsMemoryBounded) {
   CliCall call;
   call.args = {"diagnose", "--json", "--log", path};
   call.stdout_path = "/dev/null";
+  const std::string peak_path = dir.Path("peak-kib");
+  call.launcher = ShellQuote(TAVRIN_PEAK_RSS_PATH) + " " + ShellQuote(peak_path);
   const CliRun run = RunCli(call);
   EXPECT_EQ(run.status, 0) << run.err;
-  rusage children{};
-  getrusage(RUSAGE_CHILDREN, &children);
-  EXPECT_LT(children.ru_maxrss / 1024, 64) << "peak MiB of the command";
+  const long peak_kib = std::stol("0" + ReadWholeFile(peak_path));
+  EXPECT_GT(peak_kib, 0) << "the launcher measured the command";
+  EXPECT_LT(peak_kib / 1024, 64) << "peak MiB of the command";
 }
 
 }  // namespace
