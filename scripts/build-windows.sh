@@ -175,43 +175,21 @@ build_libpng() {
     make -j "$JOBS" >make.log 2>&1 && make install >install.log 2>&1)
 }
 
-# What the window and its tests use: the frame, buttons, static texts, the status bar, message
-# boxes, the native directory and file dialogs (the file dialog needs radio buttons, the dates
-# need wxRegKey), the PNG handler, the command line parser, translations and the test hooks.
-# Everything else is left out; what could change how the window looks or behaves (themes, OLE
-# for the Vista folder chooser, owner drawing, the display and font classes) stays as wx sets it.
-# Precompiled headers: every wx source begins with the same headers, so this halves the build.
+# Only the parts the tool uses: base and core (with the PNG handler, the common dialogs, buttons,
+# static texts and the status bar). The optional libraries (net, xml, html, xrc, aui, ...) are
+# left out. wx's --disable-all-features would cut further, but its MSW sources do not build with
+# it (datetime.cpp needs wxRegKey, the file dialog needs radio buttons, the directory dialog's
+# filter needs wxChoice). Precompiled headers: every wx source begins with the same headers.
 WX_OPTIONS=(
   --disable-shared --enable-unicode --with-msw --enable-pch
   --with-libpng=sys --with-zlib=sys --without-libjpeg --without-libtiff --without-expat
   --without-regex --without-liblzma --without-libcurl --without-opengl
-  --disable-xrc --disable-html --disable-htmlhelp --disable-richtext --disable-aui
-  --disable-propgrid --disable-ribbon --disable-stc --disable-webview --disable-mediactrl
-  --disable-sockets --disable-ipc --disable-protocols --disable-url --disable-fs_inet
-  --disable-webrequest --disable-svg --disable-postscript --disable-printarch --disable-docview
-  --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist --disable-help
-  --disable-mshtmlhelp --disable-debugreport --disable-tests --disable-graphics-d2d
-  --disable-arcstream --disable-zipstream --disable-tarstream --disable-fs_archive
-  --disable-secretstore --disable-fswatcher --disable-snglinst --disable-sound
-  --disable-joystick --disable-dialupman --disable-webviewie
-  --disable-webviewedge --disable-calendar --disable-datepick --disable-timepick
-  --disable-animatectrl --disable-actindicator --disable-addremovectrl --disable-bannerwindow
-  --disable-bmpcombobox --disable-collpane --disable-colourpicker --disable-commandlinkbutton
-  --disable-dirpicker --disable-editablebox --disable-filectrl --disable-filepicker
-  --disable-fontpicker --disable-hyperlink --disable-infobar --disable-notifmsg
-  --disable-odcombobox --disable-prefseditor --disable-rearrangectrl --disable-richtooltip
-  --disable-sash --disable-searchctrl --disable-splitter --disable-taskbaricon
-  --disable-taskbarbutton --disable-tipwindow --disable-treebook --disable-toolbook
-  --disable-listbook --disable-choicebook --disable-wizarddlg --disable-tipdlg --disable-splash
-  --disable-finddlg --disable-fontdlg --disable-coldlg --disable-numberdlg --disable-creddlg
-  --disable-aboutdlg --disable-uiactionsim --disable-arttango --disable-notebook --disable-toolbar
-  --disable-tbarnative --disable-spinbtn --disable-spinctrl --disable-slider --disable-gauge
-  --disable-combobox --disable-comboctrl --disable-choice --disable-listbox --disable-checklst
-  --disable-checkbox --disable-togglebtn --disable-radiobox --disable-statline --disable-bmpbutton
-  --disable-headerctrl --disable-miniframe --disable-progressdlg --disable-choicedlg
-  --disable-textdlg --disable-richmsgdlg --disable-busyinfo --disable-dragimage --disable-metafile
-  --disable-hotkey --disable-filehistory --disable-mimetype --disable-logwin --disable-variant
-  --disable-privatefonts --disable-splines
+  --disable-xrc --disable-html --disable-htmlhelp --disable-richtext
+  --disable-aui --disable-propgrid --disable-ribbon --disable-stc --disable-webview
+  --disable-mediactrl --disable-sockets --disable-protocols --disable-url --disable-fs_inet
+  --disable-webrequest --disable-svg --disable-postscript --disable-printarch
+  --disable-docview --disable-mdi --disable-grid --disable-dataviewctrl --disable-treelist
+  --disable-help --disable-debugreport --disable-tests
 )
 
 build_wx() {
@@ -442,7 +420,7 @@ screenshots() {
   cp -R "$ROOT/examples/sample-install" "$start"
   cp "$ROOT/examples/catalogues/1.0.3" "$start/"
   mkdir "$start/checkfile.dat"
-  xvfb-run -a -s "-screen 0 640x480x24" bash "$ROOT/scripts/windows-screenshots.sh" \
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$ROOT/scripts/windows-screenshots.sh" \
     "$WINE" "$program" "$start" "$OUT/screenshots/$ARCH"
 }
 

@@ -12,6 +12,7 @@
 # windows themselves (bounded), never on the clock.
 set -euo pipefail
 wine=$1 program=$2 start_dir=$3 shots=$4
+start_windows=${TAVRIN_START_WINDOWS:-C:\\Tavrin}  # start_dir as the program sees it
 export WINEDEBUG=-all
 # Slow machines (or 32-bit Wine under emulation) need minutes for the first window.
 DEADLINE_SECONDS=${TAVRIN_SCREENSHOT_DEADLINE:-600}
@@ -38,6 +39,20 @@ wait_window() {
     sleep 0.5
   done
   echo "no window \"$title\" within $DEADLINE_SECONDS s" >&2
+  return 1
+}
+
+# wait_other_window ID: prints the id of a visible, named window other than ID once there is one.
+# The folder chooser's title is the toolkit's ("Select Folder" under Wine), not the message.
+wait_other_window() {
+  local main=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
+  while [ $SECONDS -lt $end ]; do
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      [ "$id" != "$main" ] && echo "$id" && return 0
+    done
+    sleep 0.5
+  done
+  echo "no window beside the main one within $DEADLINE_SECONDS s" >&2
   return 1
 }
 
@@ -81,15 +96,21 @@ shoot() {
   echo "saved $file"
 }
 
-# run_command MAIN NAME KEY...: the keys press a button of the main window; its directory dialog
-# is answered on the start directory, then the box that reports the result is saved as NAME.
+# run_command MAIN NAME X Y: clicks the main window's button at X, Y (its client area begins at
+# the window's origin here: no window manager draws a frame); its directory dialog is answered on
+# the start directory, then the box that reports the result is saved as NAME.
 run_command() {
   local main=$1 name=$2 picker box
-  shift 2
-  press_on "$main" "$@"
-  picker=$(wait_window "Testing directory picker")
-  press_on "$picker" Return
-  box=$(wait_window "Tips dialog")
+  geometry "$main"
+  xdotool mousemove $((X + $3)) $((Y + $4)) click 1
+  picker=$(wait_other_window "$main")
+  # Wine's folder chooser takes no folder with an empty name field: the start directory is typed
+  # into the field (at the dialog's foot), then its "Open" button (lower right) is pressed.
+  geometry "$picker"
+  xdotool mousemove $((X + WIDTH - 207)) $((Y + HEIGHT - 45)) click 1
+  xdotool type --delay 20 "$start_windows"
+  xdotool mousemove $((X + WIDTH - 99)) $((Y + HEIGHT - 17)) click 1
+  box=$(wait_window "Tips dialog") || { import -window root "$shots-stuck.png"; return 1; }
   shoot "$name" "$main" "$box"
   press_on "$box" Return
   wait_gone "Tips dialog"
@@ -114,6 +135,6 @@ press_on "$notice" Return
 wait_gone "Tips dialog"
 main=$(wait_window "岚羽诊断工具")
 shoot 2-window "$main"
-# The verification button has the focus first; the export button is the next one.
-run_command "$main" 3-verify-result space
-run_command "$main" 4-export-failure Tab space
+# The buttons' centres: verification 200 x 30 at (0, 130), export 10 x 10 at (0, 170).
+run_command "$main" 3-verify-result 100 145
+run_command "$main" 4-export-failure 5 175

@@ -8,6 +8,7 @@
 
 #include "checksum/file_crc.h"
 #include "gui/gui_support.h"
+#include "gui/toolkit_dialogs.h"
 #include "platform/path_text.h"
 #include "resources/texts.h"
 #include "support/temp_tree.h"
@@ -57,7 +58,7 @@ TEST(ComputeCrcGui, CancelShowsNothingAndTheDialogIsBuiltAsAsked) {
   // Built as the command asks: every file listed, a typed name need not exist, no default.
   EXPECT_EQ(dialog.message, "Open a file");
   EXPECT_EQ(dialog.wildcard, "PNG files (*.*)|*.*");
-  EXPECT_EQ(dialog.style, 0);
+  EXPECT_EQ(dialog.style, FileDialogStyle(0));
   EXPECT_EQ(dialog.filename, "");
   EXPECT_EQ(dialog.directory, "");
   EXPECT_EQ(frame->GameDirectory(), "");

@@ -10,3 +10,6 @@ wxString OpeningFolder(wxDirDialog* dialog);
 
 // Selects path in the file dialog, not shown, as a user would; GetPath() then returns it.
 void SelectFile(wxFileDialog* dialog, const wxString& path);
+
+// The style a file dialog reports when the command asked for asked.
+long FileDialogStyle(long asked);

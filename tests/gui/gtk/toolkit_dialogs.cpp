@@ -38,3 +38,7 @@ void SelectFile(wxFileDialog* dialog, const wxString& path) {
     wxMilliSleep(10);
   }
 }
+
+// wxGTK's dialog sets its window style once more from the style asked for, after the common code
+// added wxFD_OPEN to it.
+long FileDialogStyle(long asked) { return asked; }

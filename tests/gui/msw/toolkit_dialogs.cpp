@@ -8,3 +8,8 @@ wxString OpeningFolder(wxDirDialog* dialog) { return dialog->GetPath(); }
 
 // The path comes back exactly as chosen; a typed name need not exist.
 void SelectFile(wxFileDialog* dialog, const wxString& path) { dialog->SetPath(path); }
+
+// wx's common code marks a dialog asked for neither opening nor saving as an open dialog.
+long FileDialogStyle(long asked) {
+  return (asked & (wxFD_OPEN | wxFD_SAVE)) != 0 ? asked : asked | wxFD_OPEN;
+}
