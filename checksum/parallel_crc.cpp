@@ -83,6 +83,9 @@ std::optional<FileCrc> Join(const std::vector<Unit>& units, const std::vector<Fi
   return joined;
 }
 
+// How many units past the one needed the calling thread lets finish before it is woken.
+constexpr std::size_t kLookaheadUnits = 64;
+
 class Pool {
  public:
   Pool(const FileList& files, unsigned workers)
@@ -106,11 +109,19 @@ class Pool {
     const std::size_t end = m_firstUnit[file + 1];
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      while (!std::all_of(m_done.begin() + begin, m_done.begin() + end, [](bool d) { return d; })) {
-        m_changed.wait_for(lock, std::chrono::milliseconds(100));
-        lock.unlock();
-        PassOnBytes(progress);
-        lock.lock();
+      if (m_donePrefix < end) {
+        // The calling thread is usually quicker than the readers. Waking it for every small
+        // file costs two system calls and a switch each; waiting for a batch beyond the one
+        // needed costs nothing, as the readers go on meanwhile.
+        m_wakeAt = std::min(end + kLookaheadUnits, m_units.size());
+        while (m_donePrefix < end) {
+          m_changed.wait_for(lock, std::chrono::milliseconds(100));
+          lock.unlock();
+          PassOnBytes(progress);
+          lock.lock();
+          // Past a timeout the batch is not awaited further: the file needed is.
+          if (m_donePrefix < end) m_wakeAt = end;
+        }
       }
     }
     PassOnBytes(progress);
@@ -123,12 +134,16 @@ class Pool {
     const ByteProgress count = [this](std::uint64_t bytes) { m_bytes += bytes; };
     for (std::size_t i; !m_stop && (i = m_next++) < m_units.size();) {
       FileCrc result = CrcOfUnit(*m_files[m_units[i].file], m_units[i], count);
+      bool wake = false;
       {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_results[i] = result;
         m_done[i] = true;
+        const std::size_t before = m_donePrefix;
+        while (m_donePrefix < m_units.size() && m_done[m_donePrefix]) ++m_donePrefix;
+        wake = before < m_wakeAt && m_donePrefix >= m_wakeAt;
       }
-      m_changed.notify_all();
+      if (wake) m_changed.notify_one();
     }
   }
 
@@ -143,6 +158,8 @@ class Pool {
   const std::vector<Unit> m_units;
   std::vector<FileCrc> m_results;
   std::vector<bool> m_done;
+  std::size_t m_donePrefix = 0;  // every unit before it is done
+  std::size_t m_wakeAt = 0;      // the calling thread waits for m_donePrefix to reach it
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::atomic<std::size_t> m_next{0};
