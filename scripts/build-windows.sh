@@ -17,7 +17,8 @@
 #
 # 32-bit Wine needs a kernel that runs 32-bit Linux programs. Where it cannot (some virtual
 # machines leave IA-32 emulation out), the same sources are also built for 64-bit Windows and
-# those programs run under 64-bit Wine instead; the 32-bit ones are then only built.
+# those programs run under 64-bit Wine instead; the 32-bit ones are then only built (the 32-bit
+# GUI with --gui).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -529,15 +530,17 @@ main() {
   stage "cli with /paths ($ARCH)" check_cli_slash_paths
 
   if [ "$want_gui" = 1 ]; then
-    # The shipping program is always built; where it cannot run, the stand-in runs its tests.
-    use_arch i686
-    stage "gui library i686" build_gui_library
-    stage "gui+tests build i686" build_gui
-    if [ "$run_arch" = x86_64 ]; then
-      use_arch x86_64
-      stage "gui library x86_64" build_gui_library
-      stage "gui+tests build x86_64" build_gui
+    # The window's tests run on the build this machine can run: the shipping 32-bit one, or the
+    # 64-bit stand-in. Beside the stand-in the shipping program is built for a release (--gui)
+    # only, which keeps a fresh machine's CI run to one wxWidgets build.
+    if [ "$run_arch" = x86_64 ] && [ "$want_release" = 1 ]; then
+      use_arch i686
+      stage "gui library i686" build_gui_library
+      stage "gui+tests build i686" build_gui
     fi
+    use_arch "$run_arch"
+    stage "gui library $ARCH" build_gui_library
+    stage "gui+tests build $ARCH" build_gui
     stage "gui tests under wine ($ARCH)" run_gui_tests
   fi
   if [ "$want_release" = 1 ] && [ "$want_gui" = 1 ]; then
