@@ -43,15 +43,15 @@ namespace fs = std::filesystem;
 
 // TestPath is the system's own path form, so it is a std::filesystem path without conversion.
 wxString AsWorkingDirectory(const TestPath& directory) {
-  return FromNative(fs::path(static_cast<const platform::NativePath&>(directory))
-                        .make_preferred()
-                        .native());
+  return FromNative(
+      fs::path(static_cast<const platform::NativePath&>(directory)).make_preferred().native());
 }
 
 FrameUnderTest::FrameUnderTest(const TestPath& start_dir) {
   std::error_code error;
   const fs::path previous = fs::current_path(error);
-  if (!error) fs::current_path(fs::path(static_cast<const platform::NativePath&>(start_dir)), error);
+  if (!error)
+    fs::current_path(fs::path(static_cast<const platform::NativePath&>(start_dir)), error);
   if (error) throw std::runtime_error("cannot enter " + std::string(start_dir));
   wxTEST_DIALOG(m_frame = new MyFrame("test"), wxExpectModal<wxMessageDialog>(wxOK));
   fs::current_path(previous, error);

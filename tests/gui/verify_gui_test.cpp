@@ -98,7 +98,8 @@ TEST_F(VerifyGui, UnlistedFilesAreNeverOpened) {
   FrameUnderTest frame(tree.Path("start"));
   EXPECT_EQ(Run(frame, 1)[0].message, wxString(texts::kVersionCorrect));
   EXPECT_FALSE(opened.empty());
-  for (const auto& path : opened) EXPECT_EQ(path.find(TAVRIN_NATIVE("stray")), platform::NativePath::npos) << path;
+  for (const auto& path : opened)
+    EXPECT_EQ(path.find(TAVRIN_NATIVE("stray")), platform::NativePath::npos) << path;
 }
 
 TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
