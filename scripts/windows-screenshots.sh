@@ -8,8 +8,9 @@
 #   SHOT_PREFIX-3-verify-result.png   the window and the answer of "版本校验" on START_DIR
 #   SHOT_PREFIX-4-export-failure.png  the window and the box of "版本导出", which cannot write
 #                                     checkfile.dat where a folder has that name
-# Both commands' directory dialogs open on START_DIR and are answered with Return. Waits on the
-# windows themselves (bounded), never on the clock.
+# Both commands' directory dialogs are answered with START_DIR (its Windows form,
+# TAVRIN_START_WINDOWS, C:\Tavrin by default). Waits on the windows themselves (bounded), never on
+# the clock.
 set -euo pipefail
 wine=$1 program=$2 start_dir=$3 shots=$4
 start_windows=${TAVRIN_START_WINDOWS:-C:\\Tavrin}  # start_dir as the program sees it
