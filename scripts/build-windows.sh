@@ -229,6 +229,7 @@ build_gui_library() {
     return 0
   fi
   # One build per target is kept: the ones of other keys are out of date.
+  mkdir -p "$CACHE/msw"
   find "$CACHE/msw" -maxdepth 1 -name "$ARCH-*" ! -path "$DEPS" -exec rm -rf {} +
   rm -rf "$DEPS"
   build_zlib
