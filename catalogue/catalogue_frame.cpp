@@ -45,7 +45,8 @@ void MyFrame::WriteCatalogue(const catalogue::Catalogue* entries,
 }
 
 bool MyFrame::ReadCatalogue(const wxString& file_name, catalogue::Catalogue* entries) {
-  return catalogue::ReadCatalogueFile(ToNative(file_name), entries);
+  return catalogue::ReadCatalogueFile(ToNative(file_name), entries).status !=
+         catalogue::ReadStatus::kCannotOpen;
 }
 
 void MyFrame::OnExport(wxCommandEvent& WXUNUSED(event)) {

@@ -1,6 +1,7 @@
 // Writing and reading catalogue files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -25,14 +26,31 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
 
 // ---- reading --------------------------------------------------------------------------
 
-// Adds the records of data to *entries, keeping the first value for a path read twice. Reading
-// ends without complaint at a zero length, a length above kMaxPathUnits or beyond the data, or a
-// truncated record; a path is cut at its first zero code unit. Returns the records read.
-std::size_t ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries);
+enum class ReadStatus {
+  kOk,          // every record is whole (1 to 3 stray bytes at the end are allowed)
+  kCannotOpen,  // the file could not be opened; error says why
+  kReadError,   // a read failed part way; error says why
+  kDamaged,     // a record is not whole or not possible; damaged_at is where it begins
+};
 
-// As ParseCatalogue, from a file read in bounded chunks. False when it cannot be opened; then
-// *error, when given, holds the system's reason.
-bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries,
-                       platform::ErrorCode* error = nullptr);
+struct ReadResult {
+  ReadStatus status = ReadStatus::kOk;
+  platform::ErrorCode error = 0;
+  std::uint64_t damaged_at = 0;  // byte offset of the first record that is not whole
+  std::size_t records = 0;       // records added (a repeated path counts too)
+  bool ok() const { return status == ReadStatus::kOk; }
+};
+
+// Adds the records of data to *entries, keeping the first value for a path read twice; a path is
+// cut at its first zero code unit. The catalogue is damaged (a half-copied or half-downloaded file)
+// when a record is cut off, claims a length above kMaxPathUnits, or when anything but 1 to 3 stray
+// bytes follows a record of length 0; the whole records before the damage are still added.
+ReadResult ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries);
+
+// As ParseCatalogue, from a file read in bounded chunks.
+ReadResult ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries);
+
+// As ParseCatalogue, from an open file or pipe, read to its end.
+ReadResult ReadCatalogueStream(platform::File& file, Catalogue* entries);
 
 }  // namespace catalogue

@@ -1,4 +1,5 @@
-// Catalogue reader: tolerant of damage, never reads or allocates beyond what the data holds.
+// Catalogue reader: reads every whole record, never reads or allocates beyond what a record may
+// hold, and tells a whole catalogue from a damaged one.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -18,13 +19,14 @@ std::uint32_t LoadU32(const unsigned char* bytes) {
 class MemorySource {
  public:
   MemorySource(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
-  std::uint64_t Remaining() const { return m_size - m_offset; }
-  bool Read(void* out, std::size_t n) {
-    if (n > Remaining()) return false;
+  // Copies up to n bytes; the count (short only at the end).
+  std::size_t Read(void* out, std::size_t n) {
+    n = std::min(n, m_size - m_offset);
     if (n > 0) std::memcpy(out, m_data + m_offset, n);
     m_offset += n;
-    return true;
+    return n;
   }
+  platform::ErrorCode error() const { return 0; }
 
  private:
   const unsigned char* m_data;
@@ -32,71 +34,105 @@ class MemorySource {
   std::size_t m_offset = 0;
 };
 
-// Bytes from a file of known size, through the stream's own buffer.
+// Bytes from an open file or pipe, through the stream's own buffer.
 class FileSource {
  public:
-  FileSource(platform::File* file, std::uint64_t size) : m_file(file), m_left(size) {}
-  std::uint64_t Remaining() const { return m_left; }
-  bool Read(void* out, std::size_t n) {
-    if (n > m_left) return false;
-    platform::ErrorCode error = 0;
-    if (m_file->Read(out, n, &error) != n) {
-      m_left = 0;
-      return false;
+  explicit FileSource(platform::File* file) : m_file(file) {}
+  // Reads up to n bytes; the count (short at the end, or after a read error).
+  std::size_t Read(void* out, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n && m_error == 0) {
+      const std::size_t part = m_file->Read(static_cast<char*>(out) + got, n - got, &m_error);
+      if (part == 0) break;
+      got += part;
     }
-    m_left -= n;
-    return true;
+    return got;
   }
+  platform::ErrorCode error() const { return m_error; }
 
  private:
   platform::File* m_file;
-  std::uint64_t m_left;
+  platform::ErrorCode m_error = 0;
 };
 
-template <typename Source>
-std::size_t ReadRecords(Source* source, Catalogue* entries) {
-  std::size_t records = 0;
-  std::vector<unsigned char> path_bytes;
-  unsigned char word[4];
-  while (source->Read(word, kLengthBytes)) {
-    const std::uint32_t units = LoadU32(word);
-    if (units == 0 || units > kMaxPathUnits) break;
-    const std::uint64_t record_rest = std::uint64_t{units} * kUnitBytes + kCrcBytes;
-    if (record_rest > source->Remaining()) break;
-    path_bytes.resize(units * kUnitBytes);
-    if (!source->Read(path_bytes.data(), path_bytes.size())) break;
-    if (!source->Read(word, kCrcBytes)) break;
-    std::u16string path;
-    path.reserve(units);
-    for (std::size_t i = 0; i < path_bytes.size(); i += kUnitBytes) {
-      const char16_t unit = static_cast<char16_t>(path_bytes[i] | path_bytes[i + 1] << 8);
-      if (unit == 0) break;  // a zero unit ends the path
-      path.push_back(unit);
-    }
-    entries->emplace(std::move(path), LoadU32(word));  // a repeated path keeps its first value
-    ++records;
+std::u16string PathOf(const std::vector<unsigned char>& bytes) {
+  std::u16string path;
+  path.reserve(bytes.size() / kUnitBytes);
+  for (std::size_t i = 0; i < bytes.size(); i += kUnitBytes) {
+    const char16_t unit = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+    if (unit == 0) break;  // a zero unit ends the path
+    path.push_back(unit);
   }
-  return records;
+  return path;
+}
+
+// A catalogue may end in up to 3 stray bytes: fewer than a length word can say anything.
+template <typename Source>
+bool OnlyStrayBytesLeft(Source* source) {
+  unsigned char rest[kLengthBytes];
+  return source->Read(rest, kLengthBytes) < kLengthBytes;
+}
+
+template <typename Source>
+ReadResult ReadRecords(Source* source, Catalogue* entries) {
+  ReadResult result;
+  std::uint64_t offset = 0;
+  std::vector<unsigned char> path_bytes;
+  unsigned char word[kLengthBytes];
+  auto damaged = [&] {
+    result.status = ReadStatus::kDamaged;
+    result.damaged_at = offset;
+  };
+  for (;;) {
+    const std::size_t got = source->Read(word, kLengthBytes);
+    if (got < kLengthBytes) break;  // the end, or up to 3 stray bytes
+    const std::uint32_t units = LoadU32(word);
+    if (units > kMaxPathUnits) {
+      damaged();
+      break;
+    }
+    path_bytes.resize(std::size_t{units} * kUnitBytes);
+    if (source->Read(path_bytes.data(), path_bytes.size()) < path_bytes.size() ||
+        source->Read(word, kCrcBytes) < kCrcBytes) {
+      damaged();
+      break;
+    }
+    if (units == 0) {  // the end of the catalogue: nothing may follow but stray bytes
+      offset += kLengthBytes + kCrcBytes;
+      if (!OnlyStrayBytesLeft(source)) damaged();
+      break;
+    }
+    entries->emplace(PathOf(path_bytes), LoadU32(word));  // a repeated path keeps its first value
+    ++result.records;
+    offset += kLengthBytes + path_bytes.size() + kCrcBytes;
+  }
+  if (source->error() != 0) {
+    result.status = ReadStatus::kReadError;
+    result.error = source->error();
+  }
+  return result;
 }
 
 }  // namespace
 
-std::size_t ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries) {
+ReadResult ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries) {
   MemorySource source(data, size);
   return ReadRecords(&source, entries);
 }
 
-bool ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries,
-                       platform::ErrorCode* error) {
-  platform::ErrorCode open_error = 0;
-  platform::File file = platform::OpenForReading(path, &open_error);
+ReadResult ReadCatalogueStream(platform::File& file, Catalogue* entries) {
+  FileSource source(&file);
+  return ReadRecords(&source, entries);
+}
+
+ReadResult ReadCatalogueFile(const platform::NativePath& path, Catalogue* entries) {
+  ReadResult result;
+  platform::File file = platform::OpenForReading(path, &result.error);
   if (!file) {
-    if (error != nullptr) *error = open_error;
-    return false;
+    result.status = ReadStatus::kCannotOpen;
+    return result;
   }
-  FileSource source(&file, static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)));
-  ReadRecords(&source, entries);
-  return true;
+  return ReadCatalogueStream(file, entries);
 }
 
 }  // namespace catalogue

@@ -52,8 +52,14 @@ Json SystemJson(const diagnose::SystemFacts& facts) {
           {"bits", OrNull(facts.bits)}};
 }
 
+Json VerifyJson(const std::optional<TimedVerification>& verification) {
+  // verify --json's own object, key for key.
+  if (!verification) return nullptr;
+  return Json::parse(VerificationJson(verification->result).dump());
+}
+
 Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
-                const std::optional<TimedVerification>& verification) {
+                const std::optional<TimedVerification>& verification, platform::ErrorCode error) {
   Json findings = Json::array();
   for (const diagnose::FindingReport& finding : analysis.findings) {
     findings.push_back({{"id", finding.rule->id},
@@ -63,13 +69,23 @@ Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
   }
   Json crash = nullptr;
   if (analysis.crash_line) crash = {{"line", *analysis.crash_line}};
-  // verify --json's own object, key for key.
-  Json verify = nullptr;
-  if (verification) verify = Json::parse(VerificationJson(verification->result).dump());
-  return {{"log", log_name},         {"lines", analysis.lines},
-          {"bytes", analysis.bytes}, {"system", SystemJson(analysis.system)},
-          {"crash", crash},          {"findings", findings},
-          {"verify", verify}};
+  return {{"log", log_name},
+          {"lines", analysis.lines},
+          {"bytes", analysis.bytes},
+          {"system", SystemJson(analysis.system)},
+          {"crash", crash},
+          {"findings", findings},
+          {"verify", VerifyJson(verification)},
+          {"error", error != 0 ? Json(texts::Reason(error)) : Json(nullptr)}};
+}
+
+// The record of a log that could not be opened: the verification is not lost with it.
+Json UnreadableJson(const std::string& log_name,
+                    const std::optional<TimedVerification>& verification,
+                    platform::ErrorCode error) {
+  return {{"log", log_name},   {"lines", nullptr},       {"bytes", nullptr},
+          {"system", nullptr}, {"crash", nullptr},       {"findings", Json::array()},
+          {"verify", VerifyJson(verification)}, {"error", texts::Reason(error)}};
 }
 
 void PrintJson(const Json& report) {
@@ -130,11 +146,13 @@ int RunAnalyse(const AnalyseArgs& args) {
     const diagnose::AnalysisResult result = diagnose::AnalyseLog(path);
     if (!result.opened) {
       Complain(log_name, result.error);
+      if (args.json) PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
       status = 2;
       continue;
     }
     if (args.json) {
-      PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification));
+      PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
+                           result.read_error ? result.error : 0));
     } else {
       PrintText(log_name, result.analysis, paths.size() > 1);
     }
@@ -165,7 +183,7 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   source->require_option(1);
   command->add_flag("--json", args->json,
                     "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
-                    "findings, verify");
+                    "findings, verify, error");
   command
       ->add_flag("--verify", args->verify,
                  "Also verify the installation in GAME_DIR, as verify does")

@@ -32,13 +32,14 @@ void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
   std::printf("%s\n", out.dump(2).c_str());
 }
 
-// Exit 0, or 2 when the catalogue cannot be opened. A file that is no catalogue reads as one
-// without records (the reader stops at the first record that cannot be).
+// Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it
+// is damaged (cut inside a record, as a half-copied file is; most files that are no catalogue).
 int RunShow(const ShowArgs& args) {
   catalogue::Catalogue entries;
-  platform::ErrorCode error = 0;
-  if (!catalogue::ReadCatalogueFile(platform::FromUtf8(args.catalogue), &entries, &error)) {
-    std::fprintf(stderr, "%s\n", texts::ErrorLine(args.catalogue, error).c_str());
+  const catalogue::ReadResult read =
+      catalogue::ReadCatalogueFile(platform::FromUtf8(args.catalogue), &entries);
+  if (!read.ok()) {
+    std::fprintf(stderr, "%s\n", texts::CatalogueReadLine(args.catalogue, read).c_str());
     return 2;
   }
   if (args.json) {

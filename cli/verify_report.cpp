@@ -14,11 +14,29 @@ nlohmann::json VerificationJson(const verify::Verification& result) {
                         {"missing", nlohmann::json::array()},
                         {"differing", nlohmann::json::array()},
                         {"unreadable", nlohmann::json::array()},
-                        {"unlisted", nlohmann::json::array()}};
+                        {"unlisted", nlohmann::json::array()},
+                        {"catalogue", nullptr},
+                        {"catalogue_problem", nullptr},
+                        {"catalogue_error", nullptr},
+                        {"damaged_at", nullptr},
+                        {"marker_error", nullptr}};
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
   }
+  if (!result.catalogue_path.empty()) {
+    out["catalogue"] = platform::ToDisplay(result.catalogue_path);
+  }
+  if (const std::string problem = texts::CatalogueProblemId(result); !problem.empty()) {
+    out["catalogue_problem"] = problem;
+  }
+  if (result.catalogue_read.error != 0) {
+    out["catalogue_error"] = texts::Reason(result.catalogue_read.error);
+  }
+  if (result.catalogue_problem == verify::CatalogueProblem::kDamaged) {
+    out["damaged_at"] = result.catalogue_read.damaged_at;
+  }
+  if (result.marker_error != 0) out["marker_error"] = texts::Reason(result.marker_error);
   for (const verify::Problem& p : result.report.problems) {
     const std::string path = platform::ToDisplay(p.path);
     switch (p.kind) {
@@ -45,8 +63,16 @@ nlohmann::json VerificationJson(const verify::Verification& result) {
 
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream) {
+  if (result.marker_error != 0) {
+    std::fprintf(status_stream, "%s\n",
+                 texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result)
+                     .c_str());
+  }
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     std::fprintf(status_stream, "%s\n", texts::Utf8(error).c_str());
+    if (result.status == verify::VerifyStatus::kNoCatalogue) {
+      std::fprintf(status_stream, "%s\n", texts::CatalogueLookupLine(result).c_str());
+    }
     return;
   }
   for (const verify::Problem& p : result.report.problems) {

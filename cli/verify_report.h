@@ -7,10 +7,12 @@
 #include "verify/installation.h"
 
 // The verification as verify --json prints it: release, files, bytes, ok, error, missing,
-// differing, unreadable, unlisted.
+// differing, unreadable, unlisted, and what was looked for: catalogue, catalogue_problem,
+// catalogue_error, damaged_at, marker_error.
 nlohmann::json VerificationJson(const verify::Verification& result);
 
 // verify's text report: one line per problem, the summary and, when all matched, the verdict;
-// when the installation could not be checked, only the reason, on status_stream.
+// when the installation could not be checked, only the reason (and, without a catalogue, what was
+// looked for), on status_stream; a marker that could not be created is said there too.
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream);

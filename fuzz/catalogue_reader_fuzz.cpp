@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   catalogue::Catalogue entries;
-  const std::size_t records = catalogue::ParseCatalogue(data, size, &entries);
-  if (entries.size() > records) std::abort();
+  const catalogue::ReadResult read = catalogue::ParseCatalogue(data, size, &entries);
+  if (entries.size() > read.records) std::abort();
+  if (read.status == catalogue::ReadStatus::kDamaged && read.damaged_at >= size) std::abort();
   for (const auto& entry : entries) {
     if (entry.first.size() > catalogue::kMaxPathUnits) std::abort();
   }

@@ -9,22 +9,28 @@
 
 namespace {
 
-catalogue::Catalogue Read(const std::string& bytes) {
+catalogue::Catalogue Read(const std::string& bytes, catalogue::ReadStatus* status) {
   catalogue::Catalogue entries;
-  catalogue::ParseCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                            &entries);
+  *status = catalogue::ParseCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      bytes.size(), &entries)
+                .status;
   return entries;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const catalogue::Catalogue first = Read(std::string(reinterpret_cast<const char*>(data), size));
+  catalogue::ReadStatus status = catalogue::ReadStatus::kOk;
+  const catalogue::Catalogue first =
+      Read(std::string(reinterpret_cast<const char*>(data), size), &status);
   // An empty key cannot be written back (a zero length ends reading); it is the one exception.
-  catalogue::Catalogue writable = first;
-  writable.erase(u"");
+  catalogue::Catalogue writable;
+  for (const auto& [key, crc] : first) {
+    if (!key.empty()) writable.emplace(key, crc);
+  }
   const std::string written = catalogue::SerializeCatalogue(writable);
-  const catalogue::Catalogue second = Read(written);
+  const catalogue::Catalogue second = Read(written, &status);
+  if (status != catalogue::ReadStatus::kOk) std::abort();  // what we write is always whole
   if (second != writable) std::abort();
   if (catalogue::SerializeCatalogue(second) != written) std::abort();
   return 0;

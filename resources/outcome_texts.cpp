@@ -194,6 +194,81 @@ std::string ProblemLine(const verify::Problem& problem) {
   return Fill(kLineMissing, {{"kind", kind}, {"path", path}});
 }
 
+namespace {
+
+std::string ReleaseShown(const verify::Verification& verification) {
+  const std::string release = verification.release.value_or("");
+  if (release.empty()) return kNoRelease;
+  return Printable(platform::ToDisplay(platform::FromLatin1(release)));
+}
+
+std::string CatalogueReason(const verify::Verification& verification) {
+  const catalogue::ReadResult& read = verification.catalogue_read;
+  switch (verification.catalogue_problem) {
+    case verify::CatalogueProblem::kCannotOpen:
+      if (read.error == ENOENT) return kReasonCatalogueMissing;
+      if (read.error == EISDIR) return kReasonCatalogueDirectory;
+      break;
+    case verify::CatalogueProblem::kDamaged:
+      return Fill(kReasonCatalogueDamaged, {{"offset", Number(read.damaged_at)}});
+    case verify::CatalogueProblem::kEmptyRelease:
+      return kReasonEmptyRelease;
+    case verify::CatalogueProblem::kNotAFileName:
+      return kReasonNotAFileName;
+    case verify::CatalogueProblem::kCannotRead:
+    case verify::CatalogueProblem::kNone:
+      break;
+  }
+  return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(read.error)}});
+}
+
+}  // namespace
+
+std::string CatalogueLookupLine(const verify::Verification& verification) {
+  if (verification.catalogue_path.empty()) {
+    return Fill(kCliNoReleaseLookup,
+                {{"release", ReleaseShown(verification)}, {"reason", CatalogueReason(verification)}});
+  }
+  return Fill(kCliCatalogueLookup,
+              {{"release", ReleaseShown(verification)},
+               {"path", Printable(platform::ToUserPath(verification.catalogue_path))},
+               {"reason", CatalogueReason(verification)}});
+}
+
+std::string CatalogueProblemId(const verify::Verification& verification) {
+  switch (verification.catalogue_problem) {
+    case verify::CatalogueProblem::kNone:
+      return "";
+    case verify::CatalogueProblem::kCannotOpen:
+      if (verification.catalogue_read.error == ENOENT) return kProblemIdMissing;
+      if (verification.catalogue_read.error == EISDIR) return kProblemIdDirectory;
+      return kProblemIdUnreadable;
+    case verify::CatalogueProblem::kCannotRead:
+      return kProblemIdUnreadable;
+    case verify::CatalogueProblem::kDamaged:
+      return kProblemIdDamaged;
+    case verify::CatalogueProblem::kEmptyRelease:
+      return kProblemIdEmptyRelease;
+    case verify::CatalogueProblem::kNotAFileName:
+      break;
+  }
+  return kProblemIdNotAFileName;
+}
+
+std::string CatalogueReadLine(const std::string& name, const catalogue::ReadResult& read) {
+  if (read.status != catalogue::ReadStatus::kDamaged) return ErrorLine(name, read.error);
+  return Fill(kCliError,
+              {{"subject", Printable(name)},
+               {"reason", Fill(kReasonCatalogueDamaged, {{"offset", Number(read.damaged_at)}})}});
+}
+
+std::string MarkerNotWrittenLine(const std::string& marker,
+                                 const verify::Verification& verification) {
+  return Fill(kCliMarkerNotWritten, {{"marker", Printable(marker)},
+                                     {"reason", Reason(verification.marker_error)},
+                                     {"release", ReleaseShown(verification)}});
+}
+
 std::string VerifySummary(const verify::Verification& verification, double seconds) {
   const verify::VerifyReport& report = verification.report;
   const std::string release =

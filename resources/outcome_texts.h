@@ -63,6 +63,19 @@ std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
 // One line of verify's text report.
 std::string ProblemLine(const verify::Problem& problem);
 
+// What verify looked for when it had no catalogue (kNoCatalogue): the release, the catalogue file
+// and why it could not be used.
+std::string CatalogueLookupLine(const verify::Verification& verification);
+
+// The id of that reason for verify --json ("missing", "damaged", ...); empty when there is none.
+std::string CatalogueProblemId(const verify::Verification& verification);
+
+// A catalogue file that could not be read whole: cannot be opened, a read error, or damaged.
+std::string CatalogueReadLine(const std::string& name, const catalogue::ReadResult& read);
+
+// A marker that could not be created, and the release taken instead.
+std::string MarkerNotWrittenLine(const std::string& marker, const verify::Verification& verification);
+
 // verify's summary line after the problems.
 std::string VerifySummary(const verify::Verification& verification, double seconds);
 

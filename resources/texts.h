@@ -158,6 +158,30 @@ inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {me
 inline constexpr const char* kCliNotExported =
     "tavrin-doctor-cli: {game}: {reason}; {output} was not written";
 inline constexpr const char* kStandardOutput = "standard output";
+// What verify looked for when it found no catalogue to check against, and a marker it could not
+// create; {release} is the release string, or kNoRelease.
+inline constexpr const char* kCliCatalogueLookup =
+    "tavrin-doctor-cli: release {release}: catalogue {path}: {reason}";
+inline constexpr const char* kCliNoReleaseLookup =
+    "tavrin-doctor-cli: release {release}: no catalogue looked for: {reason}";
+inline constexpr const char* kCliMarkerNotWritten =
+    "tavrin-doctor-cli: {marker}: not created ({reason}); release {release} taken from the main "
+    "assembly";
+inline constexpr const char* kNoRelease = "(empty marker)";
+// Why there is no catalogue, as verify --json names it ("catalogue_problem") and in words.
+inline constexpr const char* kProblemIdMissing = "missing";
+inline constexpr const char* kProblemIdDirectory = "directory";
+inline constexpr const char* kProblemIdUnreadable = "unreadable";
+inline constexpr const char* kProblemIdDamaged = "damaged";
+inline constexpr const char* kProblemIdEmptyRelease = "empty_release";
+inline constexpr const char* kProblemIdNotAFileName = "not_a_file_name";
+inline constexpr const char* kReasonCatalogueMissing = "missing";
+inline constexpr const char* kReasonCatalogueDirectory = "a directory, not a catalogue file";
+inline constexpr const char* kReasonCatalogueUnreadable = "unreadable ({reason})";
+inline constexpr const char* kReasonCatalogueDamaged =
+    "damaged: the record at byte {offset} is not whole (a cut or corrupted file)";
+inline constexpr const char* kReasonEmptyRelease = "the release is empty";
+inline constexpr const char* kReasonNotAFileName = "the release is not a plain file name";
 inline constexpr const char* kEmptyArgument = "must not be empty";
 // Reasons the system does not give.
 inline constexpr const char* kReasonBadName = "name is not valid UTF-8";

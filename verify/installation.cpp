@@ -22,10 +22,15 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
                                 const VersionTable& versions, const VerifyOptions& options,
                                 VerifyObserver* observer) {
   Verification result;
+  result.marker_path = MarkerPath(game_directory);
   ReleaseResult release =
-      LoadRelease(MarkerPath(game_directory), game_directory, catalogue_directory, versions);
-  if (release.release_read) result.release = release.release;
+      LoadRelease(result.marker_path, game_directory, catalogue_directory, versions);
+  if (release.release_known) result.release = release.release;
   result.marker_written = release.marker_written;
+  result.marker_error = release.marker_error;
+  result.catalogue_problem = release.problem;
+  result.catalogue_path = release.catalogue_path;
+  result.catalogue_read = release.catalogue_read;
   result.status = StatusOf(release.status);
   if (result.status != VerifyStatus::kChecked) return result;
   if (release.entries.empty()) {

@@ -1,6 +1,8 @@
 // Release identification through the marker file or the main assembly.
 #include "verify/release.h"
 
+#include <cerrno>
+
 #include "catalogue/catalogue_io.h"
 #include "catalogue/game_files.h"
 #include "checksum/file_crc.h"
@@ -21,11 +23,75 @@ bool ReadMarker(const platform::NativePath& path, std::string* release) {
 // Creates the marker holding exactly the release's bytes, only as a new file: whatever already has
 // the name (a link, a pipe, a device, a file we could not read) is left alone. A marker that could
 // not be written whole is removed: an empty or cut marker would decide every later run.
-bool WriteMarker(const platform::NativePath& path, const std::string& release) {
+// 0 or why the marker could not be created.
+platform::ErrorCode WriteMarker(const platform::NativePath& path, const std::string& release) {
   const platform::WriteResult written = platform::CreateNewFile(
       path,
       [&release](platform::File& file) { return file.Write(release.data(), release.size()); });
-  return written.status == platform::WriteStatus::kOk;
+  if (written.status == platform::WriteStatus::kOk) return 0;
+  return written.error != 0 ? written.error : EIO;
+}
+
+// The release of a game directory without a readable marker, from its main assembly; the marker
+// is created for the next run where it can be.
+void ReleaseFromAssembly(const platform::NativePath& marker_path,
+                         const platform::NativePath& game_directory, const VersionTable& versions,
+                         ReleaseResult* result) {
+  const checksum::FileCrc assembly =
+      checksum::CrcOfFile(catalogue::GameFilePath(game_directory, catalogue::kMainAssemblyName));
+  if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
+    result->status = ReleaseStatus::kWrongDirectory;
+    return;
+  }
+  if (assembly.status != checksum::FileCrcStatus::kOk) return;  // no release: an empty string
+  auto row = versions.find(static_cast<std::int32_t>(assembly.crc));
+  if (row == versions.end()) {
+    result->status = ReleaseStatus::kUnknownAssembly;
+    return;
+  }
+  result->marker_error = WriteMarker(marker_path, row->second);
+  result->marker_written = result->marker_error == 0;
+  if (result->marker_written) {
+    result->release_known = ReadMarker(marker_path, &result->release);
+  }
+  // A game folder the player may not write (installed by an administrator) cannot hold a
+  // marker; the release is known all the same.
+  if (!result->release_known) {
+    result->release = row->second;
+    result->release_known = true;
+  }
+}
+
+CatalogueProblem ProblemOf(const catalogue::ReadResult& read) {
+  switch (read.status) {
+    case catalogue::ReadStatus::kOk:
+      return CatalogueProblem::kNone;
+    case catalogue::ReadStatus::kCannotOpen:
+      return CatalogueProblem::kCannotOpen;
+    case catalogue::ReadStatus::kReadError:
+      return CatalogueProblem::kCannotRead;
+    case catalogue::ReadStatus::kDamaged:
+      break;
+  }
+  return CatalogueProblem::kDamaged;
+}
+
+// Reads the release's catalogue from catalogue_directory into result, or says why it cannot.
+void LoadCatalogue(const platform::NativePath& catalogue_directory, ReleaseResult* result) {
+  if (result->release.empty()) {
+    result->problem = CatalogueProblem::kEmptyRelease;
+  } else if (!IsPlainFileName(result->release)) {
+    result->problem = CatalogueProblem::kNotAFileName;
+  } else {
+    result->catalogue_path =
+        catalogue_directory + TAVRIN_NATIVE("/") + platform::FromLatin1(result->release);
+    result->catalogue_read = catalogue::ReadCatalogueFile(result->catalogue_path, &result->entries);
+    result->problem = ProblemOf(result->catalogue_read);
+  }
+  if (result->problem != CatalogueProblem::kNone) {
+    result->status = ReleaseStatus::kNoCatalogue;
+    result->entries.clear();  // the records before damage are no catalogue to check against
+  }
 }
 
 }  // namespace
@@ -81,30 +147,12 @@ ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& catalogue_directory,
                           const VersionTable& versions) {
   ReleaseResult result;
-  result.release_read = ReadMarker(marker_path, &result.release);
-  if (!result.release_read) {
-    const checksum::FileCrc assembly =
-        checksum::CrcOfFile(catalogue::GameFilePath(game_directory, catalogue::kMainAssemblyName));
-    if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
-      result.status = ReleaseStatus::kWrongDirectory;
-      return result;
-    }
-    if (assembly.status == checksum::FileCrcStatus::kOk) {
-      auto row = versions.find(static_cast<std::int32_t>(assembly.crc));
-      if (row == versions.end()) {
-        result.status = ReleaseStatus::kUnknownAssembly;
-        return result;
-      }
-      result.marker_written = WriteMarker(marker_path, row->second);
-      if (result.marker_written) result.release_read = ReadMarker(marker_path, &result.release);
-    }
+  result.release_known = ReadMarker(marker_path, &result.release);
+  if (!result.release_known) {
+    ReleaseFromAssembly(marker_path, game_directory, versions, &result);
+    if (result.status != ReleaseStatus::kOk) return result;
   }
-  if (!IsPlainFileName(result.release) ||
-      !catalogue::ReadCatalogueFile(
-          catalogue_directory + TAVRIN_NATIVE("/") + platform::FromLatin1(result.release),
-          &result.entries)) {
-    result.status = ReleaseStatus::kNoCatalogue;
-  }
+  LoadCatalogue(catalogue_directory, &result);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_io.h"
 #include "platform/platform.h"
 
 namespace verify {
@@ -24,14 +25,32 @@ enum class ReleaseStatus {
   kOk,
   kWrongDirectory,   // no readable marker and no main assembly
   kUnknownAssembly,  // no readable marker and the main assembly's CRC-32 names no release
-  kNoCatalogue,      // the release (possibly empty or unusable) has no catalogue file
+  kNoCatalogue,      // the release (possibly empty or unusable) has no usable catalogue file
+};
+
+// Why a release has no usable catalogue (kNoCatalogue).
+enum class CatalogueProblem {
+  kNone,
+  kEmptyRelease,   // the marker is empty (or the main assembly could not be read)
+  kNotAFileName,   // the release string could name a file elsewhere, so it is not looked up
+  kCannotOpen,     // the catalogue file is missing, a directory or refused; see catalogue_read
+  kCannotRead,     // a read failed part way; see catalogue_read
+  kDamaged,        // the catalogue file is cut or holds an impossible record; see catalogue_read
 };
 
 struct ReleaseResult {
   ReleaseStatus status = ReleaseStatus::kOk;
-  std::string release;          // bytes of the marker's first line, each byte one character
-  bool release_read = false;    // release was read from a marker (found, or just written)
+  // The release string: the bytes of the marker's first line, each byte one character, or the
+  // release the main assembly names.
+  std::string release;
+  bool release_known = false;   // release was read from a marker or found from the assembly
   bool marker_written = false;  // the marker was created from the main assembly
+  // The marker could not be created (a read-only game folder): why. The release found from the
+  // main assembly is used all the same.
+  platform::ErrorCode marker_error = 0;
+  CatalogueProblem problem = CatalogueProblem::kNone;
+  platform::NativePath catalogue_path;  // the catalogue file looked for; empty if none was
+  catalogue::ReadResult catalogue_read;  // how reading it went
   catalogue::Catalogue entries;
 };
 
@@ -49,8 +68,8 @@ std::string FirstLine(platform::File& file);
 bool IsPlainFileName(const std::string& release);
 
 // Works out the release of game_directory from the marker at marker_path or, when that cannot be
-// read, from the main assembly (then writing the marker there), and reads the catalogue file
-// named by the release from catalogue_directory.
+// read, from the main assembly (then creating the marker there, where it can be created), and
+// reads the catalogue file named by the release from catalogue_directory.
 ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& game_directory,
                           const platform::NativePath& catalogue_directory,

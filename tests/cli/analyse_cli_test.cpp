@@ -66,8 +66,8 @@ TEST_F(AnalyseCli, ALogWithoutFindingsGetsTheGeneralAdvice) {
   EXPECT_EQ(SplitLines(run.out), expected);
 }
 
-// Several logs: one JSON object per line for each readable one, the unreadable one named on
-// standard error, and status 2.
+// Several logs: one JSON object per line for each, the unreadable one with its reason in "error"
+// and named on standard error, and status 2.
 TEST_F(AnalyseCli, JsonLinesForSeveralLogsOneOfThemMissing) {
   const std::string oom = kCorpus + "/rimworld-uhd630-oom-crash.log";
   const std::string missing = tree.Path("no-such.log");
@@ -75,7 +75,7 @@ TEST_F(AnalyseCli, JsonLinesForSeveralLogsOneOfThemMissing) {
   const CliRun run = RunCli({"analyse", "--json", "--log", oom, "--log", missing, "--log", gdi});
   EXPECT_EQ(run.status, 2);
   const std::vector<std::string> lines = SplitLines(run.out);
-  ASSERT_EQ(lines.size(), 2u) << run.out;
+  ASSERT_EQ(lines.size(), 3u) << run.out;
   const json expected = {
       {"log", oom},
       {"lines", 71},
@@ -95,9 +95,14 @@ TEST_F(AnalyseCli, JsonLinesForSeveralLogsOneOfThemMissing) {
          {"count", 2},
          {"text", U8(texts::kAdviceOutOfMemory)}}}},
       {"verify", nullptr},
+      {"error", nullptr},
   };
   EXPECT_EQ(json::parse(lines[0]), expected);
-  const json second = json::parse(lines[1]);
+  const json unreadable = json::parse(lines[1]);
+  EXPECT_EQ(unreadable["log"], missing);
+  EXPECT_EQ(unreadable["error"], "No such file or directory");
+  EXPECT_TRUE(unreadable["lines"].is_null());
+  const json second = json::parse(lines[2]);
   EXPECT_EQ(second["log"], gdi);
   EXPECT_EQ(second["system"]["gpu_vendor"], "other");
   EXPECT_TRUE(second["system"]["integrated_gpu"].is_null());
@@ -152,9 +157,24 @@ TEST_F(AnalyseCli, WhatIsNoLogFileIsRefused) {
   for (const std::vector<std::string>& args : calls) {
     const CliRun run = RunCli(args, tree.root());
     EXPECT_EQ(run.status, 2) << args.back();
-    EXPECT_EQ(run.out, "") << args.back();
     EXPECT_NE(run.err, "") << args.back();
+    if (args[1] == "--json") {
+      EXPECT_FALSE(json::parse(run.out)["error"].is_null()) << "a record that says why";
+    } else {
+      EXPECT_EQ(run.out, "") << args.back();
+    }
   }
+}
+
+// The verification is not lost with a log that cannot be read.
+TEST_F(AnalyseCli, VerifyJsonIsPrintedEvenWithoutALog) {
+  fs::remove(tree.Path("game/Tavrin_Data/output_log.txt"));
+  const CliRun run = RunCli({"analyse", "game", "--verify", "--json"}, tree.root());
+  EXPECT_EQ(run.status, 2);
+  const json record = json::parse(run.out);
+  EXPECT_EQ(record["error"], "No such file or directory");
+  EXPECT_EQ(record["verify"]["ok"], true);
+  EXPECT_EQ(record["verify"]["release"], "1.0.3");
 }
 
 // What the log says about the machine is the log's own text: escaped on a terminal, exact in JSON.

@@ -55,7 +55,7 @@ TEST_F(DesignTextsCli, VerifyReportsAndFailures) {
     fs::remove(tree.Path("game/Launcher.tav"));
     fs::remove_all(tree.Path("game/Tavrin_Data/Managed"));
     if (c.marker != nullptr) tree.Write("game/Launcher.tav", c.marker);
-    EXPECT_EQ(Run({"verify", "game"}).err, c.error + "\n");
+    EXPECT_EQ(Lines(Run({"verify", "game"}).err).at(0), c.error);
     EXPECT_EQ(nlohmann::json::parse(Run({"verify", "--json", "game"}).out)["error"], c.error);
   }
   fs::remove(tree.Path("game/Launcher.tav"));

@@ -74,7 +74,7 @@ TEST(HostileCli, EveryCaseHolds) {
        [](const TempTree& t) {
          ASSERT_EQ(symlink("../elsewhere/created", t.Path("start/game/Launcher.tav").c_str()), 0);
        },
-       Args({"verify", "game"}), 2,
+       Args({"verify", "game"}), 0,
        [](const TempTree& t, const CliRun&) {
          EXPECT_FALSE(t.Exists("start/elsewhere/created")) << "written through the link";
          EXPECT_TRUE(IsLink(t.Path("start/game/Launcher.tav")));
@@ -83,19 +83,25 @@ TEST(HostileCli, EveryCaseHolds) {
        [](const TempTree& t) {
          ASSERT_EQ(mkfifo(t.Path("start/game/Launcher.tav").c_str(), 0600), 0);
        },
-       Args({"verify", "game"}), 2,
-       [](const TempTree&, const CliRun& run) {
-         EXPECT_EQ(run.err, "请在网站下载新版本的诊断工具。\n");
+       Args({"verify", "game"}), 0,
+       [](const TempTree& t, const CliRun& run) {
+         EXPECT_NE(run.err.find("Launcher.tav: not created (File exists); release 1.0.3"),
+                   std::string::npos)
+             << run.err;
+         EXPECT_NE(run.out.find("版本正确!"), std::string::npos) << "the release is known all the same";
+         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(t.Path("start/game/Launcher.tav"))));
        }},
       {"marker is a directory",
        [](const TempTree& t) { t.MakeDir("start/game/Launcher.tav"); },
        Args({"verify", "game"}),
-       2,
-       {}},
+       0,
+       [](const TempTree& t, const CliRun&) {
+         EXPECT_TRUE(fs::is_directory(t.Path("start/game/Launcher.tav")));
+       }},
       {"marker cannot be written under a size limit",
        {},
        After("ulimit -f 0", {"verify", "game"}),
-       2,
+       0,
        [](const TempTree& t, const CliRun&) {
          EXPECT_FALSE(t.Exists("start/game/Launcher.tav")) << "an empty marker would stay";
        }},
@@ -225,7 +231,7 @@ TEST(HostileCli, TwoExportsIntoOneFileAtOnce) {
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(second.status, 0) << second.err;
     catalogue::Catalogue read;
-    ASSERT_TRUE(catalogue::ReadCatalogueFile(tree.Path("start/both.dat"), &read));
+    ASSERT_TRUE(catalogue::ReadCatalogueFile(tree.Path("start/both.dat"), &read).ok());
     EXPECT_TRUE(read.size() == 300 || read.count(u"/Tavrin.exe") == 1) << read.size();
     EXPECT_EQ(tree.Read("start/both.dat"), catalogue::SerializeCatalogue(read)) << "whole";
   }

@@ -64,7 +64,13 @@ TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
   EXPECT_FALSE(report["unreadable"][0]["reason"].get<std::string>().empty());
   EXPECT_EQ(report["unlisted"], json({"/stray.dll"}));
   EXPECT_TRUE(report["bytes"].is_number_unsigned());
-  EXPECT_EQ(report.size(), 9u) << "exactly the documented fields";
+  for (const char* lookup :
+       {"catalogue", "catalogue_problem", "catalogue_error", "damaged_at", "marker_error"}) {
+    EXPECT_TRUE(report.contains(lookup)) << lookup;
+  }
+  EXPECT_EQ(report["catalogue"], "./1.0.3");
+  EXPECT_TRUE(report["catalogue_problem"].is_null());
+  EXPECT_EQ(report.size(), 14u) << "exactly the documented fields";
 }
 
 TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
@@ -75,36 +81,87 @@ TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
   EXPECT_NE(run.out.find("缺少 1，不一致 0，无法读取 0"), std::string::npos) << run.out;
 }
 
+// Where the record that holds byte `at` of a catalogue begins.
+std::uint64_t RecordStartAt(const std::string& bytes, std::uint64_t at) {
+  std::uint64_t start = 0;
+  for (;;) {
+    const auto units = static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[start])) |
+                       static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[start + 1]))
+                           << 8;
+    const std::uint64_t next = start + 8 + 2 * units;
+    if (next > at) return start;
+    start = next;
+  }
+}
+
 TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
+  const std::string catalogue = tree.Read("1.0.3");
+  const std::string cut_at = std::to_string(RecordStartAt(catalogue, 200));
   struct Case {
     const char* name;
     std::function<void()> damage;
     const char* error;
+    std::string lookup;   // the line naming what was looked for; empty: none
+    const char* problem;  // catalogue_problem in --json; nullptr: null
   };
   const Case cases[] = {
       {"not a game directory", [&] { fs::remove_all(tree.Path("game/Tavrin_Data")); },
-       "目录指定路径不正确,请指定含有Tavrin.exe的目录。"},
+       "目录指定路径不正确,请指定含有Tavrin.exe的目录。", "", nullptr},
       {"unknown main assembly",
        [&] { tree.Write("game/Tavrin_Data/Managed/Assembly-CSharp.dll", "other build"); },
-       "数据校验完成，数据存在异常，请至官网下载数字版安装游戏。"},
+       "数据校验完成，数据存在异常，请至官网下载数字版安装游戏。", "", nullptr},
       {"no catalogue for the release", [&] { tree.Write("game/Launcher.tav", "1.0.9"); },
-       "请在网站下载新版本的诊断工具。"},
-      {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。"},
+       "请在网站下载新版本的诊断工具。",
+       "tavrin-doctor-cli: release 1.0.9: catalogue ./1.0.9: missing", "missing"},
+      {"catalogue cut short (a half-copied file)",
+       [&] { tree.Write("1.0.3", catalogue.substr(0, 200)); }, "请在网站下载新版本的诊断工具。",
+       "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: damaged: the record at byte " +
+           cut_at + " is not whole (a cut or corrupted file)",
+       "damaged"},
+      {"catalogue is a directory",
+       [&] {
+         fs::remove(tree.Path("1.0.3"));
+         fs::create_directory(tree.Path("1.0.3"));
+       },
+       "请在网站下载新版本的诊断工具。",
+       "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: a directory, not a catalogue file",
+       "directory"},
+      {"empty marker", [&] { tree.Write("game/Launcher.tav", ""); },
+       "请在网站下载新版本的诊断工具。",
+       "tavrin-doctor-cli: release (empty marker): no catalogue looked for: the release is empty",
+       "empty_release"},
+      {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。", "",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(tree.Path("game"));
-    fs::remove(tree.Path("1.0.3"));
+    fs::remove_all(tree.Path("1.0.3"));
     SetUp();  // a fresh copy each time
     c.damage();
     const CliRun text = Verify();
     EXPECT_EQ(text.status, 2);
-    EXPECT_EQ(text.err, std::string(c.error) + "\n");
+    EXPECT_EQ(text.err, std::string(c.error) + "\n" + (c.lookup.empty() ? "" : c.lookup + "\n"));
     const CliRun as_json = Verify({"--json"});
     EXPECT_EQ(as_json.status, 2);
-    EXPECT_EQ(json::parse(as_json.out)["error"], c.error);
+    const json report = json::parse(as_json.out);
+    EXPECT_EQ(report["error"], c.error);
+    EXPECT_EQ(report["catalogue_problem"], c.problem ? json(c.problem) : json(nullptr));
   }
   EXPECT_EQ(RunCli({"verify"}).status, 2) << "missing GAME_DIR";
+}
+
+TEST_F(VerifyCli, DamagedCatalogueJsonSaysWhereAndWhat) {
+  const std::string catalogue = tree.Read("1.0.3");
+  tree.Write("1.0.3", catalogue.substr(0, 200));
+  const CliRun run = Verify({"--json"});
+  EXPECT_EQ(run.status, 2);
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report["ok"], false);
+  EXPECT_EQ(report["release"], "1.0.3");
+  EXPECT_EQ(report["catalogue"], "./1.0.3");
+  EXPECT_EQ(report["damaged_at"], RecordStartAt(catalogue, 200));
+  EXPECT_EQ(report["files"], 0) << "nothing is checked against part of a catalogue";
 }
 
 TEST_F(VerifyCli, CataloguesFromAnotherDirectory) {

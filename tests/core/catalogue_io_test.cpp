@@ -60,44 +60,69 @@ TEST(CatalogueFormat, WritesInCodeUnitOrderAndRoundTrips) {
   EXPECT_EQ(Parse(bytes), entries);
 }
 
-struct DamageCase {
+struct ReadCase {
   const char* name;
   std::string bytes;
-  Catalogue expected;
+  Catalogue expected;          // the whole records, read in either case
+  std::int64_t damaged_at;     // -1: a whole catalogue
 };
 
-TEST(CatalogueFormat, ReadsDamagedFilesAsFarAsTheyAreWhole) {
-  const std::string a = Record(u"/a", 1);
+TEST(CatalogueFormat, TellsWholeCataloguesFromDamagedOnes) {
+  const std::string a = Record(u"/a", 1);  // 12 bytes
   const std::string b = Record(u"/b", 2);
-  const DamageCase cases[] = {
-      {"empty file", "", {}},
-      {"unsorted reads sorted", b + a, {{u"/a", 1}, {u"/b", 2}}},
-      {"duplicate keeps the first", a + Record(u"/a", 9), {{u"/a", 1}}},
-      {"one stray byte", a + std::string(1, '\x01'), {{u"/a", 1}}},
-      {"three stray bytes", a + std::string(3, '\x01'), {{u"/a", 1}}},
-      {"cut inside the path", a + b.substr(0, 6), {{u"/a", 1}}},
-      {"cut inside the checksum", a + b.substr(0, b.size() - 1), {{u"/a", 1}}},
-      {"zero length ends reading", a + Record(u"", 5) + b, {{u"/a", 1}}},
-      {"zero unit cuts the path", Record(std::u16string(u"/c\0d", 4), 3), {{u"/c", 3}}},
-      {"huge length", a + Record(u"/b", 2, 0xFFFFFFFF) + b, {{u"/a", 1}}},
-      {"length beyond the data", a + Record(u"/b", 2, 30000), {{u"/a", 1}}},
-      {"length above the bound", Record(std::u16string(40000, u'x'), 4), {}},
+  const ReadCase cases[] = {
+      {"empty file", "", {}, -1},
+      {"unsorted reads sorted", b + a, {{u"/a", 1}, {u"/b", 2}}, -1},
+      {"duplicate keeps the first", a + Record(u"/a", 9), {{u"/a", 1}}, -1},
+      {"one stray byte", a + std::string(1, '\x01'), {{u"/a", 1}}, -1},
+      {"three stray bytes", a + std::string(3, '\x01'), {{u"/a", 1}}, -1},
+      {"zero unit cuts the path", Record(std::u16string(u"/c\0d", 4), 3), {{u"/c", 3}}, -1},
+      {"zero length at the end", a + Record(u"", 5), {{u"/a", 1}}, -1},
+      {"zero length and stray bytes", a + Record(u"", 5) + "\x01\x02", {{u"/a", 1}}, -1},
+      {"cut inside the path", a + b.substr(0, 6), {{u"/a", 1}}, 12},
+      {"cut inside the checksum", a + b.substr(0, b.size() - 1), {{u"/a", 1}}, 12},
+      {"cut after the length word", a + b.substr(0, 4), {{u"/a", 1}}, 12},
+      {"cut inside a zero-length record", a + Record(u"", 5).substr(0, 6), {{u"/a", 1}}, 12},
+      {"records after a zero length", a + Record(u"", 5) + b, {{u"/a", 1}}, 20},
+      {"huge length", a + Record(u"/b", 2, 0xFFFFFFFF) + b, {{u"/a", 1}}, 12},
+      {"length beyond the data", a + Record(u"/b", 2, 30000), {{u"/a", 1}}, 12},
+      {"length above the bound", Record(std::u16string(40000, u'x'), 4), {}, 0},
   };
-  for (const DamageCase& c : cases) {
-    EXPECT_EQ(Parse(c.bytes), c.expected) << c.name;
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catalogue entries;
+    const catalogue::ReadResult read = catalogue::ParseCatalogue(
+        reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), &entries);
+    EXPECT_EQ(entries, c.expected);
+    if (c.damaged_at < 0) {
+      EXPECT_EQ(read.status, catalogue::ReadStatus::kOk);
+    } else {
+      EXPECT_EQ(read.status, catalogue::ReadStatus::kDamaged);
+      EXPECT_EQ(read.damaged_at, static_cast<std::uint64_t>(c.damaged_at));
+    }
   }
 }
 
-TEST(CatalogueFile, ReaderReportsOnlyWhetherTheFileOpened) {
+TEST(CatalogueFile, ReaderSaysWhetherTheFileOpenedAndWasWhole) {
   TempTree dir;
   Catalogue entries{{u"/kept", 7}};
-  EXPECT_FALSE(catalogue::ReadCatalogueFile(dir.Path("missing"), &entries));
+  const catalogue::ReadResult missing = catalogue::ReadCatalogueFile(dir.Path("missing"), &entries);
+  EXPECT_EQ(missing.status, catalogue::ReadStatus::kCannotOpen);
+  EXPECT_NE(missing.error, 0);
   EXPECT_EQ(entries, (Catalogue{{u"/kept", 7}}));
   dir.Write("empty", "");
-  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("empty"), &entries));
+  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("empty"), &entries).ok());
   dir.Write("one", kExample + "\x01\x02");
-  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("one"), &entries));
+  EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("one"), &entries).ok());
   EXPECT_EQ(entries, (Catalogue{{u"/a.txt", 0x352441C2}, {u"/kept", 7}}));
+  // A half-copied catalogue: the first 15 bytes of the example.
+  dir.Write("cut", kExample.substr(0, 15));
+  const catalogue::ReadResult cut = catalogue::ReadCatalogueFile(dir.Path("cut"), &entries);
+  EXPECT_EQ(cut.status, catalogue::ReadStatus::kDamaged);
+  EXPECT_EQ(cut.damaged_at, 0u);
+  dir.MakeDir("directory");
+  EXPECT_EQ(catalogue::ReadCatalogueFile(dir.Path("directory"), &entries).status,
+            catalogue::ReadStatus::kCannotOpen);
 }
 
 TEST(CatalogueFile, WriterReplacesTheTargetAndLeavesNoTemporary) {

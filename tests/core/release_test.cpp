@@ -1,7 +1,9 @@
 // Release identification: the marker decides, else the main assembly (which then writes it).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,26 +130,67 @@ TEST_F(ReleaseTest, CatalogueWithoutACompleteRecordGivesAnEmptyResultAndNoError)
   EXPECT_TRUE(result.entries.empty());
 }
 
-TEST_F(ReleaseTest, MarkerThatCannotBeWrittenLeavesNothingBehind) {
+TEST_F(ReleaseTest, DamagedOrUnusableCatalogueIsNoCatalogueAndSaysWhy) {
+  const std::string whole = catalogue::SerializeCatalogue({{u"/a", 1}, {u"/b", 2}});
+  struct CatalogueCase {
+    const char* name;
+    std::function<void()> prepare;
+    verify::CatalogueProblem problem;
+    platform::ErrorCode error;
+    std::uint64_t damaged_at;
+  };
+  const CatalogueCase cases[] = {
+      {"cut inside its second record", [&] { tree.Write("start/1.0.1", whole.substr(0, 20)); },
+       verify::CatalogueProblem::kDamaged, 0, 12},
+      {"a directory", [&] { tree.MakeDir("start/1.0.1"); }, verify::CatalogueProblem::kCannotOpen,
+       EISDIR, 0},
+      {"missing", [] {}, verify::CatalogueProblem::kCannotOpen, ENOENT, 0},
+  };
+  tree.Write("game/Launcher.tav", "1.0.1");
+  for (const CatalogueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.Remove("start/1.0.1");
+    c.prepare();
+    const verify::ReleaseResult result = Load();
+    EXPECT_EQ(result.status, ReleaseStatus::kNoCatalogue);
+    EXPECT_EQ(result.release, "1.0.1");
+    EXPECT_EQ(result.problem, c.problem);
+    EXPECT_EQ(result.catalogue_path, tree.Path("start/1.0.1"));
+    EXPECT_EQ(result.catalogue_read.error, c.error);
+    EXPECT_EQ(result.catalogue_read.damaged_at, c.damaged_at);
+    EXPECT_TRUE(result.entries.empty()) << "no check against part of a catalogue";
+  }
+}
+
+TEST_F(ReleaseTest, MarkerThatCannotBeWrittenLeavesNothingBehindAndTheReleaseIsUsed) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
   platform::Faults().fail_write = [](platform::ErrorCode* error) {
-    *error = 28;  // ENOSPC
+    *error = ENOSPC;
     return true;
   };
   const verify::ReleaseResult result = Load();
-  EXPECT_EQ(result.status, ReleaseStatus::kNoCatalogue);
+  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.release, "1.0.3");
+  EXPECT_EQ(result.marker_error, ENOSPC);
+  EXPECT_EQ(result.entries, (catalogue::Catalogue{{u"/from-1.0.3", 3}}));
   EXPECT_FALSE(tree.Exists("game/Launcher.tav")) << "a cut marker would decide every later run";
 }
 
-TEST_F(ReleaseTest, MarkerThatCannotBeCreatedGivesNoCatalogue) {
+// A game installed by an administrator: the player may not write into its folder.
+TEST_F(ReleaseTest, MarkerThatCannotBeCreatedStillGivesTheAssemblysRelease) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
   const TestPath marker = tree.Path("game/Launcher.tav");
   platform::Faults().fail_open = [marker](const platform::NativePath& path,
                                           platform::ErrorCode* error) {
-    *error = 13;  // EACCES
+    *error = EACCES;
     return path == marker;
   };
-  EXPECT_EQ(Load().status, ReleaseStatus::kNoCatalogue);
+  const verify::ReleaseResult result = Load();
+  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.release, "1.0.3");
+  EXPECT_FALSE(result.marker_written);
+  EXPECT_EQ(result.marker_error, EACCES);
+  EXPECT_EQ(result.entries, (catalogue::Catalogue{{u"/from-1.0.3", 3}}));
   EXPECT_FALSE(tree.Exists("game/Launcher.tav"));
 }
 

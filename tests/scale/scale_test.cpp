@@ -97,7 +97,7 @@ TEST(Scale, PathOfFourThousandBytesRoundTrips) {
   const std::string file = game.Path("catalogue");
   ASSERT_EQ(catalogue::WriteCatalogueFile(entries, file).status, catalogue::WriteStatus::kOk);
   Catalogue read;
-  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read));
+  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read).ok());
   EXPECT_EQ(read, entries);
   EXPECT_TRUE(verify::VerifyEntries(game.root(), read, nullptr).problems.empty());
 }
@@ -113,7 +113,7 @@ TEST(Scale, MillionRecordCatalogueRoundTrips) {
   const std::string file = dir.Path("big.dat");
   ASSERT_EQ(catalogue::WriteCatalogueFile(entries, file).status, catalogue::WriteStatus::kOk);
   Catalogue read;
-  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read));
+  ASSERT_TRUE(catalogue::ReadCatalogueFile(file, &read).ok());
   EXPECT_EQ(read, entries);
 }
 
