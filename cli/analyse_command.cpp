@@ -83,9 +83,14 @@ Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
 Json UnreadableJson(const std::string& log_name,
                     const std::optional<TimedVerification>& verification,
                     platform::ErrorCode error) {
-  return {{"log", log_name},   {"lines", nullptr},       {"bytes", nullptr},
-          {"system", nullptr}, {"crash", nullptr},       {"findings", Json::array()},
-          {"verify", VerifyJson(verification)}, {"error", texts::Reason(error)}};
+  return {{"log", log_name},
+          {"lines", nullptr},
+          {"bytes", nullptr},
+          {"system", nullptr},
+          {"crash", nullptr},
+          {"findings", Json::array()},
+          {"verify", VerifyJson(verification)},
+          {"error", texts::Reason(error)}};
 }
 
 void PrintJson(const Json& report) {
@@ -146,7 +151,8 @@ int RunAnalyse(const AnalyseArgs& args) {
     const diagnose::AnalysisResult result = diagnose::AnalyseLog(path);
     if (!result.opened) {
       Complain(log_name, result.error);
-      if (args.json) PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
+      if (args.json)
+        PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
       status = 2;
       continue;
     }

@@ -23,13 +23,21 @@ void PrintLines(const catalogue::Catalogue& entries) {
   }
 }
 
+// A JSON string, escaped as the rest of the output is.
+std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+
+// The object {"catalogue": name, "entries": [{"path", "crc"}...]} laid out as a two-space
+// indented dump, written record by record: a catalogue of a million records is never a JSON
+// document in memory.
 void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
-  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  std::printf("{\n  \"catalogue\": %s,\n  \"entries\": [", Quoted(name).c_str());
+  const char* separator = "\n";
   for (const auto& [key, crc] : entries) {
-    records.push_back({{"path", platform::ToDisplay(key)}, {"crc", texts::Hex(crc)}});
+    std::printf("%s    {\n      \"path\": %s,\n      \"crc\": %s\n    }", separator,
+                Quoted(platform::ToDisplay(key)).c_str(), Quoted(texts::Hex(crc)).c_str());
+    separator = ",\n";
   }
-  const nlohmann::ordered_json out = {{"catalogue", name}, {"entries", std::move(records)}};
-  std::printf("%s\n", out.dump(2).c_str());
+  std::printf(entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 // Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it

@@ -64,9 +64,9 @@ nlohmann::json VerificationJson(const verify::Verification& result) {
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream) {
   if (result.marker_error != 0) {
-    std::fprintf(status_stream, "%s\n",
-                 texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result)
-                     .c_str());
+    std::fprintf(
+        status_stream, "%s\n",
+        texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result).c_str());
   }
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     std::fprintf(status_stream, "%s\n", texts::Utf8(error).c_str());

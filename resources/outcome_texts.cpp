@@ -226,8 +226,8 @@ std::string CatalogueReason(const verify::Verification& verification) {
 
 std::string CatalogueLookupLine(const verify::Verification& verification) {
   if (verification.catalogue_path.empty()) {
-    return Fill(kCliNoReleaseLookup,
-                {{"release", ReleaseShown(verification)}, {"reason", CatalogueReason(verification)}});
+    return Fill(kCliNoReleaseLookup, {{"release", ReleaseShown(verification)},
+                                      {"reason", CatalogueReason(verification)}});
   }
   return Fill(kCliCatalogueLookup,
               {{"release", ReleaseShown(verification)},

@@ -74,7 +74,8 @@ std::string CatalogueProblemId(const verify::Verification& verification);
 std::string CatalogueReadLine(const std::string& name, const catalogue::ReadResult& read);
 
 // A marker that could not be created, and the release taken instead.
-std::string MarkerNotWrittenLine(const std::string& marker, const verify::Verification& verification);
+std::string MarkerNotWrittenLine(const std::string& marker,
+                                 const verify::Verification& verification);
 
 // verify's summary line after the problems.
 std::string VerifySummary(const verify::Verification& verification, double seconds);

@@ -36,13 +36,13 @@ struct Verification {
   // assembly.
   std::optional<std::string> release;
   platform::NativePath marker_path;
-  bool marker_written = false;  // the marker was created from the main assembly
+  bool marker_written = false;           // the marker was created from the main assembly
   platform::ErrorCode marker_error = 0;  // why the marker could not be created (release still used)
   // What was looked for when there is no catalogue (kNoCatalogue): the file and why it failed.
   CatalogueProblem catalogue_problem = CatalogueProblem::kNone;
   platform::NativePath catalogue_path;
   catalogue::ReadResult catalogue_read;
-  VerifyReport report;          // what the check of the entries found (kChecked only)
+  VerifyReport report;  // what the check of the entries found (kChecked only)
   std::vector<Problem> unlisted;
 
   // Every entry was checked and matched; files the catalogue does not name do not count.
@@ -50,9 +50,9 @@ struct Verification {
 };
 
 // Identifies the release of game_directory (its marker, else its main assembly, which then
-// writes the marker where it can), reads that release's catalogue from catalogue_directory, checks every entry
-// in key order through the observer (which may stop the check) and, when asked, finds the
-// unlisted files.
+// writes the marker where it can), reads that release's catalogue from catalogue_directory, checks
+// every entry in key order through the observer (which may stop the check) and, when asked, finds
+// the unlisted files.
 Verification VerifyInstallation(const platform::NativePath& game_directory,
                                 const platform::NativePath& catalogue_directory,
                                 const VersionTable& versions, const VerifyOptions& options,

@@ -31,11 +31,11 @@ enum class ReleaseStatus {
 // Why a release has no usable catalogue (kNoCatalogue).
 enum class CatalogueProblem {
   kNone,
-  kEmptyRelease,   // the marker is empty (or the main assembly could not be read)
-  kNotAFileName,   // the release string could name a file elsewhere, so it is not looked up
-  kCannotOpen,     // the catalogue file is missing, a directory or refused; see catalogue_read
-  kCannotRead,     // a read failed part way; see catalogue_read
-  kDamaged,        // the catalogue file is cut or holds an impossible record; see catalogue_read
+  kEmptyRelease,  // the marker is empty (or the main assembly could not be read)
+  kNotAFileName,  // the release string could name a file elsewhere, so it is not looked up
+  kCannotOpen,    // the catalogue file is missing, a directory or refused; see catalogue_read
+  kCannotRead,    // a read failed part way; see catalogue_read
+  kDamaged,       // the catalogue file is cut or holds an impossible record; see catalogue_read
 };
 
 struct ReleaseResult {
@@ -49,7 +49,7 @@ struct ReleaseResult {
   // main assembly is used all the same.
   platform::ErrorCode marker_error = 0;
   CatalogueProblem problem = CatalogueProblem::kNone;
-  platform::NativePath catalogue_path;  // the catalogue file looked for; empty if none was
+  platform::NativePath catalogue_path;   // the catalogue file looked for; empty if none was
   catalogue::ReadResult catalogue_read;  // how reading it went
   catalogue::Catalogue entries;
 };

@@ -13,6 +13,8 @@
 namespace verify {
 namespace {
 
+using catalogue::Catalogue;
+
 bool HasParentComponent(const std::u16string& key) {
   std::size_t start = 0;
   while (start <= key.size()) {
@@ -86,38 +88,54 @@ std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& f
   return ProblemOf(key, expected, checksum::CrcOfFile(*full_path, progress));
 }
 
-VerifyReport VerifyEntries(const platform::NativePath& game_directory,
-                           const catalogue::Catalogue& entries, VerifyObserver* observer,
-                           unsigned workers) {
-  VerifyObserver quiet;
-  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
-  std::vector<const catalogue::Catalogue::value_type*> order;
-  checksum::FileList files;
-  order.reserve(entries.size());
-  files.reserve(entries.size());
-  for (const auto& entry : entries) {
-    order.push_back(&entry);
-    files.push_back(EntryPath(game_directory, entry.first));
-  }
-  VerifyReport report;
+namespace {
+
+// Entries checked per round of the worker pool: enough to keep every thread busy, few enough that
+// a catalogue of a million entries never has its full paths in memory at once.
+constexpr std::size_t kBatchEntries = 4096;
+
+// One round: the entries of batch checked by the pool, in order; false once the observer stopped.
+bool VerifyBatch(const std::vector<Catalogue::value_type>& batch, const checksum::FileList& files,
+                 unsigned workers, VerifyObserver* observer, VerifyReport* report) {
   checksum::ParallelCallbacks callbacks;
-  callbacks.starting = [&](std::size_t i) { report_to->OnEntry(*files[i]); };
+  callbacks.starting = [&](std::size_t i) { observer->OnEntry(*files[i]); };
   callbacks.progress = [&](std::uint64_t bytes) {
-    report.bytes += bytes;
-    report_to->OnBytes(bytes);
+    report->bytes += bytes;
+    observer->OnBytes(bytes);
   };
   callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
-    const auto& [key, expected] = *order[i];
-    if (file == nullptr) report_to->OnEntry(platform::NativePath());  // a key never opened
-    ++report.files;
+    const auto& [key, expected] = batch[i];
+    if (file == nullptr) observer->OnEntry(platform::NativePath());  // a key never opened
+    ++report->files;
     const std::optional<Problem> problem =
         file != nullptr ? ProblemOf(key, expected, *file) : NeverOpened(key, expected);
     if (!problem) return true;
-    report.problems.push_back(*problem);
-    report.stopped = !report_to->OnProblem(*problem);
-    return !report.stopped;
+    report->problems.push_back(*problem);
+    report->stopped = !observer->OnProblem(*problem);
+    return !report->stopped;
   };
   checksum::ChecksumFiles(files, workers, callbacks);
+  return !report->stopped;
+}
+
+}  // namespace
+
+VerifyReport VerifyEntries(const platform::NativePath& game_directory, const Catalogue& entries,
+                           VerifyObserver* observer, unsigned workers) {
+  VerifyObserver quiet;
+  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
+  VerifyReport report;
+  std::vector<Catalogue::value_type> batch;
+  checksum::FileList files;
+  for (auto entry = entries.begin(); entry != entries.end();) {
+    batch.clear();
+    files.clear();
+    for (; entry != entries.end() && batch.size() < kBatchEntries; ++entry) {
+      batch.push_back(*entry);
+      files.push_back(EntryPath(game_directory, entry->first));
+    }
+    if (!VerifyBatch(batch, files, workers, report_to, &report)) break;
+  }
   return report;
 }
 

@@ -88,13 +88,12 @@ TEST(HostileCli, EveryCaseHolds) {
          EXPECT_NE(run.err.find("Launcher.tav: not created (File exists); release 1.0.3"),
                    std::string::npos)
              << run.err;
-         EXPECT_NE(run.out.find("版本正确!"), std::string::npos) << "the release is known all the same";
+         EXPECT_NE(run.out.find("版本正确!"), std::string::npos)
+             << "the release is known all the same";
          EXPECT_TRUE(fs::is_fifo(fs::symlink_status(t.Path("start/game/Launcher.tav"))));
        }},
-      {"marker is a directory",
-       [](const TempTree& t) { t.MakeDir("start/game/Launcher.tav"); },
-       Args({"verify", "game"}),
-       0,
+      {"marker is a directory", [](const TempTree& t) { t.MakeDir("start/game/Launcher.tav"); },
+       Args({"verify", "game"}), 0,
        [](const TempTree& t, const CliRun&) {
          EXPECT_TRUE(fs::is_directory(t.Path("start/game/Launcher.tav")));
        }},

@@ -130,8 +130,8 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
        "请在网站下载新版本的诊断工具。",
        "tavrin-doctor-cli: release (empty marker): no catalogue looked for: the release is empty",
        "empty_release"},
-      {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。", "",
-       nullptr},
+      {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。",
+       "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

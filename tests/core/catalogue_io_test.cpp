@@ -63,8 +63,8 @@ TEST(CatalogueFormat, WritesInCodeUnitOrderAndRoundTrips) {
 struct ReadCase {
   const char* name;
   std::string bytes;
-  Catalogue expected;          // the whole records, read in either case
-  std::int64_t damaged_at;     // -1: a whole catalogue
+  Catalogue expected;       // the whole records, read in either case
+  std::int64_t damaged_at;  // -1: a whole catalogue
 };
 
 TEST(CatalogueFormat, TellsWholeCataloguesFromDamagedOnes) {

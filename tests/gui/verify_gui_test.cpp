@@ -1,11 +1,14 @@
 // The verification command through the window: messages, status bar, what is opened.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "gui/gui_support.h"
 #include "resources/texts.h"
+#include "support/forge_crc.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -126,6 +129,37 @@ TEST_F(VerifyGui, ReleaseMessagesAreTheOnlyOnesAndAnEmptyCatalogueShowsNone) {
     }
     EXPECT_EQ(frame.StatusText(), wxString(texts::kVerifying));
   }
+}
+
+// A half-copied catalogue must not answer "all correct" for a game whose other files it lost.
+TEST_F(VerifyGui, DamagedCatalogueIsAnsweredAsNoCatalogue) {
+  tree.Write("game/a.txt", "abc");
+  const std::string whole =
+      catalogue::SerializeCatalogue({{u"/a.txt", 0x352441C2}, {u"/b.txt", 0x352441C2}});
+  tree.Write("start/1.0.3", whole.substr(0, whole.size() - 3));  // cut inside /b.txt's checksum
+  FrameUnderTest frame(tree.Path("start"));
+  const std::vector<SeenBox> boxes = Run(frame, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, wxString(texts::kNeedNewerTool));
+}
+
+// A game installed by an administrator: no marker, and none can be created.
+TEST_F(VerifyGui, ReadOnlyGameFolderIsVerifiedByItsMainAssembly) {
+  tree.Remove("game/Launcher.tav");
+  const std::string assembly = WithCrc("assembly", 0x4D25F17B);  // release 1.0.3
+  tree.Write("game/Tavrin_Data/Managed/Assembly-CSharp.dll", assembly);
+  Catalogue({{u"/Tavrin_Data/Managed/Assembly-CSharp.dll", 0x4D25F17B}});
+  const TestPath marker = tree.Path("game/Launcher.tav");
+  platform::Faults().fail_open = [marker](const platform::NativePath& path,
+                                          platform::ErrorCode* error) {
+    *error = EACCES;
+    return path == marker;
+  };
+  FrameUnderTest frame(tree.Path("start"));
+  const std::vector<SeenBox> boxes = Run(frame, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, wxString(texts::kVersionCorrect));
+  EXPECT_FALSE(tree.Exists("game/Launcher.tav"));
 }
 
 }  // namespace

@@ -117,6 +117,52 @@ TEST(Scale, MillionRecordCatalogueRoundTrips) {
   EXPECT_EQ(read, entries);
 }
 
+// The peak resident size in MiB of the CLI run with args (standard output to /dev/null).
+long CliPeakMiB(const TempTree& dir, std::vector<std::string> args, int* status) {
+  CliCall call;
+  call.args = std::move(args);
+  call.cwd = dir.root();
+  call.stdout_path = "/dev/null";
+  const std::string peak_path = dir.Path("peak-kib");
+  call.launcher = ShellQuote(TAVRIN_PEAK_RSS_PATH) + " " + ShellQuote(peak_path);
+  const CliRun run = RunCli(call);
+  *status = run.status;
+  EXPECT_EQ(run.err, "");
+  return std::stol("0" + ReadWholeFile(peak_path)) / 1024;
+}
+
+// An installation of a million files (1,000 folders of 1,000 hard links to an empty file of the
+// folder's own: a file takes at most 65,000 links) and its catalogue: verify and show hold it in a
+// few dozen MiB.
+TEST(Scale, MillionFileInstallationVerifiedAndShownInBoundedMemory) {
+  TempTree dir;
+  Catalogue entries;
+  for (int d = 0; d < 1000; ++d) {
+    const std::string folder = "Tavrin_Data/StreamingAssets/bundles/" + std::to_string(1000 + d);
+    dir.MakeDir("game/" + folder);
+    const std::string empty = dir.Write("empty/" + std::to_string(d), "");
+    for (int f = 0; f < 1000; ++f) {
+      const std::string name = folder + "/asset_" + std::to_string(100000 + f) + ".bundle";
+      ASSERT_EQ(link(empty.c_str(), dir.Path("game/" + name).c_str()), 0) << name;
+      entries.emplace(u"/" + std::u16string(name.begin(), name.end()), 0);
+    }
+  }
+  ASSERT_EQ(entries.size(), 1000000u);
+  // Some 31 bytes a record: the shared folders are stored once per 16 records.
+  EXPECT_LT(entries.MemoryBytes() >> 20, 32u) << "MiB the catalogue holds";
+  ASSERT_EQ(catalogue::WriteCatalogueFile(entries, dir.Path("1.0.3")).status,
+            catalogue::WriteStatus::kOk);
+  dir.Write("game/Launcher.tav", "1.0.3");
+  int status = -1;
+  const long verify_mib = CliPeakMiB(dir, {"verify", "game", "--json"}, &status);
+  EXPECT_EQ(status, 0);
+  const long show_mib = CliPeakMiB(dir, {"show", "--json", "1.0.3"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(verify_mib, 64);
+  EXPECT_LT(show_mib, 64);
+  std::printf("peak MiB: verify %ld, show --json %ld\n", verify_mib, show_mib);
+}
+
 // Writes a 1 GiB log of repeated lines (or one line when line is unterminated) and a last
 // line holding a marker.
 std::string WriteGiBLog(const TempTree& dir, const std::string& unit) {
