@@ -543,6 +543,10 @@ main() {
     stage "gui library $ARCH" build_gui_library
     stage "gui+tests build $ARCH" build_gui
     stage "gui tests under wine ($ARCH)" run_gui_tests
+    # A second run in the same clone finds the GUI library (its zlib too) beside the core's
+    # prefix: the core and its tests must still build then.
+    use_arch "$run_arch"
+    stage "core rebuilt beside the gui library ($ARCH)" build_core
   fi
   if [ "$want_release" = 1 ] && [ "$want_gui" = 1 ]; then
     stage "screenshots ($ARCH)" screenshots "$BUILD/tavrin-doctor.exe"
