@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace catalogue {
 namespace {
@@ -54,6 +55,27 @@ KeyRun::KeyRun(const KeyRun& other)
     std::memcpy(copy.bytes.get(), block.bytes.get(), block.used);
     m_blocks.push_back(std::move(copy));
   }
+}
+
+KeyRun::KeyRun(KeyRun&& other) noexcept
+    : m_blocks(std::move(other.m_blocks)),
+      m_restarts(std::move(other.m_restarts)),
+      m_count(std::exchange(other.m_count, 0)),
+      m_last(std::move(other.m_last)) {
+  other.m_blocks.clear();
+  other.m_restarts.clear();
+  other.m_last.clear();
+}
+
+KeyRun& KeyRun::operator=(KeyRun&& other) noexcept {
+  m_blocks = std::move(other.m_blocks);
+  m_restarts = std::move(other.m_restarts);
+  m_count = std::exchange(other.m_count, 0);
+  m_last = std::move(other.m_last);
+  other.m_blocks.clear();
+  other.m_restarts.clear();
+  other.m_last.clear();
+  return *this;
 }
 
 KeyRun& KeyRun::operator=(const KeyRun& other) {

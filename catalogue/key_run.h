@@ -39,8 +39,9 @@ class KeyRun {
   KeyRun() = default;
   KeyRun(const KeyRun& other);
   KeyRun& operator=(const KeyRun& other);
-  KeyRun(KeyRun&&) noexcept = default;
-  KeyRun& operator=(KeyRun&&) noexcept = default;
+  // A run moved from is empty.
+  KeyRun(KeyRun&& other) noexcept;
+  KeyRun& operator=(KeyRun&& other) noexcept;
 
   // Appends a record whose key sorts after every key in the run.
   void Append(std::u16string_view key, std::uint32_t crc);

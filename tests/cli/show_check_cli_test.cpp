@@ -66,6 +66,11 @@ TEST_F(ShowCheck, ShowJsonHoldsTheSameRecords) {
   ASSERT_EQ(out["entries"].size(), 6u);
   EXPECT_EQ(out["entries"][0], (nlohmann::json{{"path", "/Tavrin.exe"}, {"crc", "45c16683"}}));
   EXPECT_EQ(out["entries"][5]["path"], "/UnityPlayer.dll");
+  // Written record by record, laid out as a two-space dump of the whole object.
+  EXPECT_EQ(run.out, nlohmann::ordered_json::parse(run.out).dump(2) + "\n");
+  tree.Write("empty.dat", "");
+  EXPECT_EQ(Run({"show", "empty.dat", "--json"}).out,
+            "{\n  \"catalogue\": \"empty.dat\",\n  \"entries\": []\n}\n");
 }
 
 TEST_F(ShowCheck, ShowReadBackByCheckPassesAndFailsAfterAChangedByte) {
@@ -157,7 +162,12 @@ TEST_F(ShowCheck, BrokenListsAndArguments) {
       {{"crc", "--check", "1.0.3", "game/Tavrin.exe"}, "", 2, "excludes"},
       {{"show"}, "", 2, "CATALOGUE is required"},
       {{"show", "absent"}, "", 2, "tavrin-doctor-cli: absent: No such file or directory"},
+      {{"show", "cut.dat"}, "", 2, "tavrin-doctor-cli: cut.dat: damaged: the record at byte 0"},
+      {{"show", "text.dat"}, "", 2, "tavrin-doctor-cli: text.dat: damaged"},
+      {{"show", "game"}, "", 2, "tavrin-doctor-cli: game: Is a directory"},
   };
+  tree.Write("cut.dat", tree.Read("1.0.3").substr(0, 20));  // half of a copy
+  tree.Write("text.dat", "# A README is no catalogue\n\nIt says things in words.\n");
   for (const Case& c : cases) {
     const CliRun run = Run(c.args, c.stdin_bytes);
     EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;

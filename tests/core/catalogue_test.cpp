@@ -84,6 +84,11 @@ TEST(Catalogue, CopiesCompareAndKeepWorking) {
   copy.clear();
   EXPECT_TRUE(copy.empty());
   EXPECT_EQ(copy.begin(), copy.end());
+  Catalogue moved = std::move(entries);
+  EXPECT_EQ(moved.size(), 2u);
+  EXPECT_TRUE(entries.empty()) << "a catalogue moved from is empty, not broken";  // NOLINT
+  entries.emplace(u"/d", 4);
+  EXPECT_EQ(entries, (Catalogue{{u"/d", 4}}));
 }
 
 // Keys longer than a block of the arena, and many records: nothing is lost at block edges.
