@@ -48,5 +48,5 @@ for program in "$cli" ${earlier:+"$earlier"}; do
   (cd "$work" && measure "show" "$program" show 1.0.3)
   (cd "$work" && measure "show --json" "$program" show --json 1.0.3)
 done
-echo "== plain reading"
-measure "find -type f | xargs cat" sh -c "find '$game' -type f -print0 | xargs -0 cat"
+echo "== plain reading (every file once, one buffer)"
+measure "read_tree" "$root/build/bench/read_tree" "$game"
