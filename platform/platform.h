@@ -143,7 +143,8 @@ using ContentWriter = std::function<ErrorCode(File& file)>;
 //   the new size is measured first (contents is called twice, and must write the same bytes each
 //   time), checked against the file-size limit and reserved on the disk before the first old
 //   byte changes, so that a limit or a full disk leaves the file as it was (kWriteFailed, EFBIG or
-//   ENOSPC); the old bytes are then written over and the rest cut off.
+//   ENOSPC); the old bytes are then written over and the rest cut off. Only an I/O error (or a
+//   SIGKILL) part way through that overwrite can still leave the file mixed: there is no copy.
 WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& contents);
 
 // Creates target as a new regular file holding what contents writes. Nothing that already has the
