@@ -228,6 +228,7 @@ TEST(FileWritingPosix, NoEndingSignalLeavesATemporary) {
             return true;
           };
         }
+        std::signal(signal_number, SIG_DFL);  // as the program meets it, whatever ran the tests
         platform::RemoveTemporaryFilesOnInterrupt();
         platform::ReplaceFileContents(target, [signal_number](platform::File& file) {
           file.Write("half", 4);
