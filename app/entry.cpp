@@ -10,6 +10,7 @@ namespace {
 
 void PrepareLibrary() {
   platform::ReportWriteErrorsAsErrors();  // a size limit fails the write instead of the process
+  platform::RemoveTemporaryFilesOnInterrupt();
   wxSetAssertHandler(nullptr);
   wxLog::SetLogLevel(wxLOG_Info);
 }

@@ -31,7 +31,8 @@ class MyFrame : public wxFrame {
   void OnComputeCrc(wxCommandEvent& event);
 
   // ---- installation catalogue (catalogue/catalogue_frame.cpp)
-  void WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries);
+  // False when directory itself could not be listed: then nothing was added.
+  bool WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries);
   wxString RelativePath(const wxString& full_path) const;
   void WriteCatalogue(const catalogue::Catalogue* entries, const platform::NativePath& file_name);
   bool ReadCatalogue(const wxString& file_name, catalogue::Catalogue* entries);

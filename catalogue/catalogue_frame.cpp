@@ -29,9 +29,9 @@ class StatusWalkObserver : public catalogue::WalkObserver {
 
 }  // namespace
 
-void MyFrame::WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries) {
+bool MyFrame::WalkDirectory(const platform::NativePath& directory, catalogue::Catalogue* entries) {
   StatusWalkObserver observer(this);
-  catalogue::WalkDirectory(directory, entries, &observer);
+  return catalogue::WalkDirectory(directory, entries, &observer);
 }
 
 wxString MyFrame::RelativePath(const wxString& full_path) const {
@@ -55,7 +55,11 @@ void MyFrame::OnExport(wxCommandEvent& WXUNUSED(event)) {
   if (!ChooseGameDirectory(true, &chosen)) return;
   m_gameDirectory = ToNative(chosen);
   catalogue::Catalogue entries;
-  WalkDirectory(m_gameDirectory, &entries);
+  // A directory that cannot be listed must not replace a good catalogue with an empty one.
+  if (!WalkDirectory(m_gameDirectory, &entries)) {
+    ShowTip(texts::CatalogueWriteText(catalogue::WriteStatus::kCannotCreate));
+    return;
+  }
   WriteCatalogue(&entries, m_startDirectory + TAVRIN_NATIVE("/") +
                                platform::FromUtf8(catalogue::kExportFileName));
 }

@@ -12,6 +12,7 @@ namespace platform {
 // Makes and opens up File handles inside platform/.
 struct FileFactory {
   static File Adopt(std::FILE* stream) { return File(stream); }
+  static File Counter() { return File(File::Counting{}); }
   static std::FILE* StreamOf(const File& file) { return file.m_stream; }
 };
 
@@ -26,8 +27,26 @@ std::FILE* DuplicateStandardOutput(ErrorCode* error);
 // A new file, created exclusively: an existing name of any kind (a link too) gives EEXIST.
 std::FILE* CreateExclusive(const NativePath& path, ErrorCode* error);
 // An existing file, device or pipe opened for writing where it is: without creating it, without
-// waiting for a pipe's reader (ENXIO instead); a regular file is truncated.
+// waiting for a pipe's reader (ENXIO instead), without truncating a regular file.
 std::FILE* OpenInPlace(const NativePath& path, ErrorCode* error);
+// A new file without a name in directory (empty: the working directory), for LinkAndRename;
+// nullptr with *error where the system or the file system has none.
+std::FILE* CreateUnnamed(const NativePath& directory, ErrorCode* error);
+// Gives the unnamed file the name temporary (never over an existing name: EEXIST) and renames
+// it over target, with the signals this thread can catch held back across both steps, so that
+// no signal ends the process between them. *linked tells whether the name was given; a failed
+// rename removes it again. 0 or the error.
+ErrorCode LinkAndRename(std::FILE* unnamed, const NativePath& temporary, const NativePath& target,
+                        bool* linked);
+// Makes sure a regular file open for writing can grow to size bytes before anything is written:
+// within the process's file-size limit (EFBIG) and with the disk space reserved (ENOSPC). On
+// failure the file is as it was. 0 or the error.
+ErrorCode ReserveSize(std::FILE* file, std::int64_t size);
+// Flushes a written regular file and cuts it off where the writing stopped; 0 or the error.
+ErrorCode EndAtPosition(std::FILE* file);
+// Whether a unit of a name continues a character begun before it (a UTF-8 continuation byte, a
+// low surrogate), so that a name is never cut there.
+bool ContinuesCharacter(NativeChar unit);
 
 // The file that path names once every link in its last component is followed; path itself when
 // it is no link (or nothing is there). 0 in *error, or why it cannot be followed (ELOOP).

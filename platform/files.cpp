@@ -36,12 +36,17 @@ File Open(std::FILE* (*open)(const NativePath&, ErrorCode*), const NativePath& p
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : m_stream(std::exchange(other.m_stream, nullptr)) {}
+File::File(File&& other) noexcept
+    : m_stream(std::exchange(other.m_stream, nullptr)),
+      m_counting(std::exchange(other.m_counting, false)),
+      m_counted(std::exchange(other.m_counted, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     m_stream = std::exchange(other.m_stream, nullptr);
+    m_counting = std::exchange(other.m_counting, false);
+    m_counted = std::exchange(other.m_counted, 0);
   }
   return *this;
 }
@@ -52,6 +57,10 @@ void File::Close() {
 }
 
 std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
+  if (m_stream == nullptr) {
+    *error = EBADF;
+    return 0;
+  }
   if (Injected(Faults().fail_read, error)) return 0;
   errno = 0;
   const std::size_t got = std::fread(buffer, 1, size, m_stream);
@@ -60,6 +69,10 @@ std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
 }
 
 ErrorCode File::Write(const void* data, std::size_t size) {
+  if (m_counting) {  // measuring only: no fault is injected, nothing can fail
+    m_counted += static_cast<std::int64_t>(size);
+    return 0;
+  }
   ErrorCode error = 0;
   if (Injected(Faults().fail_write, &error)) return error;
   errno = 0;
@@ -67,21 +80,33 @@ ErrorCode File::Write(const void* data, std::size_t size) {
   return LastErrorOr(EIO);
 }
 
-std::int64_t File::Size() const { return backend::SizeOf(m_stream); }
+std::int64_t File::Size() const {
+  if (m_counting) return m_counted;
+  return m_stream != nullptr ? backend::SizeOf(m_stream) : -1;
+}
 
-ErrorCode File::Seek(std::int64_t offset) { return backend::SeekTo(m_stream, offset); }
+ErrorCode File::Seek(std::int64_t offset) {
+  return m_stream != nullptr ? backend::SeekTo(m_stream, offset) : EBADF;
+}
+
+ErrorCode File::Commit() {
+  if (m_stream == nullptr) return m_counting ? 0 : EBADF;
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_close, &error)) return error;
+  errno = 0;
+  if (std::fflush(m_stream) != 0) return LastErrorOr(EIO);
+  return backend::FlushToDisk(m_stream);
+}
 
 ErrorCode File::CommitAndClose() {
-  ErrorCode error = 0;
-  if (Injected(Faults().fail_close, &error)) {
+  if (m_stream == nullptr) return m_counting ? 0 : EBADF;
+  ErrorCode error = Commit();
+  if (error != 0) {
     Close();
     return error;
   }
   errno = 0;
-  if (std::fflush(m_stream) != 0) error = LastErrorOr(EIO);
-  if (error == 0) error = backend::FlushToDisk(m_stream);
-  errno = 0;
-  if (std::fclose(std::exchange(m_stream, nullptr)) != 0 && error == 0) error = LastErrorOr(EIO);
+  if (std::fclose(std::exchange(m_stream, nullptr)) != 0) error = LastErrorOr(EIO);
   return error;
 }
 

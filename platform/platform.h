@@ -50,7 +50,8 @@ bool StderrTakesEscapes();
 void ReportWriteErrorsAsErrors();
 
 // From now on, a temporary file of a write in progress is removed when the process is ended by
-// an interrupt (Ctrl-C) or a termination request.
+// a signal it can catch (an interrupt, a termination request, SIGQUIT, SIGUSR1, SIGALRM, ...; on
+// Windows a console interrupt). Signals the process ignores or handles already are left so.
 void RemoveTemporaryFilesOnInterrupt();
 
 struct FileFactory;
@@ -66,7 +67,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool is_open() const { return m_stream != nullptr; }
+  bool is_open() const { return m_stream != nullptr || m_counting; }
   explicit operator bool() const { return is_open(); }
 
   // Reads up to size bytes; returns the count. A short count with *error set is a read error.
@@ -77,15 +78,22 @@ class File {
   std::int64_t Size() const;
   // Moves to offset bytes from the start, for the next Read; 0 or the error.
   ErrorCode Seek(std::int64_t offset);
-  // Flushes what was written, forces it to the disk and closes; returns 0 or the first error.
+  // Flushes what was written and forces it to the disk; returns 0 or the first error.
+  ErrorCode Commit();
+  // Commits and closes; returns 0 or the first error.
   ErrorCode CommitAndClose();
 
  private:
   friend struct FileFactory;
+  struct Counting {};
   explicit File(std::FILE* stream) : m_stream(stream) {}
+  // A handle that only counts the bytes written to it: Size() is their number.
+  explicit File(Counting) : m_counting(true) {}
   void Close();
 
   std::FILE* m_stream = nullptr;
+  bool m_counting = false;
+  std::int64_t m_counted = 0;
 };
 
 // Opens an existing regular file for binary reading. A directory, device or pipe is refused
@@ -124,8 +132,19 @@ using ContentWriter = std::function<ErrorCode(File& file)>;
 //   link, never over an existing name) beside the file target names; it is renamed over that file
 //   only when every write, the flush and the close succeeded, and removed on every failure;
 // - a target that is a link: the file it names is replaced, the link stays;
+// - on Linux the temporary is an unnamed file (O_TMPFILE) that is given a name only for the
+//   rename, with signals held back, so no signal can leave it behind; elsewhere the temporary's
+//   name is removed when a signal ends the process (RemoveTemporaryFilesOnInterrupt);
+// - a temporary's name fits however long the target's is (the target's part is cut);
+// - an existing file the user may not write is not replaced (kCannotCreate), even where the
+//   folder would allow the rename;
 // - a device, pipe or terminal is written in place, opened without waiting for a reader;
-// - where no temporary file can be made beside an existing file, that file is written in place.
+// - where no temporary file can be made beside an existing file, that file is written in place:
+//   the new size is measured first (contents is called twice, and must write the same bytes each
+//   time), checked against the file-size limit and reserved on the disk before the first old
+//   byte changes, so that a limit or a full disk leaves the file as it was (kWriteFailed, EFBIG or
+//   ENOSPC); the old bytes are then written over and the rest cut off. Only an I/O error (or a
+//   SIGKILL) part way through that overwrite can still leave the file mixed: there is no copy.
 WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& contents);
 
 // Creates target as a new regular file holding what contents writes. Nothing that already has the
@@ -165,6 +184,10 @@ struct FaultHooks {
   std::function<bool(ErrorCode* error)> fail_close;
   std::function<bool(const NativePath& from, ErrorCode* error)> fail_rename;
   std::function<bool(const NativePath& directory)> fail_list;  // fails with EACCES
+  // Reserving room for a file written in place (a full disk, say).
+  std::function<bool(ErrorCode* error)> fail_reserve;
+  // Making an unnamed temporary file, as on a file system that has none.
+  std::function<bool(ErrorCode* error)> fail_unnamed;
 };
 FaultHooks& Faults();
 

@@ -2,12 +2,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,13 +63,38 @@ std::atomic<char*> g_interrupt_cleanup{nullptr};
 extern "C" void RemoveTemporaryAndEnd(int signal_number) {
   if (char* path = g_interrupt_cleanup.load()) unlink(path);
   std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  std::raise(signal_number);  // delivered, now with its default action, when the handler returns
+}
+
+// Every signal whose default action ends the process and that a handler can catch.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
+#endif
+  return signals;
 }
 
 }  // namespace
 
+// Only signals left at their default: an ignored SIGPIPE or SIGXFSZ (ReportWriteErrorsAsErrors),
+// a SIGHUP ignored under nohup, or a handler of someone else's stays as it is.
 void RemoveTemporaryFilesOnInterrupt() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : EndingSignals()) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndEnd;
     sigemptyset(&action.sa_mask);
@@ -171,14 +200,92 @@ std::FILE* OpenInPlace(const NativePath& path, ErrorCode* error) {
     *error = errno;
     return nullptr;
   }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    *error = errno;
-    close(fd);
-    return nullptr;
-  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return StreamOf(fd, "wb", error);
+}
+
+std::FILE* CreateUnnamed(const NativePath& directory, ErrorCode* error) {
+#ifdef O_TMPFILE
+  const int fd =
+      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  return StreamOf(fd, "wb", error);
+#else
+  (void)directory;
+  *error = EOPNOTSUPP;
+  return nullptr;
+#endif
+}
+
+namespace {
+
+// Gives the open unnamed file fd a name: through /proc, which any user may; without /proc only a
+// privileged process may link a descriptor itself.
+ErrorCode LinkDescriptor(int fd, const NativePath& name) {
+  char proc_path[64];
+  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, proc_path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  const ErrorCode error = errno;
+#ifdef AT_EMPTY_PATH
+  if (error == ENOENT && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+#endif
+  return error;
+}
+
+}  // namespace
+
+ErrorCode LinkAndRename(std::FILE* unnamed, const NativePath& temporary, const NativePath& target,
+                        bool* linked) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  ErrorCode error = LinkDescriptor(fileno(unnamed), temporary);
+  *linked = error == 0;
+  if (*linked && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+    unlink(temporary.c_str());
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return error;
+}
+
+ErrorCode ReserveSize(std::FILE* file, std::int64_t size) {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(limit.rlim_cur)) {
+    return EFBIG;  // checked first: going over it would raise SIGXFSZ
+  }
+  const int fd = fileno(file);
+  struct stat before {};
+  if (fstat(fd, &before) != 0) return errno;
+  if (size == 0) return 0;
+  // Where the file system cannot allocate, the C library writes zeros into the holes and past the
+  // end: the old bytes are kept, and the length is put back below on failure.
+  const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+  // A file system that can neither allocate nor be filled so cannot tell: write and see.
+  if (error == 0 || error == EINVAL || error == EOPNOTSUPP) return 0;
+  struct stat after {};
+  if (fstat(fd, &after) == 0 && after.st_size != before.st_size) {
+    // Shrinking back to a length the file had cannot fail for want of room; the reason the
+    // reservation failed is the one to report either way.
+    [[maybe_unused]] const int restored = ftruncate(fd, before.st_size);
+  }
+  return error;
+}
+
+ErrorCode EndAtPosition(std::FILE* file) {
+  if (std::fflush(file) != 0) return errno != 0 ? errno : EIO;
+  const off_t end = ftello(file);
+  if (end < 0) return errno;
+  return ftruncate(fileno(file), end) == 0 ? 0 : errno;
+}
+
+bool ContinuesCharacter(NativeChar unit) {
+  return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
 }
 
 std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {

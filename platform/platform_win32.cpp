@@ -273,12 +273,66 @@ std::FILE* CreateExclusive(const NativePath& path, ErrorCode* error) {
   return StreamOfHandle(handle, _O_WRONLY, "wb", error);
 }
 
+// OPEN_EXISTING: a file is neither created nor truncated; a device or pipe is opened as it is.
 std::FILE* OpenInPlace(const NativePath& path, ErrorCode* error) {
-  std::FILE* file = nullptr;
-  const errno_t failed = _wfopen_s(&file, path.c_str(), L"wb");
-  if (failed != 0) *error = failed;
-  return file;
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = LastErrno();
+    return nullptr;
+  }
+  return StreamOfHandle(handle, _O_WRONLY, "wb", error);
 }
+
+// Windows has no unnamed files: the caller uses a named temporary file.
+std::FILE* CreateUnnamed(const NativePath&, ErrorCode* error) {
+  *error = ENOSYS;
+  return nullptr;
+}
+
+ErrorCode LinkAndRename(std::FILE*, const NativePath&, const NativePath&, bool* linked) {
+  *linked = false;
+  return ENOSYS;
+}
+
+namespace {
+
+ErrorCode SetLength(HANDLE handle, std::int64_t length) {
+  LARGE_INTEGER position;
+  position.QuadPart = length;
+  if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return LastErrno();
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Extending the file makes the system allocate its room (ERROR_DISK_FULL when there is none);
+// the writing then starts at the beginning again.
+ErrorCode ReserveSize(std::FILE* file, std::int64_t size) {
+  HANDLE handle = HandleOf(file);
+  LARGE_INTEGER before;
+  if (!GetFileSizeEx(handle, &before)) return LastErrno();
+  ErrorCode error = 0;
+  if (size > before.QuadPart) {
+    error = SetLength(handle, size);
+    if (error != 0) SetLength(handle, before.QuadPart);
+  }
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
+  return error;
+}
+
+ErrorCode EndAtPosition(std::FILE* file) {
+  if (std::fflush(file) != 0) return errno != 0 ? errno : EIO;
+  const __int64 end = _ftelli64(file);
+  if (end < 0) return errno != 0 ? errno : EIO;
+  return _chsize_s(_fileno(file), end);
+}
+
+bool ContinuesCharacter(NativeChar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
   const std::size_t separator = path.find_last_of(L"/\\:");

@@ -145,6 +145,18 @@ TEST(HostileCli, EveryCaseHolds) {
          EXPECT_EQ(t.Names("start"),
                    (std::vector<std::string>{"1.0.3", "checkfile.dat", "elsewhere", "game"}));
        }},
+      {"a 250-byte catalogue name under a size limit keeps the catalogue and leaves nothing",
+       [&](const TempTree& t) {
+         t.Write("start/" + std::string(250, 'c'), earlier);
+         for (int i = 0; i < 40; ++i) t.Write("start/game/many/file" + std::to_string(i), "x");
+       },
+       After("ulimit -f 1", {"export", "game", "-o", std::string(250, 'c')}), 2,
+       [&](const TempTree& t, const CliRun& run) {
+         EXPECT_EQ(t.Read("start/" + std::string(250, 'c')), earlier);
+         EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+         EXPECT_EQ(t.Names("start"),
+                   (std::vector<std::string>{"1.0.3", std::string(250, 'c'), "elsewhere", "game"}));
+       }},
       {"-o '' and -o dir/ are refused and touch no '.tmp'",
        [](const TempTree& t) { t.Write("start/.tmp", "mine"); }, Args({"export", "game", "-o", ""}),
        2, [](const TempTree& t, const CliRun&) { EXPECT_EQ(t.Read("start/.tmp"), "mine"); }},

@@ -40,6 +40,59 @@ TEST_F(FileWriting, WithoutATemporaryAnExistingFileIsWrittenInPlace) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"checkfile.dat"});
 }
 
+// Written in place, the file ends where the new contents end, whatever it held before.
+TEST_F(FileWriting, AnInPlaceWriteEndsAtTheNewSize) {
+  RefuseTemporaryFiles();
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"shorter", "an older and longer catalogue", "new"},
+      {"longer", "old", std::string(100000, 'n')},
+      {"same size", "old", "new"},
+      {"empty", "old", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TestPath target = dir.Write("checkfile.dat", c.before);
+    EXPECT_EQ(platform::ReplaceFileContents(target, Text(c.after)).status,
+              platform::WriteStatus::kOk);
+    EXPECT_EQ(dir.Read("checkfile.dat"), c.after);
+  }
+}
+
+// Where the file must be written in place, a disk without room for the new contents is found
+// out before the first old byte is overwritten.
+TEST_F(FileWriting, AnInPlaceWriteWithoutRoomKeepsTheFile) {
+  RefuseTemporaryFiles();
+  platform::Faults().fail_reserve = [](platform::ErrorCode* error) {
+    *error = ENOSPC;
+    return true;
+  };
+  const TestPath target = dir.Write("checkfile.dat", "earlier export");
+  const platform::WriteResult result =
+      platform::ReplaceFileContents(target, Text(std::string(5000, 'n')));
+  EXPECT_EQ(result.status, platform::WriteStatus::kWriteFailed);
+  EXPECT_EQ(result.error, ENOSPC) << "the real cause, not the temporary file's";
+  EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
+}
+
+// A file the user may not write is not replaced, even where the folder would let a rename do it.
+TEST_F(FileWriting, AFileTheUserMayNotWriteIsNotReplaced) {
+  const TestPath target = dir.Write("checkfile.dat", "earlier export");
+  platform::Faults().fail_open = [target](const platform::NativePath& path,
+                                          platform::ErrorCode* error) {
+    *error = EACCES;
+    return path == target;
+  };
+  const platform::WriteResult result = platform::ReplaceFileContents(target, Text("new"));
+  EXPECT_EQ(result.status, platform::WriteStatus::kCannotCreate);
+  EXPECT_EQ(result.error, EACCES);
+  EXPECT_EQ(dir.Read("checkfile.dat"), "earlier export");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"checkfile.dat"});
+}
+
 TEST_F(FileWriting, ANewFileNeverReplacesAnythingAndIsRemovedWhenCut) {
   dir.Write("taken", "mine");
   dir.MakeDir("directory");

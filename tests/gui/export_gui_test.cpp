@@ -88,4 +88,58 @@ TEST_F(ExportGui, FailedWriteShowsTheMessageAndKeepsTheEarlierFile) {
   EXPECT_EQ(tree.Names("start"), std::vector<std::string>{"checkfile.dat"});
 }
 
+// A game directory the export cannot list gives no catalogue: the earlier one stays, and the
+// window says so with the export's one message.
+TEST_F(ExportGui, UnlistableGameDirectoryKeepsTheCatalogueAndShowsTheMessage) {
+  FrameUnderTest frame(tree.Path("start"));
+  tree.Write("start/checkfile.dat", "earlier export");
+  const TestPath game = tree.Path("game");
+  platform::Faults().fail_list = [game](const platform::NativePath& directory) {
+    return directory == game;
+  };
+  std::vector<SeenBox> boxes;
+  wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")), MaybeBox(&boxes));
+  platform::Faults() = {};
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, wxString(texts::kCatalogueNotCreated));
+  EXPECT_EQ(boxes[0].caption, "Tips dialog");
+  EXPECT_EQ(tree.Read("start/checkfile.dat"), "earlier export");
+  EXPECT_EQ(tree.Names("start"), std::vector<std::string>{"checkfile.dat"});
+}
+
+// A directory that lists, with a file that cannot be read, still gives the catalogue of the rest.
+TEST_F(ExportGui, UnreadableFileIsLeftOutSilently) {
+  FrameUnderTest frame(tree.Path("start"));
+  const TestPath unreadable = tree.Path("game/Tavrin.exe");
+  platform::Faults().fail_open = [unreadable](const platform::NativePath& path,
+                                              platform::ErrorCode* error) {
+    *error = 13;  // EACCES
+    return path == unreadable;
+  };
+  std::vector<SeenBox> boxes;
+  wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")), MaybeBox(&boxes));
+  platform::Faults() = {};
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(tree.Read("start/checkfile.dat"),
+            catalogue::SerializeCatalogue({{u"/Tavrin_Data/level0", 0xCBF43926}}));
+}
+
+// A catalogue the user may not write is kept, though the folder would let a rename replace it.
+TEST_F(ExportGui, ReadOnlyCatalogueIsKeptAndShowsTheMessage) {
+  FrameUnderTest frame(tree.Path("start"));
+  const TestPath catalogue_file = tree.Write("start/checkfile.dat", "earlier export");
+  platform::Faults().fail_open = [catalogue_file](const platform::NativePath& path,
+                                                  platform::ErrorCode* error) {
+    *error = 13;  // EACCES
+    return path == catalogue_file;
+  };
+  std::vector<SeenBox> boxes;
+  wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")), MaybeBox(&boxes));
+  platform::Faults() = {};
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, wxString(texts::kCatalogueNotCreated));
+  EXPECT_EQ(tree.Read("start/checkfile.dat"), "earlier export");
+  EXPECT_EQ(tree.Names("start"), std::vector<std::string>{"checkfile.dat"});
+}
+
 }  // namespace
