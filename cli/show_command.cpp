@@ -7,6 +7,7 @@
 #include "checksum/crc_list.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 
@@ -19,7 +20,7 @@ struct ShowArgs {
 
 void PrintLines(const catalogue::Catalogue& entries) {
   for (const auto& [key, crc] : entries) {
-    std::printf("%s\n", checksum::FormatListLine(crc, platform::ToDisplay(key)).c_str());
+    PrintLine(checksum::FormatListLine(crc, platform::ToDisplay(key)));
   }
 }
 
@@ -29,7 +30,7 @@ void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
     records.push_back({{"path", platform::ToDisplay(key)}, {"crc", texts::Hex(crc)}});
   }
   const nlohmann::ordered_json out = {{"catalogue", name}, {"entries", std::move(records)}};
-  std::printf("%s\n", out.dump(2).c_str());
+  PrintLine(out.dump(2));
 }
 
 // Exit 0, or 2 when the catalogue cannot be opened. A file that is no catalogue reads as one
