@@ -10,6 +10,48 @@ constexpr std::size_t kHexDigits = 8;
 
 bool HasLineBreak(std::string_view name) { return name.find_first_of("\n\r") != name.npos; }
 
+// The letters of the C escapes \a (7) to \r (13), in the order of the characters.
+constexpr std::string_view kEscapeLetters = "abtnvfr";
+
+// How many bytes of the control character at name[i]: 1 for C0 and DEL, 2 for a C1 control
+// (U+0080..U+009F, which a terminal may take as the start of a sequence), 0 for anything else.
+std::size_t ControlBytesAt(std::string_view name, std::size_t i) {
+  const auto byte = static_cast<unsigned char>(name[i]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte != 0xC2 || i + 1 >= name.size()) return 0;
+  const auto next = static_cast<unsigned char>(name[i + 1]);
+  return next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
+// The letter of c's C escape, or '\0' when it has none.
+char EscapeLetter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 7 && byte <= 13 ? kEscapeLetters[byte - 7] : '\0';
+}
+
+// The control character a C escape letter stands for, or '\0'.
+char ControlOfLetter(char letter) {
+  const std::size_t at = kEscapeLetters.find(letter);
+  return at == kEscapeLetters.npos ? '\0' : static_cast<char>(7 + at);
+}
+
+void AppendOctal(char c, std::string* out) {
+  char octal[5];
+  std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+  *out += octal;
+}
+
+// The byte of three octal digits at text[i] ("033" after a backslash), if they are there.
+std::optional<char> OctalAt(std::string_view text, std::size_t i) {
+  if (i + 3 > text.size() || text[i] < '0' || text[i] > '3') return std::nullopt;
+  int value = 0;
+  for (std::size_t k = i; k < i + 3; ++k) {
+    if (text[k] < '0' || text[k] > '7') return std::nullopt;
+    value = value * 8 + (text[k] - '0');
+  }
+  return static_cast<char>(value);
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -30,24 +72,28 @@ std::optional<Crc32> ParseHex(std::string_view digits) {
 
 }  // namespace
 
-bool NeedsEscape(std::string_view name) { return name.find_first_of("\\\n\r") != name.npos; }
+bool NeedsEscape(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' || ControlBytesAt(name, i) > 0) return true;
+  }
+  return false;
+}
 
 std::string EscapeName(std::string_view name) {
   std::string escaped;
   escaped.reserve(name.size());
-  for (const char c : name) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped += c;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::size_t control = ControlBytesAt(name, i);
+    if (name[i] == '\\') {
+      escaped += "\\\\";
+    } else if (control == 0) {
+      escaped += name[i];
+    } else if (const char letter = EscapeLetter(name[i]); control == 1 && letter != '\0') {
+      escaped += '\\';
+      escaped += letter;
+    } else {
+      for (std::size_t k = 0; k < control; ++k) AppendOctal(name[i + k], &escaped);
+      i += control - 1;
     }
   }
   return escaped;
@@ -62,18 +108,15 @@ std::optional<std::string> UnescapeName(std::string_view text) {
       continue;
     }
     if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\':
-        name += '\\';
-        break;
-      case 'n':
-        name += '\n';
-        break;
-      case 'r':
-        name += '\r';
-        break;
-      default:
-        return std::nullopt;
+    if (const std::optional<char> byte = OctalAt(text, i)) {
+      name += *byte;
+      i += 2;
+    } else if (text[i] == '\\') {
+      name += '\\';
+    } else if (const char control = ControlOfLetter(text[i])) {
+      name += control;
+    } else {
+      return std::nullopt;
     }
   }
   return name;

@@ -17,11 +17,13 @@ struct ListEntry {
   std::string name;
 };
 
-// Whether name holds a character that cannot stand in a line as it is: a backslash, a line feed
-// or a carriage return.
+// Whether name holds a character that cannot stand in a line as it is: a backslash or a control
+// character (a line break, or one that would drive a terminal: ESC, DEL, the C1 controls).
 bool NeedsEscape(std::string_view name);
 
-// name with each backslash written "\\", each line feed "\n" and each carriage return "\r".
+// name with each backslash written "\\", each line feed "\n" and each carriage return "\r", as
+// coreutils writes them; the other control characters as C escapes too ("\t", "\033", and the
+// two bytes of a C1 control as "\302\233"), so that no name printed can drive a terminal.
 std::string EscapeName(std::string_view name);
 
 // The inverse of EscapeName; nothing when text holds a backslash that starts no known escape.

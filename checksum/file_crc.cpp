@@ -15,9 +15,10 @@ unsigned char* ChunkBuffer() {
   return buffer.get();
 }
 
-}  // namespace
-
-FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
+// Reads chunks with read(buffer, want, bytes_so_far, &error) until limit bytes, the end or an
+// error, checksumming them as they come.
+template <typename ReadChunk>
+FileCrc CrcOfChunks(std::uint64_t limit, const ByteProgress& progress, const ReadChunk& read) {
   FileCrc result;
   unsigned char* buffer = ChunkBuffer();
   if (buffer == nullptr) {
@@ -28,7 +29,7 @@ FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uin
     platform::ErrorCode error = 0;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, limit - result.size));
-    const std::size_t got = file.Read(buffer, want, &error);
+    const std::size_t got = read(buffer, want, result.size, &error);
     result.crc = Crc32Extend(result.crc, buffer, got);
     result.size += got;
     if (got > 0 && progress) progress(got);
@@ -40,6 +41,26 @@ FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uin
     if (got < want) return result;
   }
   return result;
+}
+
+}  // namespace
+
+FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
+  return CrcOfChunks(
+      limit, progress,
+      [&file](void* buffer, std::size_t want, std::uint64_t /*done*/, platform::ErrorCode* error) {
+        return file.Read(buffer, want, error);
+      });
+}
+
+FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
+                   const ByteProgress& progress) {
+  return CrcOfChunks(limit, progress,
+                     [&file, offset](void* buffer, std::size_t want, std::uint64_t done,
+                                     platform::ErrorCode* error) {
+                       return file.ReadAt(buffer, want, static_cast<std::int64_t>(offset + done),
+                                          error);
+                     });
 }
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {

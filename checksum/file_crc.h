@@ -36,4 +36,9 @@ FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress
 FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress = {},
                     std::uint64_t limit = UINT64_MAX);
 
+// Checksums at most limit bytes of an open file from offset on, with positional reads: several
+// threads may checksum ranges of one handle at once. The caller keeps the file.
+FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
+                   const ByteProgress& progress = {});
+
 }  // namespace checksum

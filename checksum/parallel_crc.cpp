@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,21 +46,65 @@ std::vector<Unit> SplitIntoUnits(const FileList& files, std::vector<std::size_t>
   return units;
 }
 
-FileCrc CrcOfUnit(const platform::NativePath& path, const Unit& unit,
-                  const ByteProgress& progress) {
-  if (unit.offset == 0 && unit.last) return CrcOfFile(path, progress);
+// The one handle through which every range of a split file is read: opened when its first range
+// is taken, closed when its last one is done. A file renamed over the name meanwhile is not seen,
+// so the ranges give the CRC of one version, as a single read from the start does.
+class SharedHandle {
+ public:
+  explicit SharedHandle(std::size_t ranges) : m_rangesLeft(ranges) {}
+
+  // The open file, or nullptr with *error set (the same error for every range).
+  platform::File* Acquire(const platform::NativePath& path, platform::ErrorCode* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_tried) {
+      m_file = platform::OpenForReading(path, &m_error);
+      m_tried = true;
+    }
+    if (!m_file) {
+      *error = m_error;
+      return nullptr;
+    }
+    return &m_file;
+  }
+
+  // One range is done with the handle; the last closes it.
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_rangesLeft == 0) m_file = platform::File();
+  }
+
+ private:
+  std::mutex m_mutex;
+  bool m_tried = false;
+  platform::File m_file;
+  platform::ErrorCode m_error = 0;
+  std::size_t m_rangesLeft;
+};
+
+// A handle for each file split into ranges; none for the others (they are read whole).
+std::vector<std::unique_ptr<SharedHandle>> HandlesFor(const std::vector<Unit>& units,
+                                                      std::size_t files) {
+  std::vector<std::unique_ptr<SharedHandle>> handles(files);
+  for (std::size_t i = 0; i < units.size();) {
+    std::size_t end = i + 1;
+    while (end < units.size() && units[end].file == units[i].file) ++end;
+    if (!units[i].last) handles[units[i].file] = std::make_unique<SharedHandle>(end - i);
+    i = end;
+  }
+  return handles;
+}
+
+FileCrc CrcOfSharedRange(const platform::NativePath& path, SharedHandle* handle, const Unit& unit,
+                         const ByteProgress& progress) {
   FileCrc result;
-  platform::File file = platform::OpenForReading(path, &result.error);
-  if (!file) {
+  platform::File* file = handle->Acquire(path, &result.error);
+  if (file == nullptr) {
     result.status = FileCrcStatus::kCannotOpen;
-    return result;
+  } else {
+    result = CrcOfRange(*file, unit.offset, unit.last ? UINT64_MAX : unit.length, progress);
   }
-  result.error = file.Seek(static_cast<std::int64_t>(unit.offset));
-  if (result.error != 0) {
-    result.status = FileCrcStatus::kReadError;
-    return result;
-  }
-  return CrcOfStream(file, progress, unit.last ? UINT64_MAX : unit.length);
+  handle->Release();
+  return result;
 }
 
 // The ranges of one file joined. Nothing when a range came back short of its length: the file
@@ -91,6 +136,7 @@ class Pool {
   Pool(const FileList& files, unsigned workers)
       : m_files(files),
         m_units(SplitIntoUnits(files, &m_firstUnit)),
+        m_handles(HandlesFor(m_units, files.size())),
         m_results(m_units.size()),
         m_done(m_units.size(), false) {
     const std::size_t threads = std::min<std::size_t>(workers, m_units.size());
@@ -133,7 +179,11 @@ class Pool {
   void Work() {
     const ByteProgress count = [this](std::uint64_t bytes) { m_bytes += bytes; };
     for (std::size_t i; !m_stop && (i = m_next++) < m_units.size();) {
-      FileCrc result = CrcOfUnit(*m_files[m_units[i].file], m_units[i], count);
+      const Unit& unit = m_units[i];
+      SharedHandle* handle = m_handles[unit.file].get();
+      FileCrc result = handle != nullptr
+                           ? CrcOfSharedRange(*m_files[unit.file], handle, unit, count)
+                           : CrcOfFile(*m_files[unit.file], count);
       bool wake = false;
       {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -156,6 +206,7 @@ class Pool {
   const FileList& m_files;
   std::vector<std::size_t> m_firstUnit;
   const std::vector<Unit> m_units;
+  std::vector<std::unique_ptr<SharedHandle>> m_handles;  // by file
   std::vector<FileCrc> m_results;
   std::vector<bool> m_done;
   std::size_t m_donePrefix = 0;  // every unit before it is done

@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
 #include "platform/path_text.h"
@@ -95,26 +96,24 @@ Json UnreadableJson(const std::string& log_name,
 
 void PrintJson(const Json& report) {
   // A path need not be valid UTF-8 on POSIX; JSON must be. One object per line.
-  std::printf("%s\n", report.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+  PrintLine(report.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it) {
   if (name_it) {
-    std::printf("%s\n",
-                texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}).c_str());
+    PrintLine(texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}));
   }
-  std::printf("%s\n", texts::AnalyseGpuLine(analysis.system).c_str());
-  std::printf("%s\n", texts::AnalyseSystemLine(analysis.system).c_str());
+  PrintLine(texts::AnalyseGpuLine(analysis.system));
+  PrintLine(texts::AnalyseSystemLine(analysis.system));
   for (const diagnose::FindingReport& finding : analysis.findings) {
-    std::printf("%s\n", texts::AnalyseFindingLine(finding).c_str());
+    PrintLine(texts::AnalyseFindingLine(finding));
   }
-  if (analysis.findings.empty()) std::printf("%s\n", texts::Utf8(texts::kAdviceFallback).c_str());
-  if (analysis.crash_line)
-    std::printf("%s\n", texts::AnalyseCrashLine(*analysis.crash_line).c_str());
+  if (analysis.findings.empty()) PrintLine(texts::Utf8(texts::kAdviceFallback));
+  if (analysis.crash_line) PrintLine(texts::AnalyseCrashLine(*analysis.crash_line));
 }
 
 void Complain(const std::string& log_name, platform::ErrorCode error) {
-  std::fflush(stdout);
+  FlushStandardOutput();
   std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
 }
 
@@ -130,13 +129,26 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   return timed;
 }
 
-std::vector<platform::NativePath> LogPaths(const AnalyseArgs& args) {
-  std::vector<platform::NativePath> paths;
+// A log to analyse: the game's own, or one the user named ("-", a pipe and a device too).
+struct LogSource {
+  platform::NativePath path;
+  bool named = false;
+};
+
+std::vector<LogSource> LogSources(const AnalyseArgs& args) {
+  std::vector<LogSource> sources;
   if (!args.game_dir.empty()) {
-    paths.push_back(diagnose::LogPath(platform::FromUtf8(args.game_dir)));
+    sources.push_back({diagnose::LogPath(platform::FromUtf8(args.game_dir)), false});
   }
-  for (const std::string& log : args.logs) paths.push_back(platform::FromUtf8(log));
-  return paths;
+  for (const std::string& log : args.logs) sources.push_back({platform::FromUtf8(log), true});
+  return sources;
+}
+
+diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
+  if (!source.named) return diagnose::AnalyseLog(source.path);
+  diagnose::AnalysisResult result;
+  platform::File log = platform::OpenNamedInput(source.path, &result.error);
+  return log ? diagnose::AnalyseStream(log) : result;
 }
 
 // Each log once, in the order given; a log that cannot be read is named on standard error and
@@ -144,11 +156,12 @@ std::vector<platform::NativePath> LogPaths(const AnalyseArgs& args) {
 int RunAnalyse(const AnalyseArgs& args) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
-  const std::vector<platform::NativePath> paths = LogPaths(args);
+  const std::vector<LogSource> sources = LogSources(args);
   int status = 0;
-  for (const platform::NativePath& path : paths) {
+  for (const LogSource& source : sources) {
+    const platform::NativePath& path = source.path;
     const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
-    const diagnose::AnalysisResult result = diagnose::AnalyseLog(path);
+    const diagnose::AnalysisResult result = AnalyseSource(source);
     if (!result.opened) {
       Complain(log_name, result.error);
       if (args.json)
@@ -160,7 +173,7 @@ int RunAnalyse(const AnalyseArgs& args) {
       PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
                            result.read_error ? result.error : 0));
     } else {
-      PrintText(log_name, result.analysis, paths.size() > 1);
+      PrintText(log_name, result.analysis, sources.size() > 1);
     }
     // A log read only in part is reported for what was read, and fails the run.
     if (result.read_error) {

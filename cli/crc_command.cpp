@@ -8,6 +8,7 @@
 #include "checksum/parallel_crc.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 
@@ -43,10 +44,10 @@ int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
   callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
     const checksum::FileCrc result = file != nullptr ? *file : CrcOfStandardInput();
     if (result.status == checksum::FileCrcStatus::kOk) {
-      std::printf("%s\n", checksum::FormatListLine(result.crc, names[i]).c_str());
+      PrintLine(checksum::FormatListLine(result.crc, names[i]));
       return true;
     }
-    std::fflush(stdout);
+    FlushStandardOutput();
     std::fprintf(stderr, "%s\n", texts::FileCrcFailureLine(names[i], result).c_str());
     status = 2;
     return true;
@@ -62,30 +63,25 @@ class CheckPrinter : public checksum::ListCheckObserver {
     const std::string name = checksum::ReportName(entry.name);
     const std::string reason = texts::CheckReasonLine(name, check);
     if (!reason.empty()) {
-      std::fflush(stdout);
+      FlushStandardOutput();
       std::fprintf(stderr, "%s\n", reason.c_str());
     }
-    std::printf("%s\n", texts::CheckLine(name, check).c_str());
+    PrintLine(texts::CheckLine(name, check));
   }
 };
-
-platform::File OpenList(const std::string& list, platform::ErrorCode* error) {
-  if (list == "-") return platform::StandardInput(error);
-  return platform::OpenForReading(platform::FromUtf8(list), error);
-}
 
 // Exit 0 when every listed file matched, 1 when one differed or could not be read, 2 when the
 // list itself could not be read or held no checksum line.
 int RunCheck(const std::string& list, const std::string& root) {
   platform::ErrorCode error = 0;
-  platform::File file = OpenList(list, &error);
+  platform::File file = platform::OpenNamedInput(platform::FromUtf8(list), &error);
   if (!file) {
     std::fprintf(stderr, "%s\n", texts::ErrorLine(list, error).c_str());
     return 2;
   }
   CheckPrinter printer;
   const checksum::ListCheck result = checksum::CheckList(file, platform::FromUtf8(root), &printer);
-  std::fflush(stdout);
+  FlushStandardOutput();
   if (result.read_error != 0) {
     std::fprintf(stderr, "%s\n", texts::ErrorLine(list, result.read_error).c_str());
     return 2;

@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -19,18 +20,18 @@ struct DiagnoseArgs {
   bool json = false;
 };
 
-void PrintLine(const std::wstring_view text) { std::printf("%s\n", texts::Utf8(text).c_str()); }
+void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
 void Complain(const std::string& log_name, platform::ErrorCode error) {
-  std::fflush(stdout);
+  FlushStandardOutput();
   std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
 }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(platform::File& log) {
   const diagnose::ScanResult result = diagnose::ScanStream(
-      log, [](const diagnose::Hit& hit) { PrintLine(texts::AdviceText(hit.rule->advice)); });
-  if (!result.found && !result.read_error) PrintLine(texts::kAdviceFallback);
+      log, [](const diagnose::Hit& hit) { PrintText(texts::AdviceText(hit.rule->advice)); });
+  if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
   return result;
 }
 
@@ -42,17 +43,18 @@ std::string Compact(const nlohmann::ordered_json& value) {
 // JSON form: one object, written as the advice is found, so that memory stays bounded whatever
 // the log holds.
 diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name) {
-  std::printf("{\"log\":%s,\"advice\":[", Compact(log_name).c_str());
+  Print("{\"log\":" + Compact(log_name) + ",\"advice\":[");
   bool first = true;
   const diagnose::ScanResult result = diagnose::ScanStream(log, [&](const diagnose::Hit& hit) {
     const nlohmann::ordered_json advice = {
         {"rule", hit.rule->id},
         {"line", hit.line},
         {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
-    std::printf("%s%s", first ? "" : ",", Compact(advice).c_str());
+    Print((first ? "" : ",") + Compact(advice));
     first = false;
   });
-  std::printf("],\"fallback\":%s}\n", !result.found && !result.read_error ? "true" : "false");
+  PrintLine(std::string("],\"fallback\":") +
+            (!result.found && !result.read_error ? "true" : "false") + "}");
   return result;
 }
 
@@ -62,7 +64,8 @@ int RunDiagnose(const DiagnoseArgs& args) {
                                             : platform::FromUtf8(args.log);
   const std::string log_name = platform::ToUserPath(log_path);  // for messages
   platform::ErrorCode error = 0;
-  platform::File log = platform::OpenShared(log_path, &error);
+  platform::File log = args.log.empty() ? platform::OpenShared(log_path, &error)
+                                        : platform::OpenNamedInput(log_path, &error);
   if (!log) {
     std::fprintf(stderr, "%s\n", texts::Utf8(texts::kWrongDirectory).c_str());
     Complain(log_name, error);

@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
+#include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 
@@ -74,10 +75,9 @@ int RunExport(const std::string& game_directory, const std::string& output, unsi
     std::fprintf(stderr, "%s\n", texts::WriteFailureLine(output, written).c_str());
     return 2;
   }
-  std::fprintf(output == "-" ? stderr : stdout, "%s\n",
-               texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
-                                    observer.progress.Seconds(), observer.skipped)
-                   .c_str());
+  PrintLine(texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
+                                 observer.progress.Seconds(), observer.skipped),
+            output == "-" ? stderr : stdout);
   return observer.skipped > 0 ? 1 : 0;
 }
 

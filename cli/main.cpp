@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "platform/platform.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -48,11 +49,10 @@ int main(int argc, char** argv) {
   platform::RemoveTemporaryFilesOnInterrupt();
   try {
     const int status = Run(argc, argv);
-    // What was printed must have arrived: a full disk or a closed pipe is a failure.
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "%s\n",
-                   texts::ErrorLine(texts::kStandardOutput, errno != 0 ? errno : EIO).c_str());
+    // What was printed must have arrived: a full disk or a closed pipe is a failure, named by
+    // the cause of the first write that failed.
+    if (const platform::ErrorCode error = FinishStandardOutput()) {
+      std::fprintf(stderr, "%s\n", texts::ErrorLine(texts::kStandardOutput, error).c_str());
       return 2;
     }
     return status;

@@ -7,6 +7,7 @@
 #include "checksum/crc_list.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 
@@ -19,7 +20,7 @@ struct ShowArgs {
 
 void PrintLines(const catalogue::Catalogue& entries) {
   for (const auto& [key, crc] : entries) {
-    std::printf("%s\n", checksum::FormatListLine(crc, platform::ToDisplay(key)).c_str());
+    PrintLine(checksum::FormatListLine(crc, platform::ToDisplay(key)));
   }
 }
 
@@ -30,23 +31,30 @@ std::string Quoted(const std::string& text) { return nlohmann::json(text).dump()
 // indented dump, written record by record: a catalogue of a million records is never a JSON
 // document in memory.
 void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
-  std::printf("{\n  \"catalogue\": %s,\n  \"entries\": [", Quoted(name).c_str());
+  Print("{\n  \"catalogue\": " + Quoted(name) + ",\n  \"entries\": [");
   const char* separator = "\n";
   for (const auto& [key, crc] : entries) {
-    std::printf("%s    {\n      \"path\": %s,\n      \"crc\": %s\n    }", separator,
-                Quoted(platform::ToDisplay(key)).c_str(), Quoted(texts::Hex(crc)).c_str());
+    Print(separator + std::string("    {\n      \"path\": ") + Quoted(platform::ToDisplay(key)) +
+          ",\n      \"crc\": " + Quoted(texts::Hex(crc)) + "\n    }");
     separator = ",\n";
   }
-  std::printf(entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
+  Print(entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 // Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it
 // is damaged (cut inside a record, as a half-copied file is; most files that are no catalogue).
+// The catalogue may come from standard input ("-") or a pipe.
 int RunShow(const ShowArgs& args) {
   catalogue::Catalogue entries;
-  const catalogue::ReadResult read =
-      catalogue::ReadCatalogueFile(platform::FromUtf8(args.catalogue), &entries);
+  catalogue::ReadResult read;
+  platform::File file = platform::OpenNamedInput(platform::FromUtf8(args.catalogue), &read.error);
+  if (!file) {
+    read.status = catalogue::ReadStatus::kCannotOpen;
+  } else {
+    read = catalogue::ReadCatalogueStream(file, &entries);
+  }
   if (!read.ok()) {
+    FlushStandardOutput();
     std::fprintf(stderr, "%s\n", texts::CatalogueReadLine(args.catalogue, read).c_str());
     return 2;
   }

@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
+#include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -51,7 +52,7 @@ int RunVerify(const VerifyArgs& args) {
   }
   progress.Finish();
   if (args.json) {
-    std::printf("%s\n", VerificationJson(result).dump(2).c_str());
+    PrintLine(VerificationJson(result).dump(2));
   } else {
     PrintVerificationText(result, progress.Seconds(), stderr);
   }

@@ -1,5 +1,6 @@
 // The JSON and text reports of a verification, shared by verify and analyse --verify.
 #include "cli/verify_report.h"
+#include "cli/standard_output.h"
 
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -64,23 +65,22 @@ nlohmann::json VerificationJson(const verify::Verification& result) {
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream) {
   if (result.marker_error != 0) {
-    std::fprintf(
-        status_stream, "%s\n",
-        texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result).c_str());
+    PrintLine(texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result),
+              status_stream);
   }
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
-    std::fprintf(status_stream, "%s\n", texts::Utf8(error).c_str());
+    PrintLine(texts::Utf8(error), status_stream);
     if (result.status == verify::VerifyStatus::kNoCatalogue) {
-      std::fprintf(status_stream, "%s\n", texts::CatalogueLookupLine(result).c_str());
+      PrintLine(texts::CatalogueLookupLine(result), status_stream);
     }
     return;
   }
   for (const verify::Problem& p : result.report.problems) {
-    std::printf("%s\n", texts::ProblemLine(p).c_str());
+    PrintLine(texts::ProblemLine(p));
   }
   for (const verify::Problem& p : result.unlisted) {
-    std::printf("%s\n", texts::ProblemLine(p).c_str());
+    PrintLine(texts::ProblemLine(p));
   }
-  std::printf("%s\n", texts::VerifySummary(result, seconds).c_str());
-  if (result.ok()) std::printf("%s\n", texts::Utf8(texts::kVersionCorrect).c_str());
+  PrintLine(texts::VerifySummary(result, seconds));
+  if (result.ok()) PrintLine(texts::Utf8(texts::kVersionCorrect));
 }

@@ -271,6 +271,11 @@ AnalysisResult AnalyseLog(const platform::NativePath& log_path) {
   AnalysisResult result;
   platform::File file = platform::OpenShared(log_path, &result.error);
   if (!file) return result;
+  return AnalyseStream(file);
+}
+
+AnalysisResult AnalyseStream(platform::File& file) {
+  AnalysisResult result;
   result.opened = true;
   LogAnalyser analyser;
   std::vector<char> chunk(kReadChunkBytes);

@@ -101,4 +101,8 @@ Analysis AnalyseBuffer(std::string_view bytes);
 // Opens the log so that the game may keep writing it, analyses it and closes it.
 AnalysisResult AnalyseLog(const platform::NativePath& log_path);
 
+// Analyses an open log from its current position to its end (a file, a pipe, standard input);
+// the caller keeps it.
+AnalysisResult AnalyseStream(platform::File& log);
+
 }  // namespace diagnose

@@ -22,6 +22,8 @@ namespace backend {
 std::FILE* OpenForReading(const NativePath& path, ErrorCode* error);
 std::FILE* OpenShared(const NativePath& path, ErrorCode* error);
 std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error);
+// A file, pipe or character device the user named (not "-"); see platform::OpenNamedInput.
+std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error);
 std::FILE* DuplicateStandardInput(ErrorCode* error);
 std::FILE* DuplicateStandardOutput(ErrorCode* error);
 // A new file, created exclusively: an existing name of any kind (a link too) gives EEXIST.
@@ -63,6 +65,10 @@ void SyncDirectory(const NativePath& directory);
 void SetInterruptCleanup(const NativePath* path);
 
 std::int64_t SizeOf(std::FILE* stream);
+// Up to size bytes from offset, without the stream's position or buffer; safe from several
+// threads at once. A short count is the end of the file or, with *error set, a read error.
+std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,
+                   ErrorCode* error);
 // 0 or the error; 64-bit offsets on every system.
 ErrorCode SeekTo(std::FILE* stream, std::int64_t offset);
 // Forces the flushed data of a written stream to the disk; 0 or an error.

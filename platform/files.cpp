@@ -68,6 +68,11 @@ std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
   return got;
 }
 
+std::size_t File::ReadAt(void* buffer, std::size_t size, std::int64_t offset, ErrorCode* error) {
+  if (Injected(Faults().fail_read, error)) return 0;
+  return backend::ReadAt(m_stream, buffer, size, offset, error);
+}
+
 ErrorCode File::Write(const void* data, std::size_t size) {
   if (m_counting) {  // measuring only: no fault is injected, nothing can fail
     m_counted += static_cast<std::int64_t>(size);
@@ -116,6 +121,11 @@ File OpenForReading(const NativePath& path, ErrorCode* error) {
 
 File OpenShared(const NativePath& path, ErrorCode* error) {
   return Open(backend::OpenShared, path, error);
+}
+
+File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error) {
+  if (path_or_dash == TAVRIN_NATIVE("-")) return StandardInput(error);
+  return Open(backend::OpenNamedInput, path_or_dash, error);
 }
 
 File CreateForWriting(const NativePath& path, ErrorCode* error) {

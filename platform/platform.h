@@ -72,6 +72,10 @@ class File {
 
   // Reads up to size bytes; returns the count. A short count with *error set is a read error.
   std::size_t Read(void* buffer, std::size_t size, ErrorCode* error);
+  // Reads up to size bytes from offset bytes into the file, leaving the position Read uses alone;
+  // a short count is the end of the file, or a read error with *error set. Several threads may
+  // read one handle this way at once.
+  std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset, ErrorCode* error);
   // Writes size bytes; returns 0 or the error.
   ErrorCode Write(const void* data, std::size_t size);
   // The file's size in bytes, or -1.
@@ -102,6 +106,11 @@ File OpenForReading(const NativePath& path, ErrorCode* error);
 // As OpenForReading, without denying other programs write access: the game may keep writing its
 // log while it is read.
 File OpenShared(const NativePath& path, ErrorCode* error);
+// Opens an input the user named for binary reading, as a command-line tool does: "-" is standard
+// input; a regular file (shared, as OpenShared), a pipe or a character device is opened, waiting
+// for a pipe's writer (the user named it, so waiting is what they asked for); a directory is
+// refused (EISDIR), anything else too (ENXIO). Never for names found inside the game's folder.
+File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error);
 // Creates or truncates a file for binary writing.
 File CreateForWriting(const NativePath& path, ErrorCode* error);
 // Standard input for binary reading, and standard output for binary writing, each as a handle

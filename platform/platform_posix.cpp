@@ -157,6 +157,26 @@ std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
   return OpenForReading(path, error);
 }
 
+// No O_NONBLOCK: a pipe the user named is waited on until its writer comes (Ctrl-C still ends
+// the wait). O_NOCTTY: a terminal named here must not become the controlling one.
+std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  const bool readable = fstat(fd, &info) == 0 &&
+                        (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+  if (!readable) {
+    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    return nullptr;
+  }
+  if (S_ISREG(info.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return StreamOf(fd, "rb", error);
+}
+
 std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
   std::FILE* stream = std::fopen(path.c_str(), "wb");
   if (stream == nullptr) *error = errno;
@@ -349,6 +369,21 @@ std::int64_t SizeOf(std::FILE* stream) {
   struct stat info {};
   if (fstat(fileno(stream), &info) != 0) return -1;
   return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,
+                   ErrorCode* error) {
+  const int fd = fileno(stream);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t count = pread(fd, static_cast<char*>(buffer) + got, size - got,
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) *error = errno;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return got;
 }
 
 ErrorCode SeekTo(std::FILE* stream, std::int64_t offset) {

@@ -8,8 +8,10 @@
 #include <io.h>
 #include <share.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -215,6 +217,26 @@ std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
   return OpenDiskFile(path, OpenSharedRead, error);
 }
 
+// A file, pipe or console the user named; shared, as the game may still be writing a log named
+// here. Only the disk file is refused that is a directory.
+std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error) {
+  if (IsDirectory(path)) {
+    *error = EISDIR;
+    return nullptr;
+  }
+  int open_error = 0;
+  std::FILE* file = OpenSharedRead(path, &open_error);
+  if (file == nullptr) {
+    *error = open_error != 0 ? open_error : EIO;
+    return nullptr;
+  }
+  const DWORD type = GetFileType(HandleOf(file));
+  if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR) return file;
+  std::fclose(file);
+  *error = ENXIO;
+  return nullptr;
+}
+
 std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error) {
   std::FILE* file = nullptr;
   const errno_t failed = _wfopen_s(&file, path.c_str(), L"wb");
@@ -386,6 +408,29 @@ std::int64_t SizeOf(std::FILE* file) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(HandleOf(file), &size)) return -1;
   return size.QuadPart;
+}
+
+// An explicit offset on a handle opened for synchronous use: the system serialises the reads of
+// several threads on it, each at its own offset; the C stream's buffer is never involved.
+std::size_t ReadAt(std::FILE* file, void* buffer, std::size_t size, std::int64_t offset,
+                   ErrorCode* error) {
+  const HANDLE handle = HandleOf(file);
+  std::size_t got = 0;
+  while (got < size) {
+    const auto at = static_cast<std::uint64_t>(offset) + got;
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(size - got, DWORD{1} << 30));
+    DWORD count = 0;
+    if (!ReadFile(handle, static_cast<char*>(buffer) + got, want, &count, &position)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) *error = LastErrno();
+      break;
+    }
+    if (count == 0) break;
+    got += count;
+  }
+  return got;
 }
 
 ErrorCode SeekTo(std::FILE* file, std::int64_t offset) {

@@ -145,13 +145,15 @@ TEST_F(AnalyseCli, BadArgumentsGiveStatus2AndNoReport) {
   }
 }
 
-// A directory, a pipe with no writer, a game directory without a log: refused, never waited on.
+// A directory, a game directory whose log is a pipe with no writer, a game directory without a
+// log: refused, never waited on. (A pipe the user names with --log is read: named_input_cli_test.)
 TEST_F(AnalyseCli, WhatIsNoLogFileIsRefused) {
-  ASSERT_EQ(mkfifo(tree.Path("pipe.log").c_str(), 0600), 0);
+  tree.MakeDir("pipe-game/Tavrin_Data");
+  ASSERT_EQ(mkfifo(tree.Path("pipe-game/Tavrin_Data/output_log.txt").c_str(), 0600), 0);
   tree.MakeDir("empty-game");
   const std::vector<std::vector<std::string>> calls = {
       {"analyse", "--log", tree.Path("game")},
-      {"analyse", "--log", tree.Path("pipe.log")},
+      {"analyse", "pipe-game"},
       {"analyse", "--json", "empty-game"},
   };
   for (const std::vector<std::string>& args : calls) {

@@ -27,6 +27,15 @@ const LineCase kLines[] = {
     {"end\\", "\\cbf43926  end\\\\"},
     {"\n\n", "\\cbf43926  \\n\\n"},
     {"-", "cbf43926  -"},
+    // Control characters that would drive a terminal, as C escapes.
+    {"esc\x1b[2Jx", "\\cbf43926  esc\\033[2Jx"},
+    {"tab\tbell\a", "\\cbf43926  tab\\tbell\\a"},
+    {"del\x7f", "\\cbf43926  del\\177"},
+    {"csi\xc2\x9b"
+     "1m",
+     "\\cbf43926  csi\\302\\2331m"},             // U+009B, two bytes
+    {"\\033", "\\cbf43926  \\\\033"},            // a backslash and digits, not an escape
+    {"\xc2\xa0nbsp", "cbf43926  \xc2\xa0nbsp"},  // U+00A0 is no control
 };
 
 TEST(CrcList, FormatsEachNameAsCoreutilsAndReadsItBack) {
@@ -83,6 +92,8 @@ TEST(CrcList, RefusesWhatIsNoChecksumLine) {
       " cbf43926  indented.txt",
       "\\cbf43926  bad\\escape",  // \e is no escape
       "\\cbf43926  dangling\\",
+      "\\cbf43926  short\\03",                  // an octal escape has three digits
+      "\\cbf43926  large\\400",                 // and stands for one byte
       std::string("cbf43926  zero\0byte", 19),  // would open "zero"
       "SHA256 (x) = abc",
   };
