@@ -328,10 +328,11 @@ compare_cli() {
     printf 'x' >"$work/game-$kind/名.txt"
     cp -R "$ROOT/examples/sample-install" "$work/verify-$kind"
   done
-  (cd "$work" &&
-    "$linux_cli" verify verify-linux --catalogues "$ROOT/examples/catalogues" --json >verify-linux.json &&
-    "$linux_cli" export game-linux -o export-linux.dat >/dev/null)
+  # Both read the catalogue by the same path, which the JSON names.
   cp "$ROOT/examples/catalogues/1.0.3" "$work/1.0.3"
+  (cd "$work" &&
+    "$linux_cli" verify verify-linux --catalogues . --json >verify-linux.json &&
+    "$linux_cli" export game-linux -o export-linux.dat >/dev/null)
   # Wine starts in the Windows form of the current folder, so relative paths need no mapping.
   (cd "$work" &&
     "$WINE" "$BUILD/tavrin-doctor-cli.exe" verify verify-windows --catalogues . --json \
@@ -349,10 +350,14 @@ compare_cli() {
 # name the log it looked for as one Windows path (after compare_cli, whose trees it uses).
 check_cli_slash_paths() {
   local work=$OUT/$ARCH/compare cli=$BUILD/tavrin-doctor-cli.exe status=0 log
+  local linux_cli=${LINUX_CLI_DIR:-$OUT/linux}/tavrin-doctor-cli
   cp -R "$ROOT/examples/sample-install" "$work/verify-slash"
+  cp -R "$ROOT/examples/sample-install" "$work/verify-slash-linux"
   (cd "$work" &&
-    "$WINE" "$cli" verify "$work/verify-slash" --catalogues "$work" -j 2 --json >verify-slash.json)
-  tr -d '\r' <"$work/verify-slash.json" | diff "$work/verify-linux.json" -
+    "$WINE" "$cli" verify "$work/verify-slash" --catalogues "$work" -j 2 --json >verify-slash.json &&
+    "$linux_cli" verify "$work/verify-slash-linux" --catalogues "$work" --json \
+      >verify-slash-linux.json)
+  tr -d '\r' <"$work/verify-slash.json" | diff "$work/verify-slash-linux.json" -
   mkdir -p "$work/notgame"
   (cd "$work" && "$WINE" "$cli" diagnose "$work/notgame" >/dev/null 2>diagnose-slash.err) ||
     status=$?
