@@ -127,11 +127,14 @@ TEST_F(ExportGui, UnreadableFileIsLeftOutSilently) {
 // A catalogue the user may not write is kept, though the folder would let a rename replace it.
 TEST_F(ExportGui, ReadOnlyCatalogueIsKeptAndShowsTheMessage) {
   FrameUnderTest frame(tree.Path("start"));
-  const TestPath catalogue_file = tree.Write("start/checkfile.dat", "earlier export");
-  platform::Faults().fail_open = [catalogue_file](const platform::NativePath& path,
-                                                  platform::ErrorCode* error) {
-    *error = 13;  // EACCES
-    return path == catalogue_file;
+  tree.Write("start/checkfile.dat", "earlier export");
+  // By its name: each system spells the folder of the path it opens in its own way.
+  platform::Faults().fail_open = [](const platform::NativePath& path, platform::ErrorCode* error) {
+    const platform::NativePath name = TAVRIN_NATIVE("checkfile.dat");
+    const bool catalogue = path.size() >= name.size() &&
+                           path.compare(path.size() - name.size(), name.size(), name) == 0;
+    if (catalogue) *error = 13;  // EACCES
+    return catalogue;
   };
   std::vector<SeenBox> boxes;
   wxTEST_DIALOG(frame.Click(ID_EXPORT), AnswerDirDialog(tree.Path("game")), MaybeBox(&boxes));
