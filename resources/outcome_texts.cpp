@@ -202,24 +202,19 @@ std::string ReleaseShown(const verify::Verification& verification) {
   return Printable(platform::ToDisplay(platform::FromLatin1(release)));
 }
 
+std::string DamagedReason(std::uint64_t offset) {
+  return Fill(kReasonCatalogueDamaged, {{"offset", Number(offset)}});
+}
+
+// The words for CatalogueProblemId's reason.
 std::string CatalogueReason(const verify::Verification& verification) {
-  const catalogue::ReadResult& read = verification.catalogue_read;
-  switch (verification.catalogue_problem) {
-    case verify::CatalogueProblem::kCannotOpen:
-      if (read.error == ENOENT) return kReasonCatalogueMissing;
-      if (read.error == EISDIR) return kReasonCatalogueDirectory;
-      break;
-    case verify::CatalogueProblem::kDamaged:
-      return Fill(kReasonCatalogueDamaged, {{"offset", Number(read.damaged_at)}});
-    case verify::CatalogueProblem::kEmptyRelease:
-      return kReasonEmptyRelease;
-    case verify::CatalogueProblem::kNotAFileName:
-      return kReasonNotAFileName;
-    case verify::CatalogueProblem::kCannotRead:
-    case verify::CatalogueProblem::kNone:
-      break;
-  }
-  return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(read.error)}});
+  const std::string id = CatalogueProblemId(verification);
+  if (id == kProblemIdMissing) return kReasonCatalogueMissing;
+  if (id == kProblemIdDirectory) return kReasonCatalogueDirectory;
+  if (id == kProblemIdDamaged) return DamagedReason(verification.catalogue_read.damaged_at);
+  if (id == kProblemIdEmptyRelease) return kReasonEmptyRelease;
+  if (id == kProblemIdNotAFileName) return kReasonNotAFileName;
+  return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(verification.catalogue_read.error)}});
 }
 
 }  // namespace
@@ -258,8 +253,7 @@ std::string CatalogueProblemId(const verify::Verification& verification) {
 std::string CatalogueReadLine(const std::string& name, const catalogue::ReadResult& read) {
   if (read.status != catalogue::ReadStatus::kDamaged) return ErrorLine(name, read.error);
   return Fill(kCliError,
-              {{"subject", Printable(name)},
-               {"reason", Fill(kReasonCatalogueDamaged, {{"offset", Number(read.damaged_at)}})}});
+              {{"subject", Printable(name)}, {"reason", DamagedReason(read.damaged_at)}});
 }
 
 std::string MarkerNotWrittenLine(const std::string& marker,
