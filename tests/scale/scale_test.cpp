@@ -1,5 +1,5 @@
-// Large inputs: many files, huge files, long paths, big catalogues. Run on their own
-// (ctest -L scale); each checks completion, exact results and bounded memory.
+// Large inputs: many files, huge files, long paths, big catalogues. They run with the other tests
+// and alone with ctest -L scale; each checks completion, exact results and bounded memory.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
