@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
@@ -19,8 +19,6 @@
 #include "verify/installation.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct AnalyseArgs {
   std::string game_dir;
@@ -53,10 +51,9 @@ Json SystemJson(const diagnose::SystemFacts& facts) {
           {"bits", OrNull(facts.bits)}};
 }
 
+// verify --json's own object, or null without --verify.
 Json VerifyJson(const std::optional<TimedVerification>& verification) {
-  // verify --json's own object, key for key.
-  if (!verification) return nullptr;
-  return Json::parse(VerificationJson(verification->result).dump());
+  return verification ? VerificationJson(verification->result) : Json(nullptr);
 }
 
 Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
@@ -94,10 +91,8 @@ Json UnreadableJson(const std::string& log_name,
           {"error", texts::Reason(error)}};
 }
 
-void PrintJson(const Json& report) {
-  // A path need not be valid UTF-8 on POSIX; JSON must be. One object per line.
-  PrintLine(report.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+// One object per line.
+void PrintJson(const Json& report) { PrintLine(CompactJson(report)); }
 
 void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it) {
   if (name_it) {
@@ -110,11 +105,6 @@ void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, 
   }
   if (analysis.findings.empty()) PrintLine(texts::Utf8(texts::kAdviceFallback));
   if (analysis.crash_line) PrintLine(texts::AnalyseCrashLine(*analysis.crash_line));
-}
-
-void Complain(const std::string& log_name, platform::ErrorCode error) {
-  FlushStandardOutput();
-  std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
 }
 
 TimedVerification VerifyGame(const AnalyseArgs& args) {
@@ -163,7 +153,7 @@ int RunAnalyse(const AnalyseArgs& args) {
     const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
     const diagnose::AnalysisResult result = AnalyseSource(source);
     if (!result.opened) {
-      Complain(log_name, result.error);
+      PrintError(texts::ErrorLine(log_name, result.error));
       if (args.json)
         PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
       status = 2;
@@ -177,7 +167,7 @@ int RunAnalyse(const AnalyseArgs& args) {
     }
     // A log read only in part is reported for what was read, and fails the run.
     if (result.read_error) {
-      Complain(log_name, result.error);
+      PrintError(texts::ErrorLine(log_name, result.error));
       status = 2;
     }
   }
@@ -193,13 +183,9 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "analyse", "What a crash log says happened: the machine's facts and each finding once");
   auto args = std::make_shared<AnalyseArgs>();
-  CLI::Option_group* source = command->add_option_group("log", "Where the logs are (one of)");
   CLI::Option* game_dir =
-      source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)")
-          ->check(NonEmpty());
-  source->add_option("--log", args->logs, "A log file itself; may be given several times")
-      ->check(NonEmpty());
-  source->require_option(1);
+      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
+                   "A log file itself; may be given several times");
   command->add_flag("--json", args->json,
                     "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
                     "findings, verify, error");
@@ -207,9 +193,7 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
       ->add_flag("--verify", args->verify,
                  "Also verify the installation in GAME_DIR, as verify does")
       ->needs(game_dir);
-  command->add_option("--catalogues", args->catalogues, "Directory holding the release catalogues")
-      ->capture_default_str()
-      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }

@@ -21,3 +21,9 @@ void AddJobsOption(CLI::App* command, unsigned* jobs) {
       ->capture_default_str()
       ->check(CLI::Range(1u, checksum::kMaxWorkers));
 }
+
+void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
+  command->add_option("--catalogues", *catalogues, "Directory holding the release catalogues")
+      ->capture_default_str()
+      ->check(NonEmpty());
+}

@@ -1,7 +1,5 @@
 // crc FILE... and crc --check LIST [--root DIR]: the CRC-32 of each file, and files checked
 // against such lines, as the classic checksum tools print and check them.
-#include <cstdio>
-
 #include "checksum/crc_list.h"
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
@@ -47,8 +45,7 @@ int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
       PrintLine(checksum::FormatListLine(result.crc, names[i]));
       return true;
     }
-    FlushStandardOutput();
-    std::fprintf(stderr, "%s\n", texts::FileCrcFailureLine(names[i], result).c_str());
+    PrintError(texts::FileCrcFailureLine(names[i], result));
     status = 2;
     return true;
   };
@@ -62,10 +59,7 @@ class CheckPrinter : public checksum::ListCheckObserver {
   void OnEntry(const checksum::ListEntry& entry, const checksum::EntryCheck& check) override {
     const std::string name = checksum::ReportName(entry.name);
     const std::string reason = texts::CheckReasonLine(name, check);
-    if (!reason.empty()) {
-      FlushStandardOutput();
-      std::fprintf(stderr, "%s\n", reason.c_str());
-    }
+    if (!reason.empty()) PrintError(reason);
     PrintLine(texts::CheckLine(name, check));
   }
 };
@@ -76,23 +70,20 @@ int RunCheck(const std::string& list, const std::string& root) {
   platform::ErrorCode error = 0;
   platform::File file = platform::OpenNamedInput(platform::FromUtf8(list), &error);
   if (!file) {
-    std::fprintf(stderr, "%s\n", texts::ErrorLine(list, error).c_str());
+    PrintError(texts::ErrorLine(list, error));
     return 2;
   }
   CheckPrinter printer;
   const checksum::ListCheck result = checksum::CheckList(file, platform::FromUtf8(root), &printer);
-  FlushStandardOutput();
   if (result.read_error != 0) {
-    std::fprintf(stderr, "%s\n", texts::ErrorLine(list, result.read_error).c_str());
+    PrintError(texts::ErrorLine(list, result.read_error));
     return 2;
   }
   if (result.entries() == 0) {
-    std::fprintf(stderr, "%s\n", texts::NoEntriesLine(list).c_str());
+    PrintError(texts::NoEntriesLine(list));
     return 2;
   }
-  for (const std::string& warning : texts::CheckWarnings(result)) {
-    std::fprintf(stderr, "%s\n", warning.c_str());
-  }
+  for (const std::string& warning : texts::CheckWarnings(result)) PrintError(warning);
   return result.ok() ? 0 : 1;
 }
 

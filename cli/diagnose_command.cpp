@@ -1,11 +1,10 @@
 // diagnose GAME_DIR | --log FILE [--json]: the crash-log advice, in the order the GUI shows it.
-#include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
 #include "platform/path_text.h"
@@ -22,11 +21,6 @@ struct DiagnoseArgs {
 
 void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
-void Complain(const std::string& log_name, platform::ErrorCode error) {
-  FlushStandardOutput();
-  std::fprintf(stderr, "%s\n", texts::ErrorLine(log_name, error).c_str());
-}
-
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(platform::File& log) {
   const diagnose::ScanResult result = diagnose::ScanStream(
@@ -35,22 +29,16 @@ diagnose::ScanResult ScanToText(platform::File& log) {
   return result;
 }
 
-// A JSON value on one line; a path need not be valid UTF-8 on POSIX, JSON must be.
-std::string Compact(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
 // JSON form: one object, written as the advice is found, so that memory stays bounded whatever
 // the log holds.
 diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name) {
-  Print("{\"log\":" + Compact(log_name) + ",\"advice\":[");
+  Print("{\"log\":" + CompactJson(log_name) + ",\"advice\":[");
   bool first = true;
   const diagnose::ScanResult result = diagnose::ScanStream(log, [&](const diagnose::Hit& hit) {
-    const nlohmann::ordered_json advice = {
-        {"rule", hit.rule->id},
-        {"line", hit.line},
-        {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
-    Print((first ? "" : ",") + Compact(advice));
+    const Json advice = {{"rule", hit.rule->id},
+                         {"line", hit.line},
+                         {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
+    Print((first ? "" : ",") + CompactJson(advice));
     first = false;
   });
   PrintLine(std::string("],\"fallback\":") +
@@ -67,15 +55,15 @@ int RunDiagnose(const DiagnoseArgs& args) {
   platform::File log = args.log.empty() ? platform::OpenShared(log_path, &error)
                                         : platform::OpenNamedInput(log_path, &error);
   if (!log) {
-    std::fprintf(stderr, "%s\n", texts::Utf8(texts::kWrongDirectory).c_str());
-    Complain(log_name, error);
+    PrintError(texts::Utf8(texts::kWrongDirectory));
+    PrintError(texts::ErrorLine(log_name, error));
     return 2;
   }
   const diagnose::ScanResult result =
       args.json ? ScanToJson(log, platform::ToDisplay(log_path)) : ScanToText(log);
   // A log read only in part is no clean bill of health: no fallback, and a failure status.
   if (result.read_error) {
-    Complain(log_name, result.error);
+    PrintError(texts::ErrorLine(log_name, result.error));
     return 2;
   }
   return 0;
@@ -87,11 +75,8 @@ void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
   auto args = std::make_shared<DiagnoseArgs>();
-  CLI::Option_group* source = command->add_option_group("log", "Where the log is (exactly one)");
-  source->add_option("GAME_DIR", args->game_dir, "Game directory (the one holding Tavrin.exe)")
-      ->check(NonEmpty());
-  source->add_option("--log", args->log, "The log file itself")->check(NonEmpty());
-  source->require_option(1);
+  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
+               "The log file itself");
   command->add_flag("--json", args->json,
                     "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
                     "\"fallback\"}");

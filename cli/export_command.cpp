@@ -1,5 +1,4 @@
 // export GAME_DIR [-o FILE]: the catalogue of an installation, the same bytes as the GUI writes.
-#include <cstdio>
 #include <utility>
 
 #include "catalogue/catalogue_format.h"
@@ -29,8 +28,7 @@ class CliWalkObserver : public catalogue::WalkObserver {
       root_error = error;
       return;
     }
-    std::fprintf(stderr, "%s\n",
-                 texts::SkipLine(platform::ToUserPath(full_path), reason, error).c_str());
+    PrintError(texts::SkipLine(platform::ToUserPath(full_path), reason, error));
     ++skipped;
   }
   ProgressLine progress;
@@ -66,13 +64,12 @@ int RunExport(const std::string& game_directory, const std::string& output, unsi
   observer.progress.Finish();
   if (!listed) {
     // A mistyped directory must not replace a good catalogue with an empty one.
-    std::fprintf(stderr, "%s\n",
-                 texts::NotExportedLine(game_directory, observer.root_error, output).c_str());
+    PrintError(texts::NotExportedLine(game_directory, observer.root_error, output));
     return 2;
   }
   const catalogue::WriteResult written = Write(entries, output);
   if (written.status != catalogue::WriteStatus::kOk) {
-    std::fprintf(stderr, "%s\n", texts::WriteFailureLine(output, written).c_str());
+    PrintError(texts::WriteFailureLine(output, written));
     return 2;
   }
   PrintLine(texts::ExportSummary(output, entries.size(), observer.progress.bytes(),

@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
     // What was printed must have arrived: a full disk or a closed pipe is a failure, named by
     // the cause of the first write that failed.
     if (const platform::ErrorCode error = FinishStandardOutput()) {
-      std::fprintf(stderr, "%s\n", texts::ErrorLine(texts::kStandardOutput, error).c_str());
+      PrintLine(texts::ErrorLine(texts::kStandardOutput, error), stderr);
       return 2;
     }
     return status;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", texts::FailureLine(error.what()).c_str());
+    PrintLine(texts::FailureLine(error.what()), stderr);
   } catch (...) {
-    std::fprintf(stderr, "%s\n", texts::FailureLine(texts::kReasonUnknown).c_str());
+    PrintLine(texts::FailureLine(texts::kReasonUnknown), stderr);
   }
   return 2;
 }

@@ -1,12 +1,12 @@
 // show CATALOGUE [--json]: a catalogue file as text, one "crc  /path" line per record in key
 // order (the form crc prints and crc --check reads), or as one JSON object.
-#include <cstdio>
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc_list.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -25,7 +25,7 @@ void PrintLines(const catalogue::Catalogue& entries) {
 }
 
 // A JSON string, escaped as the rest of the output is.
-std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string Quoted(const std::string& text) { return Json(text).dump(); }
 
 // The object {"catalogue": name, "entries": [{"path", "crc"}...]} laid out as a two-space
 // indented dump, written record by record: a catalogue of a million records is never a JSON
@@ -54,8 +54,7 @@ int RunShow(const ShowArgs& args) {
     read = catalogue::ReadCatalogueStream(file, &entries);
   }
   if (!read.ok()) {
-    FlushStandardOutput();
-    std::fprintf(stderr, "%s\n", texts::CatalogueReadLine(args.catalogue, read).c_str());
+    PrintError(texts::CatalogueReadLine(args.catalogue, read));
     return 2;
   }
   if (args.json) {

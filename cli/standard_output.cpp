@@ -36,6 +36,11 @@ void FlushStandardOutput() {
   NoteFailure(std::fflush(stdout) != 0);
 }
 
+void PrintError(std::string_view line) {
+  FlushStandardOutput();
+  PrintLine(line, stderr);
+}
+
 platform::ErrorCode FinishStandardOutput() {
   FlushStandardOutput();
   return g_first_error;

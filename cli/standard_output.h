@@ -14,6 +14,9 @@ void PrintLine(std::string_view text, std::FILE* stream = stdout);
 void Print(std::string_view text);
 // Flushes standard output, before something is written to standard error.
 void FlushStandardOutput();
+// Writes line and a line end to standard error, after flushing standard output, so that where
+// both go to one terminal or file each line stands where it happened.
+void PrintError(std::string_view line);
 // Flushes standard output: 0 when everything written arrived, otherwise the cause of the first
 // write that failed (EPIPE for a closed pipe, ENOSPC for a full disk; EIO when none was given).
 platform::ErrorCode FinishStandardOutput();

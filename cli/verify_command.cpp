@@ -1,7 +1,4 @@
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]: every problem of an installation.
-#include <cstdio>
-#include <nlohmann/json.hpp>
-
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
@@ -69,9 +66,7 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
   command->add_option("GAME_DIR", args->game_directory, "The game directory")
       ->required()
       ->check(NonEmpty());
-  command->add_option("--catalogues", args->catalogues, "Directory holding the release catalogues")
-      ->capture_default_str()
-      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
   command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
   command->add_flag("--json", args->json, "Print one JSON object");
   AddJobsOption(command, &args->jobs);

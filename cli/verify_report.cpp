@@ -6,21 +6,21 @@
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
-nlohmann::json VerificationJson(const verify::Verification& result) {
-  nlohmann::json out = {{"release", nullptr},
-                        {"files", result.report.files},
-                        {"bytes", result.report.bytes},
-                        {"ok", result.ok()},
-                        {"error", nullptr},
-                        {"missing", nlohmann::json::array()},
-                        {"differing", nlohmann::json::array()},
-                        {"unreadable", nlohmann::json::array()},
-                        {"unlisted", nlohmann::json::array()},
-                        {"catalogue", nullptr},
-                        {"catalogue_problem", nullptr},
-                        {"catalogue_error", nullptr},
-                        {"damaged_at", nullptr},
-                        {"marker_error", nullptr}};
+Json VerificationJson(const verify::Verification& result) {
+  Json out = {{"release", nullptr},
+              {"files", result.report.files},
+              {"bytes", result.report.bytes},
+              {"ok", result.ok()},
+              {"error", nullptr},
+              {"missing", Json::array()},
+              {"differing", Json::array()},
+              {"unreadable", Json::array()},
+              {"unlisted", Json::array()},
+              {"catalogue", nullptr},
+              {"catalogue_problem", nullptr},
+              {"catalogue_error", nullptr},
+              {"damaged_at", nullptr},
+              {"marker_error", nullptr}};
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);

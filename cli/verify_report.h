@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
+#include "cli/json.h"
 #include "verify/installation.h"
 
-// The verification as verify --json prints it: release, files, bytes, ok, error, missing,
-// differing, unreadable, unlisted, and what was looked for: catalogue, catalogue_problem,
-// catalogue_error, damaged_at, marker_error.
-nlohmann::json VerificationJson(const verify::Verification& result);
+// The verification as verify --json prints it, its keys in this order: release, files, bytes,
+// ok, error, missing, differing (path, expected, actual), unreadable (path, reason), unlisted,
+// and what was looked for: catalogue, catalogue_problem, catalogue_error, damaged_at,
+// marker_error.
+Json VerificationJson(const verify::Verification& result);
 
 // verify's text report: one line per problem, the summary and, when all matched, the verdict;
 // when the installation could not be checked, only the reason (and, without a catalogue, what was

@@ -10,6 +10,7 @@
 
 #include "resources/texts.h"
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -35,11 +36,7 @@ std::string U8(const wchar_t* text) { return texts::Utf8(text); }
 // whose log names an Intel HD Graphics 4000 and a video just before its crash.
 class AnalyseCli : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
-  }
+  void SetUp() override { CopySampleInstallation(tree); }
   TempTree tree;
 };
 
@@ -110,7 +107,7 @@ TEST_F(AnalyseCli, JsonLinesForSeveralLogsOneOfThemMissing) {
   EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
 }
 
-// --verify puts exactly what verify --json prints into each report.
+// --verify puts exactly what verify --json prints into each report, its keys in the same order.
 TEST_F(AnalyseCli, VerifyAddsTheVerificationAsVerifyPrintsIt) {
   tree.Write("game/UnityPlayer.dll", "changed");
   const CliRun verify = RunCli({"verify", "game", "--json"}, tree.root());
@@ -118,6 +115,8 @@ TEST_F(AnalyseCli, VerifyAddsTheVerificationAsVerifyPrintsIt) {
   const CliRun run = RunCli({"analyse", "game", "--verify", "--json"}, tree.root());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(json::parse(run.out)["verify"], json::parse(verify.out));
+  EXPECT_EQ(nlohmann::ordered_json::parse(run.out)["verify"].dump(),
+            nlohmann::ordered_json::parse(verify.out).dump());
 }
 
 TEST_F(AnalyseCli, VerifyInTextAddsVerifysLines) {

@@ -9,6 +9,7 @@
 
 #include "support/design_texts.h"
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -27,11 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // start/ holds the catalogue "1.0.3", start/game a copy of the sample installation.
 class DesignTextsCli : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
-  }
+  void SetUp() override { CopySampleInstallation(tree); }
   CliRun Run(const std::vector<std::string>& args) { return RunCli(args, tree.root()); }
   TempTree tree;
 };

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -25,9 +26,7 @@ namespace fs = std::filesystem;
 // without its marker, start/elsewhere a directory outside it.
 void PrepareStart(const TempTree& tree) {
   tree.MakeDir("start/elsewhere");
-  fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("start/game"),
-           fs::copy_options::recursive);
-  fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("start/1.0.3"));
+  CopySampleInstallation(tree, "start/");
 }
 
 // The catalogue file an export of start/game must write.

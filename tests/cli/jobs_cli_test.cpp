@@ -2,25 +2,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The sample installation with many small files, one file large enough to be split, a pipe and
 // a name that is not text; its catalogue "1.0.3" exported before a few files were changed.
 class JobsCli : public testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
+    CopySampleGame(tree);
     for (int i = 0; i < 300; ++i) {
       tree.Write("game/Tavrin_Data/many/" + std::to_string(i), std::string(i * 37, 'a' + i % 26));
     }

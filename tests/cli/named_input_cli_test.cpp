@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -18,10 +19,8 @@ namespace fs = std::filesystem;
 class NamedInputCli : public testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
+    CopySampleInstallation(tree);
     fs::copy_file(tree.Path("game/Tavrin_Data/output_log.txt"), tree.Path("log.txt"));
-    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
     const CliRun listed = RunCli({"crc", "Tavrin.exe", "UnityPlayer.dll"}, tree.Path("game"));
     ASSERT_EQ(listed.status, 0) << listed.err;
     tree.Write("list.txt", listed.out);

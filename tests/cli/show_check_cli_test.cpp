@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -40,11 +41,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // A copy of the sample installation in game/, its catalogue in 1.0.3.
 class ShowCheck : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
-  }
+  void SetUp() override { CopySampleInstallation(tree); }
   CliRun Run(const std::vector<std::string>& args, const std::string& stdin_bytes = "") {
     return RunCli(args, tree.root(), stdin_bytes);
   }

@@ -9,6 +9,7 @@
 
 #include "support/forge_crc.h"
 #include "support/run_cli.h"
+#include "support/sample_installation.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -19,11 +20,7 @@ using nlohmann::json;
 // start/ holds the catalogue "1.0.3"; start/game is the sample installation of that release.
 class VerifyCli : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(fs::path(TAVRIN_EXAMPLES_DIR) / "sample-install", tree.Path("game"),
-             fs::copy_options::recursive);
-    fs::copy_file(fs::path(TAVRIN_EXAMPLES_DIR) / "catalogues" / "1.0.3", tree.Path("1.0.3"));
-  }
+  void SetUp() override { CopySampleInstallation(tree); }
   CliRun Verify(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"verify", "game"};
     args.insert(args.end(), extra.begin(), extra.end());

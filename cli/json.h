@@ -1,0 +1,14 @@
+// The command line's one JSON type. Its objects keep their keys in the order they are written,
+// which is the order README.md and the man page document for every JSON output.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+using Json = nlohmann::ordered_json;
+
+// value on one line. A path need not be valid UTF-8 on POSIX, JSON must be: bytes that are not
+// become U+FFFD.
+inline std::string CompactJson(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}

@@ -1,0 +1,16 @@
+// The sample installation (examples/sample-install, release 1.0.3, no marker yet) and its
+// release's catalogue (examples/catalogues/1.0.3), copied into a test's tree so that a test may
+// change them.
+#pragma once
+
+#include <string>
+
+#include "support/temp_tree.h"
+
+// Copies the sample installation to folder + "game" inside tree; folder is "" (the tree's root)
+// or a relative directory ending in "/", created when missing.
+void CopySampleGame(const TempTree& tree, const std::string& folder = "");
+
+// The game as CopySampleGame copies it, and beside it the catalogue "1.0.3" it verifies against:
+// the working directory of a verify or analyse --verify that finds nothing wrong.
+void CopySampleInstallation(const TempTree& tree, const std::string& folder = "");
