@@ -30,7 +30,7 @@ void Complain(const std::string& log_name, platform::ErrorCode error) {
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(platform::File& log) {
   const diagnose::ScanResult result = diagnose::ScanStream(
-      log, [](const diagnose::Hit& hit) { PrintText(texts::AdviceText(hit.rule->advice)); });
+      log, [](const diagnose::Hit& hit) { PrintText(texts::FindingText(hit.rule->finding)); });
   if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
   return result;
 }
@@ -49,7 +49,7 @@ diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name
     const nlohmann::ordered_json advice = {
         {"rule", hit.rule->id},
         {"line", hit.line},
-        {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
+        {"text", texts::Utf8(texts::FindingText(hit.rule->finding))}};
     Print((first ? "" : ",") + Compact(advice));
     first = false;
   });

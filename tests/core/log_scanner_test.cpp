@@ -53,7 +53,7 @@ std::string Utf16Be(const std::string& ascii) {
 // What the diagnosis shows for a scan: the text of every hit, then the fallback if none.
 std::vector<std::wstring> Shown(const std::vector<Hit>& hits) {
   std::vector<std::wstring> shown;
-  for (const Hit& hit : hits) shown.push_back(texts::AdviceText(hit.rule->advice));
+  for (const Hit& hit : hits) shown.push_back(texts::FindingText(hit.rule->finding));
   if (hits.empty()) shown.push_back(texts::kAdviceFallback);
   return shown;
 }
