@@ -52,10 +52,10 @@ enum class LogText {
 
 // One line of a log, as the reader hands it on.
 struct LogLine {
-  std::uint64_t number = 0;                 // 1-based
-  Signs signs;                              // the signs of the markers anywhere in its text
-  std::bitset<kRecentLines> recent_video;   // bit i: the line i+1 lines back named a video file
-  std::string_view head;                    // the first head_bytes of its text
+  std::uint64_t number = 0;                // 1-based
+  Signs signs;                             // the signs of the markers anywhere in its text
+  std::bitset<kRecentLines> recent_video;  // bit i: the line i+1 lines back named a video file
+  std::string_view head;                   // the first head_bytes of its text
 };
 
 // Receives each line of a log, in order, as soon as it is complete.

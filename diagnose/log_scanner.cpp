@@ -29,8 +29,7 @@ LogScanner::LogScanner(HitHandler on_hit)
 void LogScanner::OnLine(const LogLine& line) {
   for (const Rule& rule : kRules) {
     if (!line.signs[Bit(rule.sign)]) continue;
-    const std::size_t advices =
-        rule.condition == Condition::kNone ? 1 : line.recent_video.count();
+    const std::size_t advices = rule.condition == Condition::kNone ? 1 : line.recent_video.count();
     for (std::size_t k = 0; k < advices; ++k) {
       m_found = true;
       if (m_onHit) m_onHit(Hit{&rule, line.number});
