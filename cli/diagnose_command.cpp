@@ -24,7 +24,7 @@ void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(platform::File& log) {
   const diagnose::ScanResult result = diagnose::ScanStream(
-      log, [](const diagnose::Hit& hit) { PrintText(texts::AdviceText(hit.rule->advice)); });
+      log, [](const diagnose::Hit& hit) { PrintText(texts::FindingText(hit.rule->finding)); });
   if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
   return result;
 }
@@ -37,7 +37,7 @@ diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name
   const diagnose::ScanResult result = diagnose::ScanStream(log, [&](const diagnose::Hit& hit) {
     const Json advice = {{"rule", hit.rule->id},
                          {"line", hit.line},
-                         {"text", texts::Utf8(texts::AdviceText(hit.rule->advice))}};
+                         {"text", texts::Utf8(texts::FindingText(hit.rule->finding))}};
     Print((first ? "" : ",") + CompactJson(advice));
     first = false;
   });

@@ -3,16 +3,14 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "diagnose/analysis_rules.h"
-#include "diagnose/log_scanner.h"
+#include "diagnose/log_reader.h"
 #include "diagnose/log_text.h"
 #include "diagnose/system_facts.h"
 #include "platform/platform.h"
@@ -35,29 +33,29 @@ struct Analysis {
   std::vector<FindingReport> findings;      // in the order of kAnalysisRules
 };
 
-// Analyses a log fed in pieces of any size, in one pass and bounded memory. The bytes are decoded
-// first (LogTextDecoder). A line ends at a line feed; a carriage return before it and NUL bytes
-// (left by a crash or a power cut) are not text; the last line counts without a line break.
-//
-// Every line is searched whole for every marker, however long, the way LogScanner does it: the
-// line passes through a segment of kSegmentBytes, and a full segment hands its last (longest
-// marker - 1) bytes on to the next, so no occurrence can fall between two segments. Only the
-// first SystemFactReader::kFactBytes of a line are kept for the facts; of earlier lines, one bit
-// each for the last kRecentLines (whether they named a video). An analyser holds about 5 KiB and a
-// few counters per rule, whatever the log; a UTF-16 log adds the decoded text of one 64 KiB piece
+// Analyses a log fed in pieces of any size, in one pass and bounded memory. A LogLineReader reads
+// it as decoded text (LogTextDecoder): a line ends at a line feed; a carriage return before it and
+// NUL bytes (left by a crash or a power cut) are not text; the last line counts without a line
+// break; every line is searched whole for every marker, however long. Only the first
+// SystemFactReader::kFactBytes of a line are kept for the facts. An analyser holds about 5 KiB and
+// a few counters per rule, whatever the log; a UTF-16 log adds the decoded text of one 64 KiB piece
 // at a time (at most 96 KiB). The marker index (64 KiB) is built once and shared.
-class LogAnalyser {
+class LogAnalyser : private LineSink {
  public:
-  static constexpr std::size_t kSegmentBytes = 4096;
-  // Every rule's markers, then the video and the crash marker: index i of a line's marker bits.
-  static constexpr std::size_t kMaxMarkerSlots = kAnalysisRules.size() * kMaxMarkers + 2;
+  static constexpr std::size_t kSegmentBytes = LogLineReader::kSegmentBytes;
+
+  LogAnalyser();
+  LogAnalyser(const LogAnalyser&) = delete;
+  LogAnalyser& operator=(const LogAnalyser&) = delete;
 
   // Analyses the next bytes of the log.
-  void Feed(std::string_view bytes);
+  void Feed(std::string_view bytes) { m_reader.Feed(bytes); }
   // The log has ended; call once, after the last Feed.
-  void Finish();
+  void Finish() { m_reader.Finish(); }
   // The result; complete after Finish, for the lines so far before it.
   Analysis Result() const;
+  // The reader beneath, for ReadLogStream and ReadLogFile.
+  LogLineReader& reader() { return m_reader; }
 
  private:
   struct RuleState {
@@ -65,33 +63,15 @@ class LogAnalyser {
     std::uint64_t count = 0;
   };
 
-  void AddText(std::string_view text);
-  void AddLineText(std::string_view text);
-  void SearchSegment();
-  void EndLine();
-  void RecordMarkers();
-  bool LineHasMarkerOf(std::size_t rule) const;
+  void OnLine(const LogLine& line) override;
 
-  LogTextDecoder m_decoder;
-  std::string m_decoded;                            // the current piece after decoding, reused
-  std::array<char, kSegmentBytes + 8> m_segment{};  // 8 bytes of slack for the search
-  std::size_t m_segmentSize = 0;
-  std::string m_head;  // the first kFactBytes of the line
-  std::bitset<kMaxMarkerSlots> m_lineMarkers;
-  bool m_lineStarted = false;
-  std::bitset<kRecentLines> m_recentVideo;  // bit i: the line i+1 lines back named a video
   std::array<RuleState, kAnalysisRules.size()> m_rules{};
   SystemFactReader m_facts;
   std::optional<std::uint64_t> m_crashLine;
-  std::uint64_t m_lines = 0;
-  std::uint64_t m_bytes = 0;
-  bool m_finished = false;
+  LogLineReader m_reader;
 };
 
-struct AnalysisResult {
-  bool opened = false;            // false: the log could not be opened, nothing was read
-  bool read_error = false;        // a read failed part way; the lines before it were analysed
-  platform::ErrorCode error = 0;  // the system's reason when !opened or read_error
+struct AnalysisResult : LogRead {
   Analysis analysis;
 };
 

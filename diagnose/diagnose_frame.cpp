@@ -11,8 +11,9 @@ void MyFrame::OnDiagnoseLog(wxCommandEvent& WXUNUSED(event)) {
   if (!ChooseGameDirectory(false, &game_directory)) return;
   const platform::NativePath log_path = diagnose::LogPath(ToNative(game_directory));
   // Each box is modal, so the scan waits for the user before it reads on.
-  const diagnose::ScanResult result = diagnose::ScanLog(
-      log_path, [this](const diagnose::Hit& hit) { ShowTip(texts::AdviceText(hit.rule->advice)); });
+  const diagnose::ScanResult result = diagnose::ScanLog(log_path, [this](const diagnose::Hit& hit) {
+    ShowTip(texts::FindingText(hit.rule->finding));
+  });
   if (!result.opened) {
     ShowTip(texts::kWrongDirectory);
     return;

@@ -15,6 +15,14 @@ namespace {
 
 using Found = std::vector<std::pair<std::string, std::uint64_t>>;  // rule id, line
 
+// Whether line holds any marker of sign, found by a plain search.
+bool Holds(std::string_view line, diagnose::Sign sign) {
+  for (const diagnose::LogMarker& marker : diagnose::kLogMarkers) {
+    if (marker.sign == sign && line.find(marker.text) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // The straightforward reading: whole lines in memory, text up to the first NUL.
 Found Reference(std::string_view log) {
   Found found;
@@ -28,7 +36,7 @@ Found Reference(std::string_view log) {
     line = line.substr(0, line.find('\0'));
     ++number;
     for (const diagnose::Rule& rule : diagnose::kRules) {
-      if (line.find(rule.marker) == std::string_view::npos) continue;
+      if (!Holds(line, rule.sign)) continue;
       if (rule.condition == diagnose::Condition::kNone) {
         found.emplace_back(rule.id, number);
       } else {
@@ -37,7 +45,7 @@ Found Reference(std::string_view log) {
         }
       }
     }
-    recent_video.push_back(line.find(diagnose::kVideoMarker) != std::string_view::npos);
+    recent_video.push_back(Holds(line, diagnose::Sign::kVideo));
     if (recent_video.size() > diagnose::kRecentLines) recent_video.pop_front();
     start = end + 1;
   }

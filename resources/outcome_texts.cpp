@@ -40,22 +40,6 @@ const wchar_t* KindText(verify::ProblemKind kind) {
 
 }  // namespace
 
-const wchar_t* AdviceText(diagnose::Advice advice) {
-  switch (advice) {
-    case diagnose::Advice::kXp:
-      return kAdviceXp;
-    case diagnose::Advice::kWin32:
-      return kAdvice32Bit;
-    case diagnose::Advice::kPatch:
-      return kAdvicePatch;
-    case diagnose::Advice::kGraphics:
-      return kAdviceGraphics;
-    case diagnose::Advice::kVideo:
-      return kAdviceVideo;
-  }
-  return kAdviceFallback;
-}
-
 const wchar_t* FindingText(diagnose::Finding finding) {
   switch (finding) {
     case diagnose::Finding::kXp:

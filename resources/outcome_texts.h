@@ -12,7 +12,7 @@
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
 #include "diagnose/analysis.h"
-#include "diagnose/log_scanner.h"
+#include "diagnose/finding.h"
 #include "platform/platform.h"
 #include "verify/installation.h"
 
@@ -20,11 +20,7 @@ namespace texts {
 
 // ---- shared ------------------------------------------------------------------------------
 
-// The advice for a hit of the crash-log rules.
-const wchar_t* AdviceText(diagnose::Advice advice);
-
-// The advice for a finding of the crash-log analysis: the classic advice where the finding is the
-// same (an integrated GPU gets the graphics advice).
+// The advice for a finding of a crash log, from the classic diagnosis or the analysis alike.
 const wchar_t* FindingText(diagnose::Finding finding);
 
 // Why a verification could not check the installation; nullptr for kChecked.

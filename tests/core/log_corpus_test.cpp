@@ -327,7 +327,7 @@ TEST(LogCorpus, NoIntegratedGpuWhereTheClassicRuleSawIntel) {
     int graphics = 0;
     diagnose::ScanLog(platform::FromUtf8(std::string(TAVRIN_LOG_CORPUS_DIR "/") + file),
                       [&](const diagnose::Hit& hit) {
-                        graphics += hit.rule->advice == diagnose::Advice::kGraphics;
+                        graphics += hit.rule->finding == diagnose::Finding::kIntegratedGpu;
                       });
     EXPECT_EQ(graphics, classic_hits) << file;
     EXPECT_EQ(AnalyseCorpusLog(file).analysis.system.integrated_gpu, false) << file;

@@ -53,7 +53,7 @@ std::string Utf16Be(const std::string& ascii) {
 // What the diagnosis shows for a scan: the text of every hit, then the fallback if none.
 std::vector<std::wstring> Shown(const std::vector<Hit>& hits) {
   std::vector<std::wstring> shown;
-  for (const Hit& hit : hits) shown.push_back(texts::AdviceText(hit.rule->advice));
+  for (const Hit& hit : hits) shown.push_back(texts::FindingText(hit.rule->finding));
   if (hits.empty()) shown.push_back(texts::kAdviceFallback);
   return shown;
 }
@@ -151,6 +151,9 @@ const std::vector<LogCase>& Cases() {
        Lines({"Intel IsWin32 == True IsXP == True"}),
        {kXp, k32Bit, kGraphics}},
       {"a marker twice in one line", Lines({"Intel Intel"}), {kGraphics}},
+      {"an earlier line's bytes do not complete a marker",
+       Lines({"IsXP == True", "IsXP == Tru"}),
+       {kXp}},
       {"every rule on one line",
        Lines({".wmv.bin", "Crash!!! Intel " + kPatchMarker + " IsWin32 == True IsXP == True"}),
        {kXp, k32Bit, kPatch, kGraphics, kVideo}},

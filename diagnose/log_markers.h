@@ -1,0 +1,73 @@
+// Every marker the crash-log diagnoses look for in a line, and what each one signals.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <string_view>
+
+namespace diagnose {
+
+// What a line holding a marker signals. Several markers may signal the same; the rules of the
+// classic diagnosis and of the analysis name signs, never marker texts.
+enum class Sign {
+  kXp,
+  kWin32,
+  kPatchFailed,
+  kIntel,
+  kCrash,  // the engine's crash handler took over
+  kVideo,  // a video file was named
+  kOutOfMemory,
+  kDeviceRemoved,
+  kMissingDataFolder,
+  kMissingPlugin,
+  kMissingScript,
+  kException,
+  kNone,  // not a sign: a rule that looks at no marker
+};
+
+inline constexpr std::size_t kSignCount = static_cast<std::size_t>(Sign::kNone);
+
+// The signs found in one line: bit i is Sign i.
+using Signs = std::bitset<kSignCount>;
+
+inline constexpr std::size_t Bit(Sign sign) { return static_cast<std::size_t>(sign); }
+
+// One marker: an exact, case-sensitive substring of one line.
+struct LogMarker {
+  std::string_view text;
+  Sign sign;
+};
+
+// Every marker, once. To look for a new marker, add a row here, and a sign if it signals
+// something new.
+inline constexpr std::array<LogMarker, 22> kLogMarkers = {{
+    {"IsXP == True", Sign::kXp},
+    {"IsWin32 == True", Sign::kWin32},
+    {"at Lumacraft.Tavrin.TavMain.ReStart () [0x00000] in <filename unknown>:0",
+     Sign::kPatchFailed},
+    {"Intel", Sign::kIntel},
+    {"Crash!!!", Sign::kCrash},
+    {".wmv.bin", Sign::kVideo},
+    {"Could not allocate memory: System out of memory!", Sign::kOutOfMemory},
+    {"OutOfMemoryException", Sign::kOutOfMemory},
+    {"8007000e", Sign::kOutOfMemory},
+    {"8007000E", Sign::kOutOfMemory},
+    {"887a0005", Sign::kDeviceRemoved},
+    {"887A0005", Sign::kDeviceRemoved},
+    {"887a0006", Sign::kDeviceRemoved},
+    {"887A0006", Sign::kDeviceRemoved},
+    {"device reset/removed", Sign::kDeviceRemoved},
+    {"DXGI_ERROR_DEVICE_REMOVED", Sign::kDeviceRemoved},
+    {"Data folder not found", Sign::kMissingDataFolder},
+    {"_Data' folder next to the executable", Sign::kMissingDataFolder},
+    {"DllNotFoundException", Sign::kMissingPlugin},
+    {"Plugins: Failed to load", Sign::kMissingPlugin},
+    {"The referenced script", Sign::kMissingScript},
+    {"Exception: ", Sign::kException},
+}};
+
+// How many lines before the current one a video file may be named for a crash to follow it.
+inline constexpr std::size_t kRecentLines = 15;
+
+}  // namespace diagnose

@@ -1,0 +1,146 @@
+// The one reader of crash logs under both diagnoses: the text of each line, the markers found in
+// it, bounded memory whatever the log, and the loop that feeds it a file.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnose/log_markers.h"
+#include "diagnose/log_text.h"
+#include "platform/platform.h"
+
+namespace diagnose {
+
+// The markers of kLogMarkers that signal one of a set of signs, indexed for a fast search: each
+// position's two bytes are looked up first, and only where they begin some marker are the
+// markers compared, first by their leading eight bytes in one load. A line thus costs about one
+// table look-up per byte whatever the number of markers. Build one per diagnosis and keep it.
+class MarkerSearch {
+ public:
+  explicit MarkerSearch(const Signs& signs);
+
+  // Sets, in *found, the sign of every marker that lies wholly inside text. The kSlackBytes bytes
+  // after text must be readable (their value does not matter).
+  void Search(std::string_view text, Signs* found) const;
+
+  static constexpr std::size_t kSlackBytes = 8;
+
+ private:
+  struct Candidate {
+    std::uint64_t prefix;  // the marker's first (up to) eight bytes as one number
+    std::uint64_t mask;    // which bytes of a load the prefix covers
+    std::string_view text;
+    std::size_t bit;
+  };
+
+  std::array<std::uint8_t, 65536> m_pairStartsMarker{};
+  std::array<std::vector<Candidate>, 256> m_byFirstByte;
+  std::size_t m_shortest = 0;
+};
+
+// How a reader turns a log's bytes into the text of its lines.
+enum class LogText {
+  kRawBytes,  // each byte one character, nothing decoded; a NUL ends its line's text
+  kDecoded,   // decoded by LogTextDecoder; NUL bytes (left by a crash or a power cut) are dropped
+              // and the text either side of them kept
+};
+
+// One line of a log, as the reader hands it on.
+struct LogLine {
+  std::uint64_t number = 0;                // 1-based
+  Signs signs;                             // the signs of the markers anywhere in its text
+  std::bitset<kRecentLines> recent_video;  // bit i: the line i+1 lines back named a video file
+  std::string_view head;                   // the first head_bytes of its text
+};
+
+// Receives each line of a log, in order, as soon as it is complete.
+class LineSink {
+ public:
+  virtual void OnLine(const LogLine& line) = 0;
+
+ protected:
+  ~LineSink() = default;
+};
+
+// Reads a log fed in pieces of any size and hands each line to a sink. A line ends at a line
+// feed; the last line counts even without a line break; a line of only a carriage return or a
+// NUL still counts. A carriage return needs no handling: no marker holds one, so one before the
+// line feed can neither make nor break a match.
+//
+// Every line is searched whole for every marker, however long, yet a line is never held whole:
+// its text passes through a segment of kSegmentBytes; a full segment is searched and its last
+// (longest marker - 1) bytes move to its front ahead of the next bytes. Consecutive segments thus
+// overlap by one byte less than the longest marker, so every occurrence of every marker lies
+// wholly inside one segment and none can be missed. Of earlier lines one bit each is kept for
+// the last kRecentLines: whether it named a video file. A reader holds its segment, head_bytes of
+// the current line and a few counters; a decoded UTF-16 log adds the text of one 64 KiB piece at a
+// time (at most 96 KiB).
+class LogLineReader {
+ public:
+  // Bytes of line text held at most; far above any real log line, so most lines are searched once.
+  static constexpr std::size_t kSegmentBytes = 4096;
+
+  // search and sink must outlive the reader.
+  LogLineReader(LogText text, const MarkerSearch& search, std::size_t head_bytes, LineSink& sink);
+
+  // Reads the next bytes; every line completed by them goes to the sink.
+  void Feed(std::string_view bytes);
+  // The log has ended: hands on a last line without a line break. Later calls do nothing.
+  void Finish();
+
+  std::uint64_t lines() const { return m_lines; }
+  std::uint64_t bytes() const { return m_bytes; }  // bytes fed, as stored
+  LogEncoding encoding() const { return m_decoder.encoding(); }
+
+ private:
+  void SplitLines(std::string_view text);
+  void AddLineText(std::string_view text);
+  void AddToSegment(std::string_view text);
+  void EndLine();
+
+  LogText m_text;
+  const MarkerSearch& m_search;
+  std::size_t m_headBytes;
+  LineSink& m_sink;
+  LogTextDecoder m_decoder;
+  std::string m_decoded;  // the current piece after decoding, reused
+  std::array<char, kSegmentBytes + MarkerSearch::kSlackBytes> m_segment{};
+  std::size_t m_segmentSize = 0;
+  std::string m_head;
+  Signs m_signs;
+  std::bitset<kRecentLines> m_recentVideo;
+  bool m_lineStarted = false;  // the current line holds at least one byte
+  bool m_textEnded = false;    // a NUL ended the current line's text (LogText::kRawBytes)
+  bool m_finished = false;
+  std::uint64_t m_lines = 0;
+  std::uint64_t m_bytes = 0;
+};
+
+// How reading a log from a file went.
+struct LogRead {
+  bool opened = false;            // false: the log could not be opened, nothing was read
+  bool read_error = false;        // a read failed part way; the lines before it were read
+  platform::ErrorCode error = 0;  // the system's reason when !opened or read_error
+};
+
+// The game's run log below a game directory: "/Tavrin_Data/output_log.txt" appended as is, no
+// separator added or removed.
+platform::NativePath LogPath(const platform::NativePath& game_directory);
+
+// Bytes read from a file per call.
+inline constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
+
+// Feeds an open file from its position to its end (a file, a pipe, standard input) to reader in
+// chunks of kReadChunkBytes, then finishes it; the caller keeps the file. On a read error the
+// unfinished line is not handed on.
+LogRead ReadLogStream(platform::File& file, LogLineReader& reader);
+
+// Opens the log so that the game may keep writing it, reads it as ReadLogStream does and closes it.
+LogRead ReadLogFile(const platform::NativePath& log_path, LogLineReader& reader);
+
+}  // namespace diagnose
