@@ -1,39 +1,78 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (GUI tests under Xvfb); then the same
-# tests again in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+# Installs what is missing, builds, and runs every test (GUI tests under Xvfb), the command line
+# under valgrind, the Debian packages' checks, the Windows programs under Wine (build-windows.sh:
+# core, CLI and the window, wxWidgets built once for the target whose tests run, then cached),
+# then the same tests in one clang tree built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# whose fuzz targets then run briefly. Each stage's time is printed, and listed at the end (also
+# in build/timings.txt). TAVRIN_SKIP_WINDOWS, TAVRIN_SKIP_SANITIZE, TAVRIN_SKIP_FUZZ=1 leave a
+# part out; TAVRIN_FUZZ_SECONDS sets each fuzz target's time (30 s).
 source "$(dirname "$0")/common.sh"
+source "$ROOT/scripts/windows/toolchain.sh"
 
-ensure_packages
-build
-cd "$BUILD_DIR"
-xvfb-run -a ctest --output-on-failure -j 2
+skips() { [ "${!1:-0}" = 1 ]; }
+
+mkdir -p "$BUILD_DIR"
+TIMINGS_FILE=$BUILD_DIR/timings.txt
+: >"$TIMINGS_FILE"
+started=$(date +%s)
+trap 'echo "== stage times"; cat "$TIMINGS_FILE"; echo "total: $(($(date +%s) - started)) s"' EXIT
+
+# Everything every stage needs, in one apt-get update and install.
+install_all() {
+  local extra=()
+  if ! skips TAVRIN_SKIP_WINDOWS; then
+    enable_i386_packages
+    enable_source_packages
+    # shellcheck disable=SC2207  # one word a package
+    extra+=($(windows_packages gui))
+  fi
+  if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then extra+=("${CLANG_PACKAGES[@]}"); fi
+  ensure_packages "${extra[@]}"
+}
+
+main_tests() {
+  (cd "$BUILD_DIR" && xvfb-run -a ctest --output-on-failure -j 2)
+}
 
 # The command line once more under valgrind memcheck, with the portable CRC kernel (valgrind
 # cannot run AVX-512).
-TAVRIN_CRC_KERNEL=slice16 \
-  TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
-  "$BUILD_DIR/tests/cli_tests"
+cli_under_valgrind() {
+  TAVRIN_CRC_KERNEL=slice16 \
+    TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+    "$BUILD_DIR/tests/cli_tests"
+}
 
-# The Debian packages, checked with lintian, their contents and the command line's dependencies.
-bash "$ROOT/scripts/package.sh"
+# One clang tree: ASan + UBSan for the tests, and the libFuzzer targets beside them.
+SANITIZE_DIR=$ROOT/build-sanitize
+sanitize_build() {
+  build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_BENCH=OFF
+}
 
-# The Windows programs: core, CLI and core tests cross-built with MinGW-w64 and run under Wine, and
-# the Windows CLI's results compared with this build's. The GUI (build-windows.sh --gui) builds
-# wxWidgets from source, which CI's time does not allow; it stays a script of its own.
-if [ "${TAVRIN_SKIP_WINDOWS:-0}" != 1 ]; then
-  TAVRIN_LINUX_BUILD=$BUILD_DIR bash "$ROOT/scripts/build-windows.sh"
-fi
-
-if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
-  sanitize_dir=$ROOT/build-sanitize
-  build "$sanitize_dir" -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cd "$sanitize_dir"
+sanitize_tests() {
+  cd "$SANITIZE_DIR"
   ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale"
   # GTK and fontconfig keep caches until exit; leak reports there say nothing about our code.
   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui
-fi
+  cd "$ROOT"
+}
 
+stage "packages" install_all
+stage "build" build
+stage "tests" main_tests
+stage "cli under valgrind" cli_under_valgrind
+# The Debian packages from this build, checked with lintian, their contents and dependencies.
+stage "debian packages" bash "$ROOT/scripts/package.sh"
+if ! skips TAVRIN_SKIP_WINDOWS; then
+  # Its own stages are in build-windows/timings.txt.
+  stage "windows" env TAVRIN_LINUX_BUILD="$BUILD_DIR" bash "$ROOT/scripts/build-windows.sh"
+fi
+if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then
+  stage "sanitizer and fuzz build (clang)" sanitize_build
+fi
+if ! skips TAVRIN_SKIP_SANITIZE; then stage "sanitizer tests" sanitize_tests; fi
 # Each fuzz target briefly, so that a regression in a parser shows at once.
-if [ "${TAVRIN_SKIP_FUZZ:-0}" != 1 ]; then
-  bash "$ROOT/scripts/fuzz.sh" "${TAVRIN_FUZZ_SECONDS:-30}"
+if ! skips TAVRIN_SKIP_FUZZ; then
+  stage "fuzz" env TAVRIN_FUZZ_BUILD="$SANITIZE_DIR" bash "$ROOT/scripts/fuzz.sh" \
+    "${TAVRIN_FUZZ_SECONDS:-30}"
 fi
