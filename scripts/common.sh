@@ -13,25 +13,29 @@ PACKAGES=(
   lintian appstream desktop-file-utils
 )
 # The sanitizer build and the fuzz targets share one clang tree.
+# shellcheck disable=SC2034  # read by test.sh and fuzz.sh
 CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Set when a source list or an architecture was added: the next install reads the lists anew.
+# The package lists are read once a run (apt-get update), and again only when a source list or
+# an architecture was added since (stale).
+APT_LISTS_READ=0
 APT_LISTS_STALE=0
 
-# install_packages PACKAGE...: installs those not installed yet, with one apt-get update at most.
+# install_packages PACKAGE...: installs those not installed yet.
 install_packages() {
   local missing=() package
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
-  if [ ${#missing[@]} -eq 0 ] && [ "$APT_LISTS_STALE" = 0 ]; then return 0; fi
-  as_root apt-get update -qq
-  APT_LISTS_STALE=0
+  if [ "$APT_LISTS_STALE" = 1 ] || { [ ${#missing[@]} -gt 0 ] && [ "$APT_LISTS_READ" = 0 ]; }; then
+    as_root apt-get update -qq
+    APT_LISTS_READ=1 APT_LISTS_STALE=0
+  fi
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -50,7 +54,8 @@ enable_i386_packages() {
   APT_LISTS_STALE=1
 }
 
-# apt-get source needs a deb-src entry for the suite the machine runs.
+# apt-get source needs a deb-src entry for the suite the machine runs; the next install_packages
+# reads its list.
 enable_source_packages() {
   local targets suite
   # shellcheck disable=SC2016  # $(TARGET_OF) is apt's own placeholder
@@ -67,7 +72,6 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
     APT_LISTS_STALE=1
   fi
-  install_packages
 }
 
 # stage NAME COMMAND...: runs a step in this shell and prints how long it took, appending the

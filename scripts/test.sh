@@ -14,6 +14,7 @@ skips() { [ "${!1:-0}" = 1 ]; }
 mkdir -p "$BUILD_DIR"
 TIMINGS_FILE=$BUILD_DIR/timings.txt
 : >"$TIMINGS_FILE"
+# shellcheck disable=SC2034  # read by the trap below
 started=$(date +%s)
 trap 'echo "== stage times"; cat "$TIMINGS_FILE"; echo "total: $(($(date +%s) - started)) s"' EXIT
 
@@ -28,6 +29,7 @@ install_all() {
   fi
   if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then extra+=("${CLANG_PACKAGES[@]}"); fi
   ensure_packages "${extra[@]}"
+  if ! skips TAVRIN_SKIP_WINDOWS; then install_windows_packages gui; fi
 }
 
 main_tests() {
@@ -42,6 +44,21 @@ cli_under_valgrind() {
     "$BUILD_DIR/tests/cli_tests"
 }
 
+# valgrind keeps one core busy and lintian the other: the Debian packages, from this build and
+# checked with lintian, their contents and dependencies, are made meanwhile; their output follows.
+cli_under_valgrind_and_packages() {
+  local log=$BUILD_DIR/package.log packages=0 valgrind=0
+  bash "$ROOT/scripts/package.sh" >"$log" 2>&1 &
+  local packaging=$!
+  cli_under_valgrind || valgrind=$?
+  wait "$packaging" || packages=$?
+  echo "-- scripts/package.sh:"
+  cat "$log"
+  [ "$valgrind" = 0 ] || echo "FAILED: the command line under valgrind (exit $valgrind)" >&2
+  [ "$packages" = 0 ] || echo "FAILED: the Debian packages (exit $packages)" >&2
+  [ "$valgrind" = 0 ] && [ "$packages" = 0 ]
+}
+
 # One clang tree: ASan + UBSan for the tests, and the libFuzzer targets beside them.
 SANITIZE_DIR=$ROOT/build-sanitize
 sanitize_build() {
@@ -50,19 +67,15 @@ sanitize_build() {
 }
 
 sanitize_tests() {
-  cd "$SANITIZE_DIR"
-  ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale"
+  (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale")
   # GTK and fontconfig keep caches until exit; leak reports there say nothing about our code.
-  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui
-  cd "$ROOT"
+  (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui)
 }
 
 stage "packages" install_all
 stage "build" build
 stage "tests" main_tests
-stage "cli under valgrind" cli_under_valgrind
-# The Debian packages from this build, checked with lintian, their contents and dependencies.
-stage "debian packages" bash "$ROOT/scripts/package.sh"
+stage "cli under valgrind, debian packages" cli_under_valgrind_and_packages
 if ! skips TAVRIN_SKIP_WINDOWS; then
   # Its own stages are in build-windows/timings.txt.
   stage "windows" env TAVRIN_LINUX_BUILD="$BUILD_DIR" bash "$ROOT/scripts/build-windows.sh"

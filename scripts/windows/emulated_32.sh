@@ -7,8 +7,8 @@
 # directory link, the AVX-512 kernel qemu lacks, the /proc/cpuinfo check) and the slow kernel-choice
 # death tests are left out. Meant for a check by hand, not for CI.
 register_qemu_i386() {
+  install_packages qemu-user-static wine32:i386
   [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && return 0
-  install_packages qemu-user-static
   local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
   echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" |

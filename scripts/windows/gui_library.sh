@@ -91,6 +91,7 @@ gui_library_key() {
 
 build_gui_library() {
   enable_source_packages
+  install_packages
   fetch_source zlib >/dev/null
   fetch_source libpng1.6 >/dev/null
   fetch_source wxwidgets3.2 >/dev/null

@@ -8,6 +8,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # use_arch i686|x86_64: selects the target and its folders below $OUT.
+# shellcheck disable=SC2034  # the other stages read them
 use_arch() {
   ARCH=$1
   HOST=$ARCH-w64-mingw32
@@ -38,18 +39,30 @@ run_arch() {
   if runs_32_bit; then echo i686; else echo x86_64; fi
 }
 
-# windows_packages [gui]: the packages the Windows stages need (with "gui", also those that run
-# the window under Xvfb and take its pictures). wine32 brings the 32-bit loader the tests run in.
+# windows_packages [gui]: the packages every Windows run needs (with "gui", also those that run
+# the window under Xvfb and take its pictures). The 32-bit C library brings the loader whose
+# start tells whether this machine runs 32-bit programs (runs_32_bit).
 windows_packages() {
   echo g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build \
-    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev wine wine32:i386
-  runs_32_bit || echo g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
+    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev libc6:i386
   if [ "${1:-}" = gui ]; then echo dpkg-dev xvfb xauth xdotool imagemagick fonts-wqy-zenhei; fi
 }
 
-# install_windows_packages [gui]: one apt-get update and install for all of them.
+# Wine for the target that runs here: 32-bit Wine (and its many i386 libraries) only where 32-bit
+# programs run, else the 64-bit stand-in's toolchain and 64-bit Wine.
+wine_packages() {
+  if runs_32_bit; then
+    echo wine wine32:i386
+  else
+    echo wine wine64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  fi
+}
+
+# install_windows_packages [gui]: all of them, the package lists read once.
 install_windows_packages() {
   enable_i386_packages
   # shellcheck disable=SC2046  # one word a package
   install_packages $(windows_packages "$@")
+  # shellcheck disable=SC2046
+  install_packages $(wine_packages)
 }
