@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (GUI tests under Xvfb), the command line
-# under valgrind, the Debian packages' checks, the Windows programs under Wine (build-windows.sh:
-# core, CLI and the window, wxWidgets built once for the target whose tests run, then cached),
-# then the same tests in one clang tree built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# whose fuzz targets then run briefly. Each stage's time is printed, and listed at the end (also
+# under valgrind, the Debian packages' checks, the same tests in one clang tree built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, whose fuzz targets then run briefly, and last
+# the Windows programs under Wine (build-windows.sh: core, CLI and the window, with wxWidgets
+# built once for the target whose tests run, in the background from the start, then cached). Each stage's time is printed, and listed at the end (also
 # in build/timings.txt). TAVRIN_SKIP_WINDOWS, TAVRIN_SKIP_SANITIZE, TAVRIN_SKIP_FUZZ=1 leave a
 # part out; TAVRIN_FUZZ_SECONDS sets each fuzz target's time (30 s).
 source "$(dirname "$0")/common.sh"
@@ -16,7 +16,16 @@ TIMINGS_FILE=$BUILD_DIR/timings.txt
 : >"$TIMINGS_FILE"
 # shellcheck disable=SC2034  # read by the trap below
 started=$(date +%s)
-trap 'echo "== stage times"; cat "$TIMINGS_FILE"; echo "total: $(($(date +%s) - started)) s"' EXIT
+GUI_LIBRARY_PID=
+on_exit() {
+  if [ -n "$GUI_LIBRARY_PID" ]; then
+    kill -- -"$GUI_LIBRARY_PID" 2>/dev/null || kill "$GUI_LIBRARY_PID" 2>/dev/null || true
+  fi
+  echo "== stage times"
+  cat "$TIMINGS_FILE"
+  echo "total: $(($(date +%s) - started)) s"
+}
+trap on_exit EXIT
 
 # Everything every stage needs, in one apt-get update and install.
 install_all() {
@@ -72,14 +81,33 @@ sanitize_tests() {
   (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui)
 }
 
+# wxWidgets for Windows is the longest step of all. It is built in the background from the start,
+# niced, so that it takes the time the Linux stages leave a core idle (tests waiting on files,
+# valgrind, lintian, Xvfb) without slowing them much; the Windows stage, last, finds it cached.
+GUI_LIBRARY_LOG=$BUILD_DIR/gui-library.log
+start_gui_library() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  # A session of its own, so that a run that stops early ends the whole build (see the trap).
+  setsid nice -n 10 bash -c 'set -euo pipefail; source "$1/scripts/build-windows.sh"
+    use_arch "$(run_arch)"
+    start=$(date +%s); build_gui_library; echo "built in $(($(date +%s) - start)) s"' \
+    _ "$ROOT" >"$GUI_LIBRARY_LOG" 2>&1 &
+  GUI_LIBRARY_PID=$!
+}
+wait_gui_library() {
+  local status=0
+  wait "$GUI_LIBRARY_PID" || status=$?
+  GUI_LIBRARY_PID=
+  echo "-- the GUI library, built in the background:"
+  tail -n 40 "$GUI_LIBRARY_LOG"
+  return "$status"
+}
+
 stage "packages" install_all
+if ! skips TAVRIN_SKIP_WINDOWS; then start_gui_library; fi
 stage "build" build
 stage "tests" main_tests
 stage "cli under valgrind, debian packages" cli_under_valgrind_and_packages
-if ! skips TAVRIN_SKIP_WINDOWS; then
-  # Its own stages are in build-windows/timings.txt.
-  stage "windows" env TAVRIN_LINUX_BUILD="$BUILD_DIR" bash "$ROOT/scripts/build-windows.sh"
-fi
 if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then
   stage "sanitizer and fuzz build (clang)" sanitize_build
 fi
@@ -88,4 +116,9 @@ if ! skips TAVRIN_SKIP_SANITIZE; then stage "sanitizer tests" sanitize_tests; fi
 if ! skips TAVRIN_SKIP_FUZZ; then
   stage "fuzz" env TAVRIN_FUZZ_BUILD="$SANITIZE_DIR" bash "$ROOT/scripts/fuzz.sh" \
     "${TAVRIN_FUZZ_SECONDS:-30}"
+fi
+if ! skips TAVRIN_SKIP_WINDOWS; then
+  stage "windows: rest of the gui library (background)" wait_gui_library
+  # Its own stages are in build-windows/timings.txt.
+  stage "windows" env TAVRIN_LINUX_BUILD="$BUILD_DIR" bash "$ROOT/scripts/build-windows.sh"
 fi
