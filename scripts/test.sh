@@ -3,9 +3,10 @@
 # under valgrind, the Debian packages' checks, the same tests in one clang tree built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, whose fuzz targets then run briefly, and last
 # the Windows programs under Wine (build-windows.sh: core, CLI and the window, with wxWidgets
-# built once for the target whose tests run, in the background from the start, then cached). Each stage's time is printed, and listed at the end (also
-# in build/timings.txt). TAVRIN_SKIP_WINDOWS, TAVRIN_SKIP_SANITIZE, TAVRIN_SKIP_FUZZ=1 leave a
-# part out; TAVRIN_FUZZ_SECONDS sets each fuzz target's time (30 s).
+# built once for the target whose tests run, in the background from the start, then cached).
+# Each stage's time is printed, and listed at the end (also in build/timings.txt; docs/ci.md).
+# TAVRIN_SKIP_WINDOWS, TAVRIN_SKIP_SANITIZE, TAVRIN_SKIP_FUZZ=1 leave a part out;
+# TAVRIN_FUZZ_SECONDS sets each fuzz target's time (30 s).
 source "$(dirname "$0")/common.sh"
 source "$ROOT/scripts/windows/toolchain.sh"
 
@@ -86,8 +87,8 @@ sanitize_tests() {
 # valgrind, lintian, Xvfb) without slowing them much; the Windows stage, last, finds it cached.
 GUI_LIBRARY_LOG=$BUILD_DIR/gui-library.log
 start_gui_library() {
-  # shellcheck disable=SC2016  # expanded by the inner shell
   # A session of its own, so that a run that stops early ends the whole build (see the trap).
+  # shellcheck disable=SC2016  # expanded by the inner shell
   setsid nice -n 10 bash -c 'set -euo pipefail; source "$1/scripts/build-windows.sh"
     use_arch "$(run_arch)"
     start=$(date +%s); build_gui_library; echo "built in $(($(date +%s) - start)) s"' \
