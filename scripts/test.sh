@@ -33,7 +33,7 @@ install_all() {
   local extra=()
   if ! skips TAVRIN_SKIP_WINDOWS; then
     enable_i386_packages
-    enable_source_packages
+    enable_source_packages  # the GUI library's sources
     # shellcheck disable=SC2207  # one word a package
     extra+=($(windows_packages gui))
   fi

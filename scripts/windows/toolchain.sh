@@ -58,9 +58,11 @@ wine_packages() {
   fi
 }
 
-# install_windows_packages [gui]: all of them, the package lists read once.
+# install_windows_packages [gui]: all of them, the package lists read once (with "gui" also those
+# of the source packages the GUI library is built from).
 install_windows_packages() {
   enable_i386_packages
+  if [ "${1:-}" = gui ]; then enable_source_packages; fi
   # shellcheck disable=SC2046  # one word a package
   install_packages $(windows_packages "$@")
   # shellcheck disable=SC2046
