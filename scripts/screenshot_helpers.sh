@@ -1,14 +1,19 @@
 # Finding, waiting for and photographing a program's windows in an X server without a window
 # manager (xdotool and ImageMagick's import). Shared by screenshots.sh (the Linux window) and
 # windows/screenshots.sh (the Windows one under Wine). The caller sets DEADLINE_SECONDS, the
-# longest wait for a window. Waits on the windows themselves (bounded), never on the clock alone.
+# longest wait for a window, and may set WINDOW_SEARCH, xdotool's terms for the windows to look
+# at: GTK's windows are found by their program's process id (a name search misses their UTF-8
+# titles), Wine's by any name (they belong to Wine's own processes). Waits on the windows
+# themselves (bounded), never on the clock alone.
 # shellcheck shell=bash
+
+WINDOW_SEARCH=(--name '.')
 
 # visible_window TITLE: prints the id of a visible window named TITLE, if there is one. xdotool's
 # own name search misses UTF-8 titles, so every visible window's name is compared.
 visible_window() {
   local title=$1 id
-  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible "${WINDOW_SEARCH[@]}" 2>/dev/null); do
     if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
       echo "$id"
       return 0
@@ -32,7 +37,7 @@ wait_window() {
 wait_other_window() {
   local main=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
   while [ $SECONDS -lt $end ]; do
-    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible "${WINDOW_SEARCH[@]}" 2>/dev/null); do
       [ "$id" != "$main" ] && echo "$id" && return 0
     done
     sleep 0.2

@@ -22,6 +22,7 @@ inside_x_server() {
   cd "$demo" || return 1
   "$BUILD_DIR/tavrin-doctor" 2>"$BUILD_DIR/screenshots.log" &
   program_pid=$!
+  WINDOW_SEARCH=(--pid "$program_pid")
   trap 'kill "$program_pid" 2>/dev/null || true; rm -rf /tmp/Tavrin' EXIT
 
   notice=$(wait_window "Tips dialog")
