@@ -1,4 +1,4 @@
-# Shared by run.sh and test.sh: install what is missing, then configure and build out of tree.
+# Shared by the scripts: install what is missing, time each stage, configure and build out of tree.
 # shellcheck shell=bash
 set -euo pipefail
 
@@ -12,22 +12,79 @@ PACKAGES=(
   fonts-wqy-zenhei xvfb xauth valgrind
   lintian appstream desktop-file-utils
 )
+# The sanitizer build and the fuzz targets share one clang tree.
+# shellcheck disable=SC2034  # read by test.sh and fuzz.sh
+CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-ensure_packages() {
-  local missing=()
-  for package in "${PACKAGES[@]}" "$@"; do
+# The package lists are read once a run (apt-get update), and again only when a source list or
+# an architecture was added since (stale).
+APT_LISTS_READ=0
+APT_LISTS_STALE=0
+
+# install_packages PACKAGE...: installs those not installed yet.
+install_packages() {
+  local missing=() package
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
+  if [ "$APT_LISTS_STALE" = 1 ] || { [ ${#missing[@]} -gt 0 ] && [ "$APT_LISTS_READ" = 0 ]; }; then
+    as_root apt-get update -qq
+    APT_LISTS_READ=1 APT_LISTS_STALE=0
+  fi
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+}
+
+# ensure_packages [PACKAGE...]: what building and testing on Linux needs, and the packages named.
+ensure_packages() {
+  install_packages "${PACKAGES[@]}" "$@"
+}
+
+# 32-bit Wine's packages are of the i386 architecture.
+enable_i386_packages() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  as_root dpkg --add-architecture i386
+  APT_LISTS_STALE=1
+}
+
+# apt-get source needs a deb-src entry for the suite the machine runs; the next install_packages
+# reads its list.
+enable_source_packages() {
+  local targets suite
+  # shellcheck disable=SC2016  # $(TARGET_OF) is apt's own placeholder
+  targets=$(apt-get indextargets --format '$(TARGET_OF)' 2>/dev/null || true)
+  if ! grep -qx deb-src <<<"$targets"; then
+    # shellcheck source=/dev/null
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    as_root tee /etc/apt/sources.list.d/tavrin-deb-src.sources >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    APT_LISTS_STALE=1
+  fi
+}
+
+# stage NAME COMMAND...: runs a step in this shell and prints how long it took, appending the
+# line to $TIMINGS_FILE when that is set.
+stage() {
+  local name=$1 start line
+  shift
+  echo "== $name"
+  start=$(date +%s)
+  "$@"
+  line=$(printf '%-44s %5d s' "$name" $(($(date +%s) - start)))
+  echo "$line"
+  if [ -n "${TIMINGS_FILE:-}" ]; then echo "$line" >>"$TIMINGS_FILE"; fi
 }
 
 # build [DIR [extra cmake arguments...]]

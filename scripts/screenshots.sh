@@ -9,51 +9,8 @@ source "$(dirname "$0")/common.sh"
 IMAGES=$ROOT/docs/images
 DEADLINE_SECONDS=${TAVRIN_SCREENSHOT_DEADLINE:-60}
 
-PROGRAM_PID=
-
-# wait_window TITLE: prints the id of the program's visible window named TITLE once it is there
-# (bounded). xdotool's own name search misses UTF-8 titles, so each window's name is compared.
-wait_window() {
-  local title=$1 end=$((SECONDS + DEADLINE_SECONDS)) id
-  while [ $SECONDS -lt $end ]; do
-    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
-      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  echo "no window \"$title\" within $DEADLINE_SECONDS s" >&2
-  return 1
-}
-
-# geometry ID: sets X, Y, WIDTH and HEIGHT of the window.
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-}
-
-# Without a window manager keys go to the window under the pointer.
-point_at() {
-  geometry "$1"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-}
-
-# shoot FILE ID...: the smallest rectangle holding the windows, with a margin, as a PNG.
-shoot() {
-  local file=$1 left=100000 top=100000 right=0 bottom=0 id margin=8
-  shift
-  for id in "$@"; do
-    geometry "$id"
-    left=$((X < left ? X : left)) top=$((Y < top ? Y : top))
-    right=$((X + WIDTH > right ? X + WIDTH : right))
-    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
-  done
-  left=$((left > margin ? left - margin : 0)) top=$((top > margin ? top - margin : 0))
-  import -window root -crop "$((right - left + margin))x$((bottom - top + margin))+$left+$top" \
-    +repage -strip "$file"
-  echo "saved $file"
-}
+# shellcheck source=scripts/screenshot_helpers.sh
+source "$ROOT/scripts/screenshot_helpers.sh"
 
 inside_x_server() {
   local demo main notice picker result
@@ -64,11 +21,12 @@ inside_x_server() {
   cp "$ROOT/examples/catalogues/"* "$demo/"
   cd "$demo" || return 1
   "$BUILD_DIR/tavrin-doctor" 2>"$BUILD_DIR/screenshots.log" &
-  PROGRAM_PID=$!
-  trap 'kill "$PROGRAM_PID" 2>/dev/null || true; rm -rf /tmp/Tavrin' EXIT
+  program_pid=$!
+  WINDOW_SEARCH=(--pid "$program_pid")
+  trap 'kill "$program_pid" 2>/dev/null || true; rm -rf /tmp/Tavrin' EXIT
 
   notice=$(wait_window "Tips dialog")
-  point_at "$notice" && xdotool key Return
+  press_on "$notice" Return
   main=$(wait_window "岚羽诊断工具")
   sleep 0.5  # the first paint of the controls
   shoot "$IMAGES/window.png" "$main"
@@ -87,7 +45,7 @@ inside_x_server() {
   result=$(wait_window "Tips dialog")
   sleep 0.5
   shoot "$IMAGES/verify-result.png" "$main" "$result"
-  point_at "$result" && xdotool key Return
+  press_on "$result" Return
 }
 
 if [ "${1:-}" = --inside ]; then

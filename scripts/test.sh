@@ -1,39 +1,125 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (GUI tests under Xvfb); then the same
-# tests again in a sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+# Installs what is missing, builds, and runs every test (GUI tests under Xvfb), the command line
+# under valgrind, the Debian packages' checks, the same tests in one clang tree built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, whose fuzz targets then run briefly, and last
+# the Windows programs under Wine (build-windows.sh: core, CLI and the window, with wxWidgets
+# built once for the target whose tests run, in the background from the start, then cached).
+# Each stage's time is printed, and listed at the end (also in build/timings.txt; docs/ci.md).
+# TAVRIN_SKIP_WINDOWS, TAVRIN_SKIP_SANITIZE, TAVRIN_SKIP_FUZZ=1 leave a part out;
+# TAVRIN_FUZZ_SECONDS sets each fuzz target's time (30 s).
 source "$(dirname "$0")/common.sh"
+source "$ROOT/scripts/windows/toolchain.sh"
 
-ensure_packages
-build
-cd "$BUILD_DIR"
-xvfb-run -a ctest --output-on-failure -j 2
+skips() { [ "${!1:-0}" = 1 ]; }
+
+mkdir -p "$BUILD_DIR"
+TIMINGS_FILE=$BUILD_DIR/timings.txt
+: >"$TIMINGS_FILE"
+# shellcheck disable=SC2034  # read by the trap below
+started=$(date +%s)
+GUI_LIBRARY_PID=
+on_exit() {
+  if [ -n "$GUI_LIBRARY_PID" ]; then
+    kill -- -"$GUI_LIBRARY_PID" 2>/dev/null || kill "$GUI_LIBRARY_PID" 2>/dev/null || true
+  fi
+  echo "== stage times"
+  cat "$TIMINGS_FILE"
+  echo "total: $(($(date +%s) - started)) s"
+}
+trap on_exit EXIT
+
+# Everything every stage needs, in one apt-get update and install.
+install_all() {
+  local extra=()
+  if ! skips TAVRIN_SKIP_WINDOWS; then
+    enable_i386_packages
+    enable_source_packages  # the GUI library's sources
+    # shellcheck disable=SC2207  # one word a package
+    extra+=($(windows_packages gui))
+  fi
+  if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then extra+=("${CLANG_PACKAGES[@]}"); fi
+  ensure_packages "${extra[@]}"
+  if ! skips TAVRIN_SKIP_WINDOWS; then install_windows_packages gui; fi
+}
+
+main_tests() {
+  (cd "$BUILD_DIR" && xvfb-run -a ctest --output-on-failure -j 2)
+}
 
 # The command line once more under valgrind memcheck, with the portable CRC kernel (valgrind
 # cannot run AVX-512).
-TAVRIN_CRC_KERNEL=slice16 \
-  TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
-  "$BUILD_DIR/tests/cli_tests"
+cli_under_valgrind() {
+  TAVRIN_CRC_KERNEL=slice16 \
+    TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+    "$BUILD_DIR/tests/cli_tests"
+}
 
-# The Debian packages, checked with lintian, their contents and the command line's dependencies.
-bash "$ROOT/scripts/package.sh"
+# valgrind keeps one core busy and lintian the other: the Debian packages, from this build and
+# checked with lintian, their contents and dependencies, are made meanwhile; their output follows.
+cli_under_valgrind_and_packages() {
+  local log=$BUILD_DIR/package.log packages=0 valgrind=0
+  bash "$ROOT/scripts/package.sh" >"$log" 2>&1 &
+  local packaging=$!
+  cli_under_valgrind || valgrind=$?
+  wait "$packaging" || packages=$?
+  echo "-- scripts/package.sh:"
+  cat "$log"
+  [ "$valgrind" = 0 ] || echo "FAILED: the command line under valgrind (exit $valgrind)" >&2
+  [ "$packages" = 0 ] || echo "FAILED: the Debian packages (exit $packages)" >&2
+  [ "$valgrind" = 0 ] && [ "$packages" = 0 ]
+}
 
-# The Windows programs: core, CLI and core tests cross-built with MinGW-w64 and run under Wine, and
-# the Windows CLI's results compared with this build's. The GUI (build-windows.sh --gui) builds
-# wxWidgets from source, which CI's time does not allow; it stays a script of its own.
-if [ "${TAVRIN_SKIP_WINDOWS:-0}" != 1 ]; then
-  TAVRIN_LINUX_BUILD=$BUILD_DIR bash "$ROOT/scripts/build-windows.sh"
-fi
+# One clang tree: ASan + UBSan for the tests, and the libFuzzer targets beside them.
+SANITIZE_DIR=$ROOT/build-sanitize
+sanitize_build() {
+  build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_BENCH=OFF
+}
 
-if [ "${TAVRIN_SKIP_SANITIZE:-0}" != 1 ]; then
-  sanitize_dir=$ROOT/build-sanitize
-  build "$sanitize_dir" -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cd "$sanitize_dir"
-  ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale"
+sanitize_tests() {
+  (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j 2 -LE "gui|scale")
   # GTK and fontconfig keep caches until exit; leak reports there say nothing about our code.
-  ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui
-fi
+  (cd "$SANITIZE_DIR" && ASAN_OPTIONS=detect_leaks=0 xvfb-run -a ctest --output-on-failure -L gui)
+}
 
+# wxWidgets for Windows is the longest step of all. It is built in the background from the start,
+# niced, so that it takes the time the Linux stages leave a core idle (tests waiting on files,
+# valgrind, lintian, Xvfb) without slowing them much; the Windows stage, last, finds it cached.
+GUI_LIBRARY_LOG=$BUILD_DIR/gui-library.log
+start_gui_library() {
+  # A session of its own, so that a run that stops early ends the whole build (see the trap).
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  setsid nice -n 10 bash -c 'set -euo pipefail; source "$1/scripts/build-windows.sh"
+    use_arch "$(run_arch)"
+    start=$(date +%s); build_gui_library; echo "built in $(($(date +%s) - start)) s"' \
+    _ "$ROOT" >"$GUI_LIBRARY_LOG" 2>&1 &
+  GUI_LIBRARY_PID=$!
+}
+wait_gui_library() {
+  local status=0
+  wait "$GUI_LIBRARY_PID" || status=$?
+  GUI_LIBRARY_PID=
+  echo "-- the GUI library, built in the background:"
+  tail -n 40 "$GUI_LIBRARY_LOG"
+  return "$status"
+}
+
+stage "packages" install_all
+if ! skips TAVRIN_SKIP_WINDOWS; then start_gui_library; fi
+stage "build" build
+stage "tests" main_tests
+stage "cli under valgrind, debian packages" cli_under_valgrind_and_packages
+if ! skips TAVRIN_SKIP_SANITIZE || ! skips TAVRIN_SKIP_FUZZ; then
+  stage "sanitizer and fuzz build (clang)" sanitize_build
+fi
+if ! skips TAVRIN_SKIP_SANITIZE; then stage "sanitizer tests" sanitize_tests; fi
 # Each fuzz target briefly, so that a regression in a parser shows at once.
-if [ "${TAVRIN_SKIP_FUZZ:-0}" != 1 ]; then
-  bash "$ROOT/scripts/fuzz.sh" "${TAVRIN_FUZZ_SECONDS:-30}"
+if ! skips TAVRIN_SKIP_FUZZ; then
+  stage "fuzz" env TAVRIN_FUZZ_BUILD="$SANITIZE_DIR" bash "$ROOT/scripts/fuzz.sh" \
+    "${TAVRIN_FUZZ_SECONDS:-30}"
+fi
+if ! skips TAVRIN_SKIP_WINDOWS; then
+  stage "windows: rest of the gui library (background)" wait_gui_library
+  # Its own stages are in build-windows/timings.txt.
+  stage "windows" env TAVRIN_LINUX_BUILD="$BUILD_DIR" bash "$ROOT/scripts/build-windows.sh"
 fi

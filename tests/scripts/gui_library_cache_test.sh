@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build's cache of the GUI library (scripts/build-windows.sh, build_gui_library) on a
-# machine that never ran it: a cache folder that does not exist yet, then a second run in the same
-# clone. The slow steps (Debian sources, zlib, libpng, wxWidgets) are stood in for by stubs that
-# leave what the real ones leave, so this runs in a second.
+# The Windows build's cache of the GUI library (build_gui_library in scripts/windows/gui_library.sh,
+# sourced through scripts/build-windows.sh) on a machine that never ran it: a cache folder that
+# does not exist yet, then a second run in the same clone. The slow steps (Debian sources, zlib,
+# libpng, wxWidgets) are stood in for by stubs that leave what the real ones leave, so this runs
+# in a second.
 set -euo pipefail
 script=$1
 work=$(mktemp -d)

@@ -1,0 +1,71 @@
+# The Windows CLI against the Linux one: the same trees must give the same JSON and catalogue
+# bytes, and Windows' own path forms must be taken.
+# shellcheck shell=bash
+
+# The Linux CLI, the reference the Windows CLI must match: the project's own build when there is
+# one (scripts/test.sh made it), else a CLI-only build in a folder of our own.
+build_linux_cli() {
+  LINUX_CLI_DIR=${TAVRIN_LINUX_BUILD:-$ROOT/build}
+  if [ ! -f "$LINUX_CLI_DIR/CMakeCache.txt" ]; then
+    LINUX_CLI_DIR=$OUT/linux
+    [ -f "$LINUX_CLI_DIR/CMakeCache.txt" ] ||
+      cmake -S "$ROOT" -B "$LINUX_CLI_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_GUI=OFF \
+        -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$LINUX_CLI_DIR" --target tavrin-doctor-cli --parallel "$JOBS" >/dev/null
+}
+
+# Both CLIs on the same trees: the verification JSON and the exported catalogue bytes (of a tree
+# with Chinese names) must be identical. Each run gets a fresh copy, since verify writes the
+# release marker into the game directory.
+compare_cli() {
+  local work=$OUT/$ARCH/compare linux_cli=${LINUX_CLI_DIR:-$OUT/linux}/tavrin-doctor-cli kind
+  rm -rf "$work" && mkdir -p "$work"
+  for kind in linux windows; do
+    cp -R "$ROOT/examples/sample-install" "$work/game-$kind"
+    mkdir -p "$work/game-$kind/Tavrin_Data/存档"
+    printf '玩家数据' >"$work/game-$kind/Tavrin_Data/存档/第一关.sav"
+    printf 'x' >"$work/game-$kind/名.txt"
+    cp -R "$ROOT/examples/sample-install" "$work/verify-$kind"
+  done
+  # Both read the catalogue by the same path, which the JSON names.
+  cp "$ROOT/examples/catalogues/1.0.3" "$work/1.0.3"
+  (cd "$work" &&
+    "$linux_cli" verify verify-linux --catalogues . --json >verify-linux.json &&
+    "$linux_cli" export game-linux -o export-linux.dat >/dev/null)
+  # Wine starts in the Windows form of the current folder, so relative paths need no mapping.
+  (cd "$work" &&
+    "$WINE" "$BUILD/tavrin-doctor-cli.exe" verify verify-windows --catalogues . --json \
+      >verify-windows.json &&
+    "$WINE" "$BUILD/tavrin-doctor-cli.exe" export game-windows -o export-windows.dat >/dev/null)
+  tr -d '\r' <"$work/verify-windows.json" >"$work/verify-windows.lf.json"
+  diff "$work/verify-linux.json" "$work/verify-windows.lf.json"
+  cmp "$work/export-linux.dat" "$work/export-windows.dat"
+  echo "verify JSON and export catalogue ($(stat -c %s "$work/export-linux.dat") bytes) identical"
+}
+
+# On Windows a path may begin with "/" (the current drive's root), and options are "-x" and
+# "--name" only. Wine's drive Z: is the Linux root, so a tree's absolute Linux path is such a
+# path: verify must take it and give the Linux JSON; diagnose on a folder that is no game must
+# name the log it looked for as one Windows path (after compare_cli, whose trees it uses).
+check_cli_slash_paths() {
+  local work=$OUT/$ARCH/compare cli=$BUILD/tavrin-doctor-cli.exe status=0 log
+  local linux_cli=${LINUX_CLI_DIR:-$OUT/linux}/tavrin-doctor-cli
+  cp -R "$ROOT/examples/sample-install" "$work/verify-slash"
+  cp -R "$ROOT/examples/sample-install" "$work/verify-slash-linux"
+  (cd "$work" &&
+    "$WINE" "$cli" verify "$work/verify-slash" --catalogues "$work" -j 2 --json >verify-slash.json &&
+    "$linux_cli" verify "$work/verify-slash-linux" --catalogues "$work" --json \
+      >verify-slash-linux.json)
+  tr -d '\r' <"$work/verify-slash.json" | diff "$work/verify-slash-linux.json" -
+  mkdir -p "$work/notgame"
+  (cd "$work" && "$WINE" "$cli" diagnose "$work/notgame" >/dev/null 2>diagnose-slash.err) ||
+    status=$?
+  log="${work//\//\\}\\notgame\\Tavrin_Data\\output_log.txt"
+  if [ "$status" != 2 ] || ! grep -qF "tavrin-doctor-cli: $log: " "$work/diagnose-slash.err"; then
+    echo "diagnose $work/notgame: exit $status, said:" >&2
+    cat "$work/diagnose-slash.err" >&2
+    return 1
+  fi
+  echo "verify /path gave the Linux JSON; diagnose /path named $log"
+}

@@ -1,0 +1,45 @@
+# The Windows programs run under Wine: its prefix with the Chinese fonts, the core tests and the
+# window's tests.
+# shellcheck shell=bash
+
+# A Wine prefix of our own, created once (the first start takes a while).
+prepare_wine() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  "$WINE" wineboot --init >/dev/null 2>&1
+  wineserver --wait
+}
+
+# run_core_tests [GoogleTest arguments...]
+run_core_tests() {
+  prepare_wine
+  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1 "$@")
+}
+
+# The window's tests (tests/gui) under Wine in Xvfb, with the fonts a Chinese Windows has, so that
+# the texts are measured as players see them.
+run_gui_tests() {
+  prepare_wine
+  link_chinese_font
+  (cd "$BUILD/tests" &&
+    xvfb-run -a -s "-screen 0 800x600x24" "$WINE" gui_tests.exe --gtest_brief=1 "$@")
+}
+
+# Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
+# the dialog fonts to WenQuanYi Zen Hei (fonts-wqy-zenhei), as a Chinese Windows has SimSun behind.
+# One regedit run (each Wine start is slow under emulation). The values are REG_MULTI_SZ, which a
+# REGEDIT4 (ANSI) file spells as hex(7): the strings' bytes, each ended by a zero, then one more.
+link_chinese_font() {
+  local value font
+  grep -q '"wqy-zenhei.ttc,WenQuanYi Zen Hei' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  value=$(printf '%s\0\0' 'wqy-zenhei.ttc,WenQuanYi Zen Hei' | od -An -v -tx1 | tr -s ' \n' ',' |
+    sed 's/^,//; s/,$//')
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+    for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+      printf '"%s"=hex(7):%s\r\n' "$font" "$value"
+    done
+  } >"$WINEPREFIX/drive_c/tavrin-fontlink.reg"
+  "$WINE" regedit /S 'C:\tavrin-fontlink.reg'
+  wineserver --wait
+}
