@@ -82,7 +82,7 @@ int RunCheck(const std::string& list, const std::string& root) {
   CheckPrinter printer;
   const checksum::ListCheck result = checksum::CheckList(file, platform::FromUtf8(root), &printer);
   FlushStandardOutput();
-  if (result.read_error != 0) {
+  if (!result.read_error.ok()) {
     std::fprintf(stderr, "%s\n", texts::ErrorLine(list, result.read_error).c_str());
     return 2;
   }
