@@ -53,6 +53,14 @@ File KeepingTheCause(File (*open)(const Path&, Error*), const Path& path, ErrorC
 
 const NativePath kNoPath;
 
+// Standard input or output as the back end duplicates it; its error concerns no path.
+File Standard(std::FILE* (*duplicate)(ErrorCode*), Error* error) {
+  ErrorCode code = 0;
+  File stream = FileFactory::Adopt(duplicate(&code));
+  if (!stream) *error = Failure(code, kNoPath);
+  return stream;
+}
+
 }  // namespace
 
 Error::Error(ErrorCode code, NativePath path)
@@ -180,19 +188,9 @@ File CreateForWriting(const NativePath& path, Error* error) {
   return Open(backend::CreateForWriting, path, error);
 }
 
-File StandardInput(Error* error) {
-  ErrorCode code = 0;
-  File input = FileFactory::Adopt(backend::DuplicateStandardInput(&code));
-  if (!input) *error = Failure(code, kNoPath);
-  return input;
-}
+File StandardInput(Error* error) { return Standard(backend::DuplicateStandardInput, error); }
 
-File StandardOutput(Error* error) {
-  ErrorCode code = 0;
-  File output = FileFactory::Adopt(backend::DuplicateStandardOutput(&code));
-  if (!output) *error = Failure(code, kNoPath);
-  return output;
-}
+File StandardOutput(Error* error) { return Standard(backend::DuplicateStandardOutput, error); }
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   ErrorCode error = 0;
