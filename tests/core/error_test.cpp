@@ -25,7 +25,7 @@ TEST(Error, OkHoldsNothingAndAFailureItsCauseAndPath) {
   EXPECT_EQ(Error(0, TAVRIN_NATIVE("a")), ok) << "without a cause there is no error";
 
   const Error failed(ENOENT, TAVRIN_NATIVE("dir/a"));
-  const Error copy = failed;
+  const Error copy = failed;  // NOLINT(performance-unnecessary-copy-initialization): under test
   EXPECT_FALSE(copy.ok());
   EXPECT_EQ(copy.code(), ENOENT);
   EXPECT_EQ(copy.path(), NativePath(TAVRIN_NATIVE("dir/a")));
