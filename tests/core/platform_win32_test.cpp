@@ -117,7 +117,9 @@ TEST(Win32Open, OnlyDiskFilesOpenForReadingWithErrnoValues) {
           shared ? platform::OpenShared(c.path, &error) : platform::OpenForReading(c.path, &error);
       EXPECT_EQ(file.is_open(), c.opens);
       EXPECT_EQ(error.code(), c.error);
-      if (!c.opens) EXPECT_EQ(error.path(), c.path) << "the error names the wide path";
+      if (!c.opens) {
+        EXPECT_EQ(error.path(), c.path) << "the error names the wide path";
+      }
     }
   }
 }
