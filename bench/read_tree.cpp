@@ -47,7 +47,7 @@ std::vector<Piece> Pieces(const platform::NativePath& root, bool split) {
 }
 
 std::uint64_t Read(const Piece& piece, std::vector<unsigned char>* buffer) {
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File file = platform::OpenForReading(piece.path, &error);
   if (!file || file.Seek(static_cast<std::int64_t>(piece.offset)) != 0) return 0;
   std::uint64_t bytes = 0;

@@ -18,9 +18,8 @@ class StatusWalkObserver : public catalogue::WalkObserver {
  public:
   explicit StatusWalkObserver(MyFrame* frame) : m_ticker(frame) {}
   void OnFile(const platform::NativePath& full_path) override { m_ticker.Offer(full_path); }
-  void OnSkipped(const platform::NativePath&, catalogue::SkipReason reason,
-                 platform::ErrorCode) override {
-    if (reason == catalogue::SkipReason::kNoMemory) std::printf("%s", texts::kOutOfMemory);
+  void OnUnreadable(const checksum::FileCrc& file) override {
+    if (file.status == checksum::FileCrcStatus::kNoMemory) std::printf("%s", texts::kOutOfMemory);
   }
 
  private:

@@ -28,14 +28,14 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
 
 enum class ReadStatus {
   kOk,          // every record is whole (1 to 3 stray bytes at the end are allowed)
-  kCannotOpen,  // the file could not be opened; error says why
-  kReadError,   // a read failed part way; error says why
+  kCannotOpen,  // the file could not be opened; error says why and names it
+  kReadError,   // a read failed part way; error says why and names the file
   kDamaged,     // a record is not whole or not possible; damaged_at is where it begins
 };
 
 struct ReadResult {
   ReadStatus status = ReadStatus::kOk;
-  platform::ErrorCode error = 0;
+  platform::Error error;         // as the platform gave it, for kCannotOpen and kReadError
   std::uint64_t damaged_at = 0;  // byte offset of the first record that is not whole
   std::size_t records = 0;       // records added (a repeated path counts too)
   bool ok() const { return status == ReadStatus::kOk; }

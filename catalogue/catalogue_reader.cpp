@@ -26,7 +26,7 @@ class MemorySource {
     m_offset += n;
     return n;
   }
-  platform::ErrorCode error() const { return 0; }
+  platform::Error error() const { return {}; }
 
  private:
   const unsigned char* m_data;
@@ -41,18 +41,18 @@ class FileSource {
   // Reads up to n bytes; the count (short at the end, or after a read error).
   std::size_t Read(void* out, std::size_t n) {
     std::size_t got = 0;
-    while (got < n && m_error == 0) {
+    while (got < n && m_error.ok()) {
       const std::size_t part = m_file->Read(static_cast<char*>(out) + got, n - got, &m_error);
       if (part == 0) break;
       got += part;
     }
     return got;
   }
-  platform::ErrorCode error() const { return m_error; }
+  const platform::Error& error() const { return m_error; }
 
  private:
   platform::File* m_file;
-  platform::ErrorCode m_error = 0;
+  platform::Error m_error;
 };
 
 std::u16string PathOf(const std::vector<unsigned char>& bytes) {
@@ -106,7 +106,7 @@ ReadResult ReadRecords(Source* source, Catalogue* entries) {
     ++result.records;
     offset += kLengthBytes + path_bytes.size() + kCrcBytes;
   }
-  if (source->error() != 0) {
+  if (!source->error().ok()) {
     result.status = ReadStatus::kReadError;
     result.error = source->error();
   }

@@ -3,36 +3,22 @@
 
 #include <vector>
 
-#include "checksum/file_crc.h"
+#include "catalogue/quiet_observer.h"
 #include "checksum/parallel_crc.h"
 #include "platform/path_text.h"
 
 namespace catalogue {
-namespace {
-
-SkipReason ReasonFor(checksum::FileCrcStatus status) {
-  switch (status) {
-    case checksum::FileCrcStatus::kReadError:
-      return SkipReason::kReadError;
-    case checksum::FileCrcStatus::kNoMemory:
-      return SkipReason::kNoMemory;
-    default:
-      return SkipReason::kCannotOpen;
-  }
-}
-
-}  // namespace
 
 bool ForEachFile(const platform::NativePath& directory, const FileVisitor& visit,
                  WalkObserver* observer) {
   // The listing is collected first and closed before descending, so deep trees do not hold one
   // open directory handle per level.
   std::vector<platform::DirectoryEntry> listing;
-  platform::ErrorCode error = 0;
+  platform::Error error;
   const bool listed = platform::ListDirectory(
       directory, [&](const platform::DirectoryEntry& entry) { listing.push_back(entry); }, &error);
   if (!listed) {
-    if (observer) observer->OnSkipped(directory, SkipReason::kCannotList, error);
+    OrQuiet(observer).OnCannotList(error);
     return false;
   }
   for (const platform::DirectoryEntry& entry : listing) {
@@ -54,93 +40,85 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
 
 namespace {
 
-// One step of a walk, in walk order: a file to checksum (with its key), a file without a key, or
-// a directory that could not be listed.
+// Steps gathered before they are read: enough to keep every reader busy, few enough that a tree
+// of a million files never has all its paths in memory at once.
+constexpr std::size_t kBatchSteps = 4096;
+
+// One step of a walk, in walk order: a file (with its key when its name is text) or a directory
+// that could not be listed.
 struct Step {
   platform::NativePath path;
-  std::optional<std::u16string> key;  // a file with a name that is text
-  bool is_file = true;
-  platform::ErrorCode error = 0;  // a directory that could not be listed
+  std::optional<std::u16string> key;
+  platform::Error listing_error;  // not ok: a directory that could not be listed
 };
 
-// Remembers what the listing found and what it could not list, in order.
-class StepRecorder : public WalkObserver {
+// The walk's one driver: it gathers the steps as the listing finds them and has each batch read
+// by the workers, telling the observer about every step in walk order.
+class BatchWalker : public WalkObserver {
  public:
-  void OnSkipped(const platform::NativePath& path, SkipReason, platform::ErrorCode error) override {
-    steps.push_back(Step{path, std::nullopt, false, error});
-  }
-  std::vector<Step> steps;
-};
+  BatchWalker(std::size_t root_length, Catalogue* entries, WalkObserver& report, unsigned workers)
+      : m_rootLength(root_length), m_entries(entries), m_report(report), m_workers(workers) {}
 
-// The files read one after another as the listing reaches them: no list of the tree is kept.
-bool WalkOneByOne(const platform::NativePath& game_directory, Catalogue* entries,
-                  WalkObserver* report) {
-  const checksum::ByteProgress progress = [report](std::uint64_t bytes) { report->OnBytes(bytes); };
-  return ForEachFile(
-      game_directory,
-      [&](const platform::NativePath& full_path) {
-        report->OnFile(full_path);
-        std::optional<std::u16string> key = RelativeKey(full_path, game_directory.size());
-        if (!key) {
-          report->OnSkipped(full_path, SkipReason::kBadName, 0);
-          return;
-        }
-        const checksum::FileCrc file = checksum::CrcOfFile(full_path, progress);
-        if (file.status != checksum::FileCrcStatus::kOk) {
-          report->OnSkipped(full_path, ReasonFor(file.status), file.error);
-          return;
-        }
-        entries->emplace(std::move(*key), file.crc);
-      },
-      report);
-}
-
-// The tree listed first, then its files read by several threads; the observer hears the same
-// things in the same order as from WalkOneByOne.
-bool WalkInParallel(const platform::NativePath& game_directory, Catalogue* entries,
-                    WalkObserver* report, unsigned workers) {
-  StepRecorder recorder;
-  const bool listed = ForEachFile(
-      game_directory,
-      [&](const platform::NativePath& full_path) {
-        recorder.steps.push_back(
-            Step{full_path, RelativeKey(full_path, game_directory.size()), true, 0});
-      },
-      &recorder);
-  checksum::FileList files;
-  files.reserve(recorder.steps.size());
-  for (const Step& step : recorder.steps) {
-    files.push_back(step.key ? std::optional<platform::NativePath>(step.path) : std::nullopt);
+  void AddFile(const platform::NativePath& full_path) {
+    m_steps.push_back(Step{full_path, RelativeKey(full_path, m_rootLength), platform::Error()});
+    if (m_steps.size() >= kBatchSteps) ReadBatch();
   }
-  checksum::ParallelCallbacks callbacks;
-  callbacks.starting = [&](std::size_t i) { report->OnFile(recorder.steps[i].path); };
-  callbacks.progress = [report](std::uint64_t bytes) { report->OnBytes(bytes); };
-  callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
-    Step& step = recorder.steps[i];
-    if (!step.is_file) {
-      report->OnSkipped(step.path, SkipReason::kCannotList, step.error);
-    } else if (file == nullptr) {
-      report->OnFile(step.path);
-      report->OnSkipped(step.path, SkipReason::kBadName, 0);
-    } else if (file->status != checksum::FileCrcStatus::kOk) {
-      report->OnSkipped(step.path, ReasonFor(file->status), file->error);
-    } else {
-      entries->emplace(std::move(*step.key), file->crc);
+
+  // The listing tells this walker first, so that the observer hears it in its place.
+  void OnCannotList(const platform::Error& error) override {
+    m_steps.push_back(Step{error.path(), std::nullopt, error});
+  }
+
+  // Reads the steps gathered so far and tells the observer about each.
+  void ReadBatch() {
+    checksum::FileList files;
+    files.reserve(m_steps.size());
+    for (const Step& step : m_steps) {
+      files.push_back(step.key ? std::optional<platform::NativePath>(step.path) : std::nullopt);
     }
-    return true;
-  };
-  checksum::ChecksumFiles(files, workers, callbacks);
-  return listed;
-}
+    checksum::ParallelCallbacks callbacks;
+    callbacks.starting = [this](std::size_t i) { m_report.OnFile(m_steps[i].path); };
+    callbacks.progress = [this](std::uint64_t bytes) { m_report.OnBytes(bytes); };
+    callbacks.done = [this](std::size_t i, const checksum::FileCrc* file) {
+      Tell(m_steps[i], file);
+      return true;
+    };
+    checksum::ChecksumFiles(files, m_workers, callbacks);
+    m_steps.clear();
+  }
+
+ private:
+  // What became of one step; file is its checksum, nullptr for a step that was not read.
+  void Tell(Step& step, const checksum::FileCrc* file) {
+    if (!step.listing_error.ok()) {
+      m_report.OnCannotList(step.listing_error);
+    } else if (file == nullptr) {
+      m_report.OnFile(step.path);
+      m_report.OnBadName(step.path);
+    } else if (file->status != checksum::FileCrcStatus::kOk) {
+      m_report.OnUnreadable(*file);
+    } else {
+      m_entries->emplace(std::move(*step.key), file->crc);
+    }
+  }
+
+  std::size_t m_rootLength;
+  Catalogue* m_entries;
+  WalkObserver& m_report;
+  unsigned m_workers;
+  std::vector<Step> m_steps;
+};
 
 }  // namespace
 
 bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer, unsigned workers) {
-  WalkObserver quiet;
-  WalkObserver* report = observer != nullptr ? observer : &quiet;
-  if (workers <= 1) return WalkOneByOne(game_directory, entries, report);
-  return WalkInParallel(game_directory, entries, report, workers);
+  BatchWalker walker(game_directory.size(), entries, OrQuiet(observer), workers);
+  const bool listed = ForEachFile(
+      game_directory,
+      [&walker](const platform::NativePath& full_path) { walker.AddFile(full_path); }, &walker);
+  walker.ReadBatch();
+  return listed;
 }
 
 }  // namespace catalogue

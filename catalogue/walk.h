@@ -7,19 +7,13 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "checksum/file_crc.h"
 #include "platform/platform.h"
 
 namespace catalogue {
 
-enum class SkipReason {
-  kCannotOpen,  // the file could not be opened (gone, refused, locked)
-  kReadError,   // a read failed part way
-  kNoMemory,    // no buffer to read it into
-  kBadName,     // its name is not valid text, so it has no catalogue key
-  kCannotList,  // a directory that could not be listed
-};
-
-// What the walk tells while it runs. Every method has an empty default.
+// What the walk tells while it runs, each thing left out with what it knows of why. Every method
+// has an empty default.
 class WalkObserver {
  public:
   virtual ~WalkObserver() = default;
@@ -27,9 +21,13 @@ class WalkObserver {
   virtual void OnFile(const platform::NativePath& /*full_path*/) {}
   // Bytes of the current file were checksummed.
   virtual void OnBytes(std::uint64_t /*bytes*/) {}
-  // A file or directory was left out.
-  virtual void OnSkipped(const platform::NativePath& /*full_path*/, SkipReason /*reason*/,
-                         platform::ErrorCode /*error*/) {}
+  // A file was left out because it could not be read whole: file says how (not opened, a read
+  // failed part way, no memory) and its error names the file.
+  virtual void OnUnreadable(const checksum::FileCrc& /*file*/) {}
+  // A file was left out because its name is not valid text, so it has no catalogue key.
+  virtual void OnBadName(const platform::NativePath& /*full_path*/) {}
+  // A directory could not be listed: error holds the cause and the directory.
+  virtual void OnCannotList(const platform::Error& /*error*/) {}
 };
 
 // Calls visit(full path) for each file below directory, depth first in listing order. Directories
@@ -47,9 +45,9 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
 
 // Adds a record (key, CRC-32) for every file below game_directory that can be read whole.
 // The first record for a key stays. False when game_directory itself could not be listed
-// (missing, not a directory, refused): then nothing was added. With workers > 1 the tree is
-// listed first and its files read by that many threads; the observer hears the same things in
-// the same order either way, on this thread.
+// (missing, not a directory, refused): then nothing was added. The tree is listed in batches of
+// files, each read by `workers` threads (1: one file after another on this thread); the observer
+// hears the same things in the same order whatever the number, on this thread.
 bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer, unsigned workers = 1);
 

@@ -2,6 +2,7 @@
 #include "checksum/file_crc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -15,25 +16,27 @@ unsigned char* ChunkBuffer() {
   return buffer.get();
 }
 
-// Reads chunks with read(buffer, want, bytes_so_far, &error) until limit bytes, the end or an
-// error, checksumming them as they come.
+// Reads chunks of file with read(buffer, want, bytes_so_far, &error) until limit bytes, the end
+// or an error, checksumming them as they come.
 template <typename ReadChunk>
-FileCrc CrcOfChunks(std::uint64_t limit, const ByteProgress& progress, const ReadChunk& read) {
+FileCrc CrcOfChunks(const platform::File& file, std::uint64_t limit, const ByteProgress& progress,
+                    const ReadChunk& read) {
   FileCrc result;
   unsigned char* buffer = ChunkBuffer();
   if (buffer == nullptr) {
     result.status = FileCrcStatus::kNoMemory;
+    result.error = platform::Error(ENOMEM, file.path());
     return result;
   }
   while (result.size < limit) {
-    platform::ErrorCode error = 0;
+    platform::Error error;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, limit - result.size));
     const std::size_t got = read(buffer, want, result.size, &error);
     result.crc = Crc32Extend(result.crc, buffer, got);
     result.size += got;
     if (got > 0 && progress) progress(got);
-    if (error != 0) {
+    if (!error.ok()) {
       result.status = FileCrcStatus::kReadError;
       result.error = error;
       return result;
@@ -46,21 +49,18 @@ FileCrc CrcOfChunks(std::uint64_t limit, const ByteProgress& progress, const Rea
 }  // namespace
 
 FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
-  return CrcOfChunks(
-      limit, progress,
-      [&file](void* buffer, std::size_t want, std::uint64_t /*done*/, platform::ErrorCode* error) {
-        return file.Read(buffer, want, error);
-      });
+  return CrcOfChunks(file, limit, progress,
+                     [&file](void* buffer, std::size_t want, std::uint64_t /*done*/,
+                             platform::Error* error) { return file.Read(buffer, want, error); });
 }
 
 FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
                    const ByteProgress& progress) {
-  return CrcOfChunks(limit, progress,
-                     [&file, offset](void* buffer, std::size_t want, std::uint64_t done,
-                                     platform::ErrorCode* error) {
-                       return file.ReadAt(buffer, want, static_cast<std::int64_t>(offset + done),
-                                          error);
-                     });
+  return CrcOfChunks(
+      file, limit, progress,
+      [&file, offset](void* buffer, std::size_t want, std::uint64_t done, platform::Error* error) {
+        return file.ReadAt(buffer, want, static_cast<std::int64_t>(offset + done), error);
+      });
 }
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {

@@ -19,8 +19,10 @@ enum class FileCrcStatus {
 struct FileCrc {
   FileCrcStatus status = FileCrcStatus::kOk;
   Crc32 crc = 0;
-  std::uint64_t size = 0;         // bytes read
-  platform::ErrorCode error = 0;  // the system's reason for kCannotOpen and kReadError
+  std::uint64_t size = 0;  // bytes read
+  // Unless kOk, the cause (the system's, or ENOMEM for kNoMemory) and the file's path, as the
+  // platform gave them.
+  platform::Error error;
 };
 
 // Called after each chunk with the number of bytes it held.

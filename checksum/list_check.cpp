@@ -95,17 +95,6 @@ platform::NativePath ListedPath(const platform::NativePath& root, const std::str
   return root + TAVRIN_NATIVE("/") + native;
 }
 
-bool ClimbsOut(const std::string& name) {
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 EntryCheck CheckEntry(const ListEntry& entry, const platform::NativePath& root) {
   EntryCheck check;
   if (!root.empty() && ClimbsOut(entry.name)) {
@@ -135,10 +124,10 @@ ListCheck CheckList(platform::File& list, const platform::NativePath& root,
   LineSplitter lines(root, observer, &result);
   std::vector<char> chunk(kListChunk);
   for (;;) {
-    platform::ErrorCode error = 0;
+    platform::Error error;
     const std::size_t got = list.Read(chunk.data(), chunk.size(), &error);
     lines.Feed(chunk.data(), got);
-    if (error != 0) {
+    if (!error.ok()) {
       result.read_error = error;
       return result;
     }

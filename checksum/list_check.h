@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "checksum/climbs_out.h"
 #include "checksum/crc_list.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,7 @@ enum class CheckStatus {
 
 struct EntryCheck {
   CheckStatus status = CheckStatus::kMatch;
-  platform::ErrorCode error = 0;  // the system's reason for kCannotRead
+  platform::Error error;  // kCannotRead: the system's reason and the file's path
 };
 
 // The path a listed name stands for: the name itself when root is empty (relative to the working
@@ -28,12 +29,8 @@ struct EntryCheck {
 // (the catalogue's form, "/Tavrin.exe").
 platform::NativePath ListedPath(const platform::NativePath& root, const std::string& name);
 
-// Whether the name steps up a directory: a ".." component between "/" or "\" separators (both
-// count, so that a list cannot climb out on either kind of system).
-bool ClimbsOut(const std::string& name);
-
 // Checks one entry against the file ListedPath(root, entry.name). With a root, a name that
-// ClimbsOut is refused, so nothing outside root is opened.
+// ClimbsOut (climbs_out.h) is refused, so nothing outside root is opened.
 EntryCheck CheckEntry(const ListEntry& entry, const platform::NativePath& root);
 
 // Told about each line of a list as it is checked.
@@ -51,11 +48,11 @@ struct ListCheck {
   std::uint64_t mismatched = 0;
   std::uint64_t unreadable = 0;  // kCannotRead, kOutsideRoot and kNoMemory
   std::uint64_t bad_lines = 0;
-  platform::ErrorCode read_error = 0;  // reading the list failed part way; earlier lines counted
+  platform::Error read_error;  // reading the list failed part way; earlier lines counted
 
   std::uint64_t entries() const { return matched + mismatched + unreadable; }
   // Every listed file matched, the list was read to its end and held at least one entry.
-  bool ok() const { return read_error == 0 && entries() > 0 && matched == entries(); }
+  bool ok() const { return read_error.ok() && entries() > 0 && matched == entries(); }
 };
 
 // Longest line kept; a longer one is a bad line and its bytes are skipped, not stored, so a

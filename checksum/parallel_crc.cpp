@@ -54,7 +54,7 @@ class SharedHandle {
   explicit SharedHandle(std::size_t ranges) : m_rangesLeft(ranges) {}
 
   // The open file, or nullptr with *error set (the same error for every range).
-  platform::File* Acquire(const platform::NativePath& path, platform::ErrorCode* error) {
+  platform::File* Acquire(const platform::NativePath& path, platform::Error* error) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_tried) {
       m_file = platform::OpenForReading(path, &m_error);
@@ -77,7 +77,7 @@ class SharedHandle {
   std::mutex m_mutex;
   bool m_tried = false;
   platform::File m_file;
-  platform::ErrorCode m_error = 0;
+  platform::Error m_error;
   std::size_t m_rangesLeft;
 };
 

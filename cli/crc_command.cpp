@@ -75,7 +75,7 @@ int RunCheck(const std::string& list, const std::string& root) {
   }
   CheckPrinter printer;
   const checksum::ListCheck result = checksum::CheckList(file, platform::FromUtf8(root), &printer);
-  if (result.read_error != 0) {
+  if (!result.read_error.ok()) {
     PrintError(texts::ErrorLine(list, result.read_error));
     return 2;
   }

@@ -21,21 +21,31 @@ class CliWalkObserver : public catalogue::WalkObserver {
     progress.File(platform::ToUserPath(full_path));
   }
   void OnBytes(std::uint64_t bytes) override { progress.Bytes(bytes); }
-  void OnSkipped(const platform::NativePath& full_path, catalogue::SkipReason reason,
-                 platform::ErrorCode error) override {
-    progress.Finish();
-    if (full_path == m_root) {  // the whole export failed; said once, by the caller
+  void OnUnreadable(const checksum::FileCrc& file) override {
+    Skipped(texts::SkippedFileLine(file));
+  }
+  void OnBadName(const platform::NativePath& full_path) override {
+    Skipped(texts::SkippedNameLine(full_path));
+  }
+  void OnCannotList(const platform::Error& error) override {
+    if (error.path() == m_root) {  // the whole export failed; said once, by the caller
+      progress.Finish();
       root_error = error;
       return;
     }
-    PrintError(texts::SkipLine(platform::ToUserPath(full_path), reason, error));
-    ++skipped;
+    Skipped(texts::SkippedDirectoryLine(error));
   }
   ProgressLine progress;
   std::uint64_t skipped = 0;
-  platform::ErrorCode root_error = 0;
+  platform::Error root_error;
 
  private:
+  void Skipped(const std::string& line) {
+    progress.Finish();
+    PrintError(line);
+    ++skipped;
+  }
+
   platform::NativePath m_root;
 };
 
@@ -43,9 +53,11 @@ class CliWalkObserver : public catalogue::WalkObserver {
 catalogue::WriteResult Write(const catalogue::Catalogue& entries, const std::string& output) {
   if (output != "-") return catalogue::WriteCatalogueFile(entries, platform::FromUtf8(output));
   catalogue::WriteResult result;
-  platform::File out = platform::StandardOutput(&result.error);
+  platform::Error open_error;
+  platform::File out = platform::StandardOutput(&open_error);
   if (!out) {
     result.status = catalogue::WriteStatus::kCannotCreate;
+    result.error = open_error.code();
     return result;
   }
   result.error = catalogue::WriteRecords(entries, out);

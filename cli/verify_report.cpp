@@ -31,10 +31,10 @@ Json VerificationJson(const verify::Verification& result) {
   if (const std::string problem = texts::CatalogueProblemId(result); !problem.empty()) {
     out["catalogue_problem"] = problem;
   }
-  if (result.catalogue_read.error != 0) {
+  if (!result.catalogue_read.error.ok()) {
     out["catalogue_error"] = texts::Reason(result.catalogue_read.error);
   }
-  if (result.catalogue_problem == verify::CatalogueProblem::kDamaged) {
+  if (result.catalogue_read.status == catalogue::ReadStatus::kDamaged) {
     out["damaged_at"] = result.catalogue_read.damaged_at;
   }
   if (result.marker_error != 0) out["marker_error"] = texts::Reason(result.marker_error);
@@ -77,6 +77,11 @@ void PrintVerificationText(const verify::Verification& result, double seconds,
   }
   for (const verify::Problem& p : result.report.problems) {
     PrintLine(texts::ProblemLine(p));
+    // The report names the entry; standard error names the file that could not be read.
+    if (p.kind == verify::ProblemKind::kUnreadable) {
+      FlushStandardOutput();
+      PrintLine(texts::ErrorLine(p.error), stderr);
+    }
   }
   for (const verify::Problem& p : result.unlisted) {
     PrintLine(texts::ProblemLine(p));

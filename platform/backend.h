@@ -11,7 +11,9 @@ namespace platform {
 
 // Makes and opens up File handles inside platform/.
 struct FileFactory {
-  static File Adopt(std::FILE* stream) { return File(stream); }
+  static File Adopt(std::FILE* stream, NativePath path = {}) {
+    return File(stream, std::move(path));
+  }
   static File Counter() { return File(File::Counting{}); }
   static std::FILE* StreamOf(const File& file) { return file.m_stream; }
 };

@@ -26,18 +26,53 @@ bool Injected(const Hook& hook, ErrorCode* error, const Args&... args) {
 
 ErrorCode LastErrorOr(ErrorCode fallback) { return errno != 0 ? errno : fallback; }
 
-File Open(std::FILE* (*open)(const NativePath&, ErrorCode*), const NativePath& path,
-          ErrorCode* error) {
-  if (Injected(Faults().fail_open, error, path)) return File();
-  return FileFactory::Adopt(open(path, error));
+// The error a failed call gave, about path; a failure always has a cause.
+Error Failure(ErrorCode code, const NativePath& path) {
+  return Error(code != 0 ? code : EIO, path);
+}
+
+File Open(std::FILE* (*open)(const NativePath&, ErrorCode*), const NativePath& path, Error* error) {
+  ErrorCode code = 0;
+  std::FILE* stream = nullptr;
+  if (!Injected(Faults().fail_open, &code, path)) stream = open(path, &code);
+  if (stream == nullptr) {
+    *error = Failure(code, path);
+    return File();
+  }
+  return FileFactory::Adopt(stream, path);
+}
+
+// The same handle-making call, keeping only the cause.
+template <typename Path>
+File KeepingTheCause(File (*open)(const Path&, Error*), const Path& path, ErrorCode* error) {
+  Error full;
+  File file = open(path, &full);
+  if (!file) *error = full.code();
+  return file;
+}
+
+const NativePath kNoPath;
+
+// Standard input or output as the back end duplicates it; its error concerns no path.
+File Standard(std::FILE* (*duplicate)(ErrorCode*), Error* error) {
+  ErrorCode code = 0;
+  File stream = FileFactory::Adopt(duplicate(&code));
+  if (!stream) *error = Failure(code, kNoPath);
+  return stream;
 }
 
 }  // namespace
+
+Error::Error(ErrorCode code, NativePath path)
+    : m_state(code != 0 ? std::make_shared<const State>(State{code, std::move(path)}) : nullptr) {}
+
+const NativePath& Error::path() const { return m_state != nullptr ? m_state->path : kNoPath; }
 
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
     : m_stream(std::exchange(other.m_stream, nullptr)),
+      m_path(std::move(other.m_path)),
       m_counting(std::exchange(other.m_counting, false)),
       m_counted(std::exchange(other.m_counted, 0)) {}
 
@@ -45,6 +80,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     m_stream = std::exchange(other.m_stream, nullptr);
+    m_path = std::move(other.m_path);
     m_counting = std::exchange(other.m_counting, false);
     m_counted = std::exchange(other.m_counted, 0);
   }
@@ -54,6 +90,13 @@ File& File::operator=(File&& other) noexcept {
 // A close without a check: for files only read, or written ones whose failure is already known.
 void File::Close() {
   if (m_stream != nullptr) std::fclose(std::exchange(m_stream, nullptr));
+}
+
+std::size_t File::Read(void* buffer, std::size_t size, Error* error) {
+  ErrorCode code = 0;
+  const std::size_t got = Read(buffer, size, &code);
+  if (code != 0) *error = Error(code, m_path);
+  return got;
 }
 
 std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
@@ -68,9 +111,14 @@ std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
   return got;
 }
 
-std::size_t File::ReadAt(void* buffer, std::size_t size, std::int64_t offset, ErrorCode* error) {
-  if (Injected(Faults().fail_read, error)) return 0;
-  return backend::ReadAt(m_stream, buffer, size, offset, error);
+std::size_t File::ReadAt(void* buffer, std::size_t size, std::int64_t offset, Error* error) {
+  ErrorCode code = 0;
+  std::size_t got = 0;
+  if (!Injected(Faults().fail_read, &code)) {
+    got = backend::ReadAt(m_stream, buffer, size, offset, &code);
+  }
+  if (code != 0) *error = Error(code, m_path);
+  return got;
 }
 
 ErrorCode File::Write(const void* data, std::size_t size) {
@@ -115,30 +163,34 @@ ErrorCode File::CommitAndClose() {
   return error;
 }
 
-File OpenForReading(const NativePath& path, ErrorCode* error) {
+File OpenForReading(const NativePath& path, Error* error) {
   return Open(backend::OpenForReading, path, error);
 }
 
-File OpenShared(const NativePath& path, ErrorCode* error) {
+File OpenShared(const NativePath& path, Error* error) {
   return Open(backend::OpenShared, path, error);
 }
 
-File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error) {
+File OpenShared(const NativePath& path, ErrorCode* error) {
+  return KeepingTheCause<NativePath>(OpenShared, path, error);
+}
+
+File OpenNamedInput(const NativePath& path_or_dash, Error* error) {
   if (path_or_dash == TAVRIN_NATIVE("-")) return StandardInput(error);
   return Open(backend::OpenNamedInput, path_or_dash, error);
 }
 
-File CreateForWriting(const NativePath& path, ErrorCode* error) {
+File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error) {
+  return KeepingTheCause<NativePath>(OpenNamedInput, path_or_dash, error);
+}
+
+File CreateForWriting(const NativePath& path, Error* error) {
   return Open(backend::CreateForWriting, path, error);
 }
 
-File StandardInput(ErrorCode* error) {
-  return FileFactory::Adopt(backend::DuplicateStandardInput(error));
-}
+File StandardInput(Error* error) { return Standard(backend::DuplicateStandardInput, error); }
 
-File StandardOutput(ErrorCode* error) {
-  return FileFactory::Adopt(backend::DuplicateStandardOutput(error));
-}
+File StandardOutput(Error* error) { return Standard(backend::DuplicateStandardOutput, error); }
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   ErrorCode error = 0;
@@ -147,14 +199,16 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
 }
 
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error) {
-  ErrorCode ignored = 0;
-  ErrorCode* reason = error != nullptr ? error : &ignored;
+                   const std::function<void(const DirectoryEntry&)>& visit, Error* error) {
+  ErrorCode code = 0;
+  bool listed = false;
   if (Faults().fail_list && Faults().fail_list(directory)) {
-    *reason = EACCES;
-    return false;
+    code = EACCES;
+  } else {
+    listed = backend::ListDirectory(directory, visit, &code);
   }
-  return backend::ListDirectory(directory, visit, reason);
+  if (!listed && error != nullptr) *error = Failure(code, directory);
+  return listed;
 }
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -29,9 +31,39 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 // The process working directory, whole whatever its length; empty when it cannot be had.
 NativePath CurrentDirectory();
 
-// A system error number (errno value) and its text for people.
+// A system error number (errno value; the Win32 back end translates the system's errors into
+// these) and its text for people.
 using ErrorCode = int;
 std::string ErrorText(ErrorCode error);
+
+// An error as a value, made where a system call failed and carried unchanged to whoever tells
+// people about it: the cause and the path it concerns (empty for standard input or output). A
+// default-made Error is ok; an ok one holds nothing, so copying it costs a null pointer.
+class Error {
+ public:
+  Error() = default;
+  // The cause code (ok when 0) concerning path.
+  explicit Error(ErrorCode code, NativePath path = {});
+
+  bool ok() const { return m_state == nullptr; }
+  // The cause; 0 when ok.
+  ErrorCode code() const { return m_state != nullptr ? m_state->code : 0; }
+  // The path the error concerns; empty when ok or when it concerns none.
+  const NativePath& path() const;
+
+ private:
+  struct State {
+    ErrorCode code;
+    NativePath path;
+  };
+  std::shared_ptr<const State> m_state;  // immutable once made, so copies may share it
+};
+
+// The same cause about the same path (two ok errors are equal).
+inline bool operator==(const Error& a, const Error& b) {
+  return a.code() == b.code() && a.path() == b.path();
+}
+inline bool operator!=(const Error& a, const Error& b) { return !(a == b); }
 
 // Whether standard error is a terminal (then progress may be drawn on it).
 bool StderrIsTerminal();
@@ -70,12 +102,18 @@ class File {
   bool is_open() const { return m_stream != nullptr || m_counting; }
   explicit operator bool() const { return is_open(); }
 
-  // Reads up to size bytes; returns the count. A short count with *error set is a read error.
+  // The path the file was opened by; empty for standard input and output.
+  const NativePath& path() const { return m_path; }
+
+  // Reads up to size bytes; returns the count. A short count with *error set (naming the file's
+  // path) is a read error.
+  std::size_t Read(void* buffer, std::size_t size, Error* error);
+  // The same for readers that keep only the cause (the crash-log readers).
   std::size_t Read(void* buffer, std::size_t size, ErrorCode* error);
   // Reads up to size bytes from offset bytes into the file, leaving the position Read uses alone;
   // a short count is the end of the file, or a read error with *error set. Several threads may
   // read one handle this way at once.
-  std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset, ErrorCode* error);
+  std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset, Error* error);
   // Writes size bytes; returns 0 or the error.
   ErrorCode Write(const void* data, std::size_t size);
   // The file's size in bytes, or -1.
@@ -90,33 +128,37 @@ class File {
  private:
   friend struct FileFactory;
   struct Counting {};
-  explicit File(std::FILE* stream) : m_stream(stream) {}
+  File(std::FILE* stream, NativePath path) : m_stream(stream), m_path(std::move(path)) {}
   // A handle that only counts the bytes written to it: Size() is their number.
   explicit File(Counting) : m_counting(true) {}
   void Close();
 
   std::FILE* m_stream = nullptr;
+  NativePath m_path;
   bool m_counting = false;
   std::int64_t m_counted = 0;
 };
 
 // Opens an existing regular file for binary reading. A directory, device or pipe is refused
-// (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set.
-File OpenForReading(const NativePath& path, ErrorCode* error);
+// (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set, naming
+// path; on success *error is left as it was.
+File OpenForReading(const NativePath& path, Error* error);
 // As OpenForReading, without denying other programs write access: the game may keep writing its
 // log while it is read.
-File OpenShared(const NativePath& path, ErrorCode* error);
+File OpenShared(const NativePath& path, Error* error);
+File OpenShared(const NativePath& path, ErrorCode* error);  // the cause only, for the log readers
 // Opens an input the user named for binary reading, as a command-line tool does: "-" is standard
 // input; a regular file (shared, as OpenShared), a pipe or a character device is opened, waiting
 // for a pipe's writer (the user named it, so waiting is what they asked for); a directory is
 // refused (EISDIR), anything else too (ENXIO). Never for names found inside the game's folder.
-File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error);
+File OpenNamedInput(const NativePath& path_or_dash, Error* error);
+File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error);  // the cause only
 // Creates or truncates a file for binary writing.
-File CreateForWriting(const NativePath& path, ErrorCode* error);
+File CreateForWriting(const NativePath& path, Error* error);
 // Standard input for binary reading, and standard output for binary writing, each as a handle
-// of its own (closing it leaves the process's stream open).
-File StandardInput(ErrorCode* error);
-File StandardOutput(ErrorCode* error);
+// of its own (closing it leaves the process's stream open). An error names no path.
+File StandardInput(Error* error);
+File StandardOutput(Error* error);
 
 // ---- writing whole files --------------------------------------------------------------------
 
@@ -179,10 +221,10 @@ struct DirectoryEntry {
 };
 
 // Calls visit for every entry of directory in listing order, "." and ".." left out.
-// Returns false when the listing cannot be started, with the reason in *error when given.
+// Returns false when the listing cannot be started, with the reason (naming directory) in *error
+// when given.
 bool ListDirectory(const NativePath& directory,
-                   const std::function<void(const DirectoryEntry&)>& visit,
-                   ErrorCode* error = nullptr);
+                   const std::function<void(const DirectoryEntry&)>& visit, Error* error = nullptr);
 
 // Seams for fault-injection tests: when a hook is set and returns true, the call fails with the
 // error it wrote, before the system is asked. All null in production.

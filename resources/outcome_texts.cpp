@@ -101,6 +101,8 @@ const wchar_t* CatalogueWriteText(catalogue::WriteStatus status) {
 
 std::string Reason(platform::ErrorCode error) { return platform::ErrorText(error); }
 
+std::string Reason(const platform::Error& error) { return Reason(error.code()); }
+
 const wchar_t* WindowVerifyText(verify::VerifyStatus status) {
   if (status == verify::VerifyStatus::kEmptyCatalogue) return nullptr;
   return VerifyStatusText(status);
@@ -151,7 +153,7 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
-std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
+std::string NotExportedLine(const std::string& game, const platform::Error& error,
                             const std::string& output) {
   return Fill(
       kCliNotExported,
@@ -215,17 +217,16 @@ std::string CatalogueLookupLine(const verify::Verification& verification) {
 }
 
 std::string CatalogueProblemId(const verify::Verification& verification) {
+  const catalogue::ReadResult& read = verification.catalogue_read;
   switch (verification.catalogue_problem) {
     case verify::CatalogueProblem::kNone:
       return "";
-    case verify::CatalogueProblem::kCannotOpen:
-      if (verification.catalogue_read.error == ENOENT) return kProblemIdMissing;
-      if (verification.catalogue_read.error == EISDIR) return kProblemIdDirectory;
+    case verify::CatalogueProblem::kNotRead:
+      if (read.status == catalogue::ReadStatus::kDamaged) return kProblemIdDamaged;
+      if (read.status != catalogue::ReadStatus::kCannotOpen) return kProblemIdUnreadable;
+      if (read.error.code() == ENOENT) return kProblemIdMissing;
+      if (read.error.code() == EISDIR) return kProblemIdDirectory;
       return kProblemIdUnreadable;
-    case verify::CatalogueProblem::kCannotRead:
-      return kProblemIdUnreadable;
-    case verify::CatalogueProblem::kDamaged:
-      return kProblemIdDamaged;
     case verify::CatalogueProblem::kEmptyRelease:
       return kProblemIdEmptyRelease;
     case verify::CatalogueProblem::kNotAFileName:
@@ -275,25 +276,27 @@ std::string ExportSummary(const std::string& output, std::uint64_t files, std::u
   return line;
 }
 
-std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
-                     platform::ErrorCode error) {
-  std::string why;
-  switch (reason) {
-    case catalogue::SkipReason::kBadName:
-      why = kReasonBadName;
-      break;
-    case catalogue::SkipReason::kCannotList:
-      why = Fill(kReasonCannotList, {{"reason", Reason(error)}});
-      break;
-    case catalogue::SkipReason::kNoMemory:
-      why = kReasonOutOfMemory;
-      break;
-    case catalogue::SkipReason::kCannotOpen:
-    case catalogue::SkipReason::kReadError:
-      why = Reason(error);
-      break;
-  }
-  return Fill(kCliSkipped, {{"path", Printable(path)}, {"reason", why}});
+namespace {
+
+std::string SkippedLine(const platform::NativePath& path, const std::string& reason) {
+  return Fill(kCliSkipped, {{"path", Printable(platform::ToUserPath(path))}, {"reason", reason}});
+}
+
+}  // namespace
+
+std::string SkippedFileLine(const checksum::FileCrc& file) {
+  const std::string why = file.status == checksum::FileCrcStatus::kNoMemory
+                              ? std::string(kReasonOutOfMemory)
+                              : Reason(file.error);
+  return SkippedLine(file.error.path(), why);
+}
+
+std::string SkippedNameLine(const platform::NativePath& full_path) {
+  return SkippedLine(full_path, kReasonBadName);
+}
+
+std::string SkippedDirectoryLine(const platform::Error& error) {
+  return SkippedLine(error.path(), Fill(kReasonCannotList, {{"reason", Reason(error)}}));
 }
 
 std::string WriteFailureLine(const std::string& output, const catalogue::WriteResult& result) {
@@ -357,6 +360,14 @@ std::string NoEntriesLine(const std::string& list) {
 
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
   return Fill(kCliError, {{"subject", Printable(subject)}, {"reason", Reason(error)}});
+}
+
+std::string ErrorLine(const std::string& subject, const platform::Error& error) {
+  return ErrorLine(subject, error.code());
+}
+
+std::string ErrorLine(const platform::Error& error) {
+  return ErrorLine(platform::ToUserPath(error.path()), error);
 }
 
 std::string FailureLine(const std::string& reason) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
-#include "catalogue/walk.h"
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
 #include "diagnose/analysis.h"
@@ -29,8 +28,9 @@ const wchar_t* VerifyStatusText(verify::VerifyStatus status);
 // The message for a catalogue that could not be written; nullptr for kOk.
 const wchar_t* CatalogueWriteText(catalogue::WriteStatus status);
 
-// The system's reason for an error, for people.
+// The system's reason for an error, for people (the cause alone; the path is named apart).
 std::string Reason(platform::ErrorCode error);
+std::string Reason(const platform::Error& error);
 
 // ---- the window --------------------------------------------------------------------------
 
@@ -53,7 +53,7 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
 std::string Printable(std::string_view name);
 
 // export when the game directory itself could not be listed: nothing was written.
-std::string NotExportedLine(const std::string& game, platform::ErrorCode error,
+std::string NotExportedLine(const std::string& game, const platform::Error& error,
                             const std::string& output);
 
 // One line of verify's text report.
@@ -80,9 +80,11 @@ std::string VerifySummary(const verify::Verification& verification, double secon
 std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
                           double seconds, std::uint64_t skipped);
 
-// A file or directory the walk left out.
-std::string SkipLine(const std::string& path, catalogue::SkipReason reason,
-                     platform::ErrorCode error);
+// What the walk left out, named by the path it concerns: a file that could not be read whole, a
+// file whose name is not valid text, a directory that could not be listed.
+std::string SkippedFileLine(const checksum::FileCrc& file);
+std::string SkippedNameLine(const platform::NativePath& full_path);
+std::string SkippedDirectoryLine(const platform::Error& error);
 
 // A catalogue that could not be written to output.
 std::string WriteFailureLine(const std::string& output, const catalogue::WriteResult& result);
@@ -105,6 +107,9 @@ std::string NoEntriesLine(const std::string& list);
 
 // Something (a log, a file) that failed for a system reason.
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error);
+std::string ErrorLine(const std::string& subject, const platform::Error& error);
+// The same, naming the path the error concerns.
+std::string ErrorLine(const platform::Error& error);
 
 // A failure of the program itself.
 std::string FailureLine(const std::string& reason);

@@ -1,21 +1,9 @@
 // The whole verification, from the game directory to one result.
 #include "verify/installation.h"
 
-namespace verify {
+#include "catalogue/quiet_observer.h"
 
-VerifyStatus StatusOf(ReleaseStatus status) {
-  switch (status) {
-    case ReleaseStatus::kWrongDirectory:
-      return VerifyStatus::kWrongDirectory;
-    case ReleaseStatus::kUnknownAssembly:
-      return VerifyStatus::kUnknownAssembly;
-    case ReleaseStatus::kNoCatalogue:
-      return VerifyStatus::kNoCatalogue;
-    case ReleaseStatus::kOk:
-      break;
-  }
-  return VerifyStatus::kChecked;
-}
+namespace verify {
 
 Verification VerifyInstallation(const platform::NativePath& game_directory,
                                 const platform::NativePath& catalogue_directory,
@@ -31,17 +19,16 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
   result.catalogue_problem = release.problem;
   result.catalogue_path = release.catalogue_path;
   result.catalogue_read = release.catalogue_read;
-  result.status = StatusOf(release.status);
+  result.status = release.status;
   if (result.status != VerifyStatus::kChecked) return result;
   if (release.entries.empty()) {
     result.status = VerifyStatus::kEmptyCatalogue;
     return result;
   }
-  VerifyObserver quiet;
-  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
-  report_to->OnStart(release.entries.size(),
-                     options.measure_total ? PresentBytes(game_directory, release.entries) : 0);
-  result.report = VerifyEntries(game_directory, release.entries, report_to, options.workers);
+  VerifyObserver& report_to = catalogue::OrQuiet(observer);
+  report_to.OnStart(release.entries.size(),
+                    options.measure_total ? PresentBytes(game_directory, release.entries) : 0);
+  result.report = VerifyEntries(game_directory, release.entries, &report_to, options.workers);
   if (options.find_unlisted) result.unlisted = FindUnlisted(game_directory, release.entries);
   return result;
 }

@@ -13,17 +13,6 @@
 
 namespace verify {
 
-enum class VerifyStatus {
-  kChecked,          // the catalogue's entries were checked; the report says what was found
-  kWrongDirectory,   // no readable marker and no main assembly: not a game directory
-  kUnknownAssembly,  // no readable marker, and the main assembly's CRC-32 names no release
-  kNoCatalogue,      // no usable release, or no catalogue file for it
-  kEmptyCatalogue,   // the release's catalogue holds no record, so nothing can be checked
-};
-
-// The verification's view of a release that could not be had; kChecked for kOk.
-VerifyStatus StatusOf(ReleaseStatus status);
-
 struct VerifyOptions {
   bool find_unlisted = false;  // also list the files the catalogue does not name
   bool measure_total = false;  // give the observer the bytes to read (one look-up per entry)

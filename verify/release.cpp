@@ -13,7 +13,7 @@ namespace {
 
 // Reads the marker's first line; false when the marker cannot be opened.
 bool ReadMarker(const platform::NativePath& path, std::string* release) {
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File file = platform::OpenForReading(path, &error);
   if (!file) return false;
   *release = FirstLine(file);
@@ -40,13 +40,13 @@ void ReleaseFromAssembly(const platform::NativePath& marker_path,
   const checksum::FileCrc assembly =
       checksum::CrcOfFile(catalogue::GameFilePath(game_directory, catalogue::kMainAssemblyName));
   if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
-    result->status = ReleaseStatus::kWrongDirectory;
+    result->status = VerifyStatus::kWrongDirectory;
     return;
   }
   if (assembly.status != checksum::FileCrcStatus::kOk) return;  // no release: an empty string
   auto row = versions.find(static_cast<std::int32_t>(assembly.crc));
   if (row == versions.end()) {
-    result->status = ReleaseStatus::kUnknownAssembly;
+    result->status = VerifyStatus::kUnknownAssembly;
     return;
   }
   result->marker_error = WriteMarker(marker_path, row->second);
@@ -62,20 +62,6 @@ void ReleaseFromAssembly(const platform::NativePath& marker_path,
   }
 }
 
-CatalogueProblem ProblemOf(const catalogue::ReadResult& read) {
-  switch (read.status) {
-    case catalogue::ReadStatus::kOk:
-      return CatalogueProblem::kNone;
-    case catalogue::ReadStatus::kCannotOpen:
-      return CatalogueProblem::kCannotOpen;
-    case catalogue::ReadStatus::kReadError:
-      return CatalogueProblem::kCannotRead;
-    case catalogue::ReadStatus::kDamaged:
-      break;
-  }
-  return CatalogueProblem::kDamaged;
-}
-
 // Reads the release's catalogue from catalogue_directory into result, or says why it cannot.
 void LoadCatalogue(const platform::NativePath& catalogue_directory, ReleaseResult* result) {
   if (result->release.empty()) {
@@ -86,10 +72,10 @@ void LoadCatalogue(const platform::NativePath& catalogue_directory, ReleaseResul
     result->catalogue_path =
         catalogue_directory + TAVRIN_NATIVE("/") + platform::FromLatin1(result->release);
     result->catalogue_read = catalogue::ReadCatalogueFile(result->catalogue_path, &result->entries);
-    result->problem = ProblemOf(result->catalogue_read);
+    if (!result->catalogue_read.ok()) result->problem = CatalogueProblem::kNotRead;
   }
   if (result->problem != CatalogueProblem::kNone) {
-    result->status = ReleaseStatus::kNoCatalogue;
+    result->status = VerifyStatus::kNoCatalogue;
     result->entries.clear();  // the records before damage are no catalogue to check against
   }
 }
@@ -125,11 +111,11 @@ std::string FirstLine(platform::File& file) {
   std::string line;
   char chunk[kMaxReleaseChars + 1];
   while (line.size() <= kMaxReleaseChars) {
-    platform::ErrorCode error = 0;
+    platform::Error error;
     const std::size_t got = file.Read(chunk, kMaxReleaseChars + 1 - line.size(), &error);
     const std::string_view read(chunk, got);
     line.append(read.substr(0, read.find('\n')));
-    if (read.find('\n') != std::string_view::npos || got == 0 || error != 0) break;
+    if (read.find('\n') != std::string_view::npos || got == 0 || !error.ok()) break;
   }
   return FirstLineOf(line);
 }
@@ -150,7 +136,7 @@ ReleaseResult LoadRelease(const platform::NativePath& marker_path,
   result.release_known = ReadMarker(marker_path, &result.release);
   if (!result.release_known) {
     ReleaseFromAssembly(marker_path, game_directory, versions, &result);
-    if (result.status != ReleaseStatus::kOk) return result;
+    if (result.status != VerifyStatus::kChecked) return result;
   }
   LoadCatalogue(catalogue_directory, &result);
   return result;

@@ -21,11 +21,15 @@ VersionTable StandardVersionTable();
 // Longest release string taken from the marker's first line.
 inline constexpr std::size_t kMaxReleaseChars = 254;
 
-enum class ReleaseStatus {
-  kOk,
-  kWrongDirectory,   // no readable marker and no main assembly
-  kUnknownAssembly,  // no readable marker and the main assembly's CRC-32 names no release
-  kNoCatalogue,      // the release (possibly empty or unusable) has no usable catalogue file
+// How far a verification gets. LoadRelease ends at one of the first four: kChecked when it found
+// the release and read its catalogue, so that the entries can be checked; VerifyInstallation
+// adds kEmptyCatalogue, and then kChecked says the entries were checked.
+enum class VerifyStatus {
+  kChecked,          // the catalogue's entries can be (or were) checked
+  kWrongDirectory,   // no readable marker and no main assembly: not a game directory
+  kUnknownAssembly,  // no readable marker, and the main assembly's CRC-32 names no release
+  kNoCatalogue,      // no usable release, or no catalogue file for it
+  kEmptyCatalogue,   // the release's catalogue holds no record, so nothing can be checked
 };
 
 // Why a release has no usable catalogue (kNoCatalogue).
@@ -33,13 +37,11 @@ enum class CatalogueProblem {
   kNone,
   kEmptyRelease,  // the marker is empty (or the main assembly could not be read)
   kNotAFileName,  // the release string could name a file elsewhere, so it is not looked up
-  kCannotOpen,    // the catalogue file is missing, a directory or refused; see catalogue_read
-  kCannotRead,    // a read failed part way; see catalogue_read
-  kDamaged,       // the catalogue file is cut or holds an impossible record; see catalogue_read
+  kNotRead,       // the catalogue file could not be read whole; catalogue_read says how and why
 };
 
 struct ReleaseResult {
-  ReleaseStatus status = ReleaseStatus::kOk;
+  VerifyStatus status = VerifyStatus::kChecked;
   // The release string: the bytes of the marker's first line, each byte one character, or the
   // release the main assembly names.
   std::string release;

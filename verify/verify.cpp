@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "catalogue/game_files.h"
+#include "catalogue/quiet_observer.h"
 #include "catalogue/walk.h"
+#include "checksum/climbs_out.h"
 #include "checksum/parallel_crc.h"
 #include "platform/path_text.h"
 
@@ -14,17 +16,6 @@ namespace verify {
 namespace {
 
 using catalogue::Catalogue;
-
-bool HasParentComponent(const std::u16string& key) {
-  std::size_t start = 0;
-  while (start <= key.size()) {
-    std::size_t end = key.find_first_of(u"/\\", start);
-    if (end == std::u16string::npos) end = key.size();
-    if (key.compare(start, end - start, u"..") == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 bool IsAbsent(platform::ErrorCode error) {
   return error == ENOENT || error == ENOTDIR || error == EISDIR;
@@ -50,7 +41,7 @@ std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expect
       problem.kind = ProblemKind::kDiffering;
       return problem;
     case checksum::FileCrcStatus::kCannotOpen:
-      problem.kind = IsAbsent(file.error) ? ProblemKind::kMissing : ProblemKind::kUnreadable;
+      problem.kind = IsAbsent(file.error.code()) ? ProblemKind::kMissing : ProblemKind::kUnreadable;
       return problem;
     case checksum::FileCrcStatus::kReadError:
       problem.kind = ProblemKind::kUnreadable;
@@ -58,7 +49,6 @@ std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expect
       return problem;
     case checksum::FileCrcStatus::kNoMemory:
       problem.kind = ProblemKind::kUnreadable;
-      problem.error = ENOMEM;
       return problem;
   }
   return problem;
@@ -69,7 +59,7 @@ std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expect
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key) {
   // Without its leading "/", "x" would name the sibling game_directory + "x".
-  if (key.empty() || key[0] != u'/' || HasParentComponent(key)) return std::nullopt;
+  if (key.empty() || key[0] != u'/' || checksum::ClimbsOut(key)) return std::nullopt;
   std::optional<platform::NativePath> native = platform::FromUtf16(key);
   if (!native) return std::nullopt;
   return game_directory + *native;
@@ -122,8 +112,7 @@ bool VerifyBatch(const std::vector<Catalogue::value_type>& batch, const checksum
 
 VerifyReport VerifyEntries(const platform::NativePath& game_directory, const Catalogue& entries,
                            VerifyObserver* observer, unsigned workers) {
-  VerifyObserver quiet;
-  VerifyObserver* report_to = observer != nullptr ? observer : &quiet;
+  VerifyObserver& report_to = catalogue::OrQuiet(observer);
   VerifyReport report;
   std::vector<Catalogue::value_type> batch;
   checksum::FileList files;
@@ -134,7 +123,7 @@ VerifyReport VerifyEntries(const platform::NativePath& game_directory, const Cat
       batch.push_back(*entry);
       files.push_back(EntryPath(game_directory, entry->first));
     }
-    if (!VerifyBatch(batch, files, workers, report_to, &report)) break;
+    if (!VerifyBatch(batch, files, workers, &report_to, &report)) break;
   }
   return report;
 }

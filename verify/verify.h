@@ -24,8 +24,8 @@ struct Problem {
   std::u16string path;  // the catalogue key, or the key the file would have
   std::uint32_t expected = 0;
   std::uint32_t actual = 0;
-  platform::ErrorCode error = 0;
-  bool opened = false;  // kUnreadable: the open succeeded and a later read failed
+  platform::Error error;  // kMissing and kUnreadable: the cause and the file's full path
+  bool opened = false;    // kUnreadable: the open succeeded and a later read failed
 };
 
 // The full path of a catalogue entry: the game directory followed by the key. Nothing for a key

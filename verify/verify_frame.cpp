@@ -29,7 +29,7 @@ class FirstProblemObserver : public verify::VerifyObserver {
 std::unique_ptr<catalogue::Catalogue> MyFrame::LoadReleaseCatalogue(const wxString& marker_path) {
   verify::ReleaseResult release =
       verify::LoadRelease(ToNative(marker_path), m_gameDirectory, m_startDirectory, m_versionTable);
-  if (const wchar_t* message = texts::WindowVerifyText(verify::StatusOf(release.status))) {
+  if (const wchar_t* message = texts::WindowVerifyText(release.status)) {
     ShowTip(message);
   }
   return std::make_unique<catalogue::Catalogue>(std::move(release.entries));

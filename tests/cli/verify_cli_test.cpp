@@ -78,6 +78,26 @@ TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
   EXPECT_NE(run.out.find("缺少 1，不一致 0，无法读取 0"), std::string::npos) << run.out;
 }
 
+// The report names the entry by its key; standard error names the file that could not be read,
+// as the other commands name theirs, with the same reason, whatever the number of threads.
+TEST_F(VerifyCli, AFileThatCannotBeReadIsNamedByItsPath) {
+  fs::remove(tree.Path("game/Tavrin_Data/sharedassets0.assets"));
+  ASSERT_EQ(mkfifo(tree.Path("game/Tavrin_Data/sharedassets0.assets").c_str(), 0600), 0);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    const CliRun run = Verify({"-j", jobs});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string line = "无法读取 /Tavrin_Data/sharedassets0.assets: ";
+    const std::size_t at = run.out.find(line);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::size_t reason_at = at + line.size();
+    const std::string reason = run.out.substr(reason_at, run.out.find('\n', reason_at) - reason_at);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(run.err,
+              "tavrin-doctor-cli: game/Tavrin_Data/sharedassets0.assets: " + reason + "\n");
+  }
+}
+
 // Where the record that holds byte `at` of a catalogue begins.
 std::uint64_t RecordStartAt(const std::string& bytes, std::uint64_t at) {
   std::uint64_t start = 0;

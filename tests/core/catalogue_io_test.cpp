@@ -108,7 +108,8 @@ TEST(CatalogueFile, ReaderSaysWhetherTheFileOpenedAndWasWhole) {
   Catalogue entries{{u"/kept", 7}};
   const catalogue::ReadResult missing = catalogue::ReadCatalogueFile(dir.Path("missing"), &entries);
   EXPECT_EQ(missing.status, catalogue::ReadStatus::kCannotOpen);
-  EXPECT_NE(missing.error, 0);
+  EXPECT_NE(missing.error.code(), 0);
+  EXPECT_EQ(missing.error.path(), platform::NativePath(dir.Path("missing")));
   EXPECT_EQ(entries, (Catalogue{{u"/kept", 7}}));
   dir.Write("empty", "");
   EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("empty"), &entries).ok());

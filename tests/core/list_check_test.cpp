@@ -36,7 +36,7 @@ class ListCheckTest : public testing::Test {
 
   checksum::ListCheck Check(const std::string& list, const platform::NativePath& root) {
     tree.Write("list", list);
-    platform::ErrorCode error = 0;
+    platform::Error error;
     platform::File file = platform::OpenForReading(tree.Path("list"), &error);
     EXPECT_TRUE(file.is_open());
     return checksum::CheckList(file, root, &recorder);
@@ -111,7 +111,7 @@ TEST_F(ListCheckTest, AReadErrorInTheListStopsTheCheck) {
   std::string list;
   for (int i = 0; i < 5000; ++i) list += "352441c2  a.txt\n";  // more than one read of the list
   tree.Write("list", list);
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File file = platform::OpenForReading(tree.Path("list"), &error);
   ASSERT_TRUE(file.is_open());
   int reads = 0;
@@ -121,7 +121,8 @@ TEST_F(ListCheckTest, AReadErrorInTheListStopsTheCheck) {
   };
   // Under a root that does not exist no listed file is opened, so every read is the list's.
   const checksum::ListCheck result = checksum::CheckList(file, tree.Path("none"), nullptr);
-  EXPECT_EQ(result.read_error, EIO);
+  EXPECT_EQ(result.read_error.code(), EIO);
+  EXPECT_EQ(result.read_error.path(), tree.Path("list")) << "the error names the list";
   EXPECT_EQ(result.unreadable, 4096u) << "the whole lines of the first 64 KiB were checked";
   EXPECT_FALSE(result.ok());
 }
@@ -134,7 +135,12 @@ TEST(ListPaths, ClimbingOutAndJoining) {
   const Case cases[] = {
       {"..", true},   {"../x", true}, {"a/../b", true},   {"a\\..\\b", true},     {"/a/..", true},
       {"..a", false}, {"a..", false}, {"a/..b/c", false}, {"/Tavrin.exe", false}, {"...", false}};
-  for (const Case& c : cases) EXPECT_EQ(checksum::ClimbsOut(c.name), c.climbs) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(checksum::ClimbsOut(c.name), c.climbs) << c.name;
+    // A catalogue key (UTF-16) is judged as the same name in a list.
+    const std::string_view name(c.name);
+    EXPECT_EQ(checksum::ClimbsOut(std::u16string(name.begin(), name.end())), c.climbs) << c.name;
+  }
 
   EXPECT_EQ(checksum::ListedPath(TAVRIN_NATIVE("r"), "/a"), TAVRIN_NATIVE("r/a"));
   EXPECT_EQ(checksum::ListedPath(TAVRIN_NATIVE("r"), "a"), TAVRIN_NATIVE("r/a"));

@@ -93,9 +93,9 @@ std::vector<Hit> HitsOfPieces(const std::string& log, std::size_t piece) {
 
 // The log written to a file and opened for reading.
 platform::File LogFile(const TempTree& dir, const std::string& log) {
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File file = platform::OpenForReading(dir.Write("output_log.txt", log), &error);
-  EXPECT_TRUE(file.is_open()) << platform::ErrorText(error);
+  EXPECT_TRUE(file.is_open()) << platform::ErrorText(error.code());
   return file;
 }
 

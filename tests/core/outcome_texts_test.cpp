@@ -63,8 +63,11 @@ TEST(OutcomeTexts, CommandLineLines) {
   verify::Problem unreadable;
   unreadable.kind = verify::ProblemKind::kUnreadable;
   unreadable.path = u"/b";
-  unreadable.error = EACCES;
+  unreadable.error = platform::Error(EACCES, TAVRIN_NATIVE("b.bin"));
   EXPECT_EQ(texts::ProblemLine(unreadable), "无法读取 /b: " + platform::ErrorText(EACCES));
+  EXPECT_EQ(texts::ErrorLine(unreadable.error),
+            "tavrin-doctor-cli: b.bin: " + platform::ErrorText(EACCES))
+      << "the file of the game that could not be read, by its path";
 
   verify::Verification result;
   result.release = "1.0.3";
@@ -77,11 +80,26 @@ TEST(OutcomeTexts, CommandLineLines) {
   EXPECT_EQ(texts::ExportSummary("out.dat", 2, 12, 1, 0), "out.dat: 2 个文件，12 B，1.00 秒");
   EXPECT_EQ(texts::ExportSummary("out.dat", 2, 12, 1, 3),
             "out.dat: 2 个文件，12 B，1.00 秒，跳过 3 个");
-  EXPECT_EQ(texts::SkipLine("g/x", catalogue::SkipReason::kBadName, 0),
-            "tavrin-doctor-cli: skipped g/x: name is not valid UTF-8");
+  EXPECT_EQ(texts::SkippedNameLine(TAVRIN_NATIVE("x.txt")),
+            "tavrin-doctor-cli: skipped x.txt: name is not valid UTF-8");
   EXPECT_EQ(texts::CatalogueWriteText(catalogue::WriteStatus::kOk), nullptr);
   EXPECT_EQ(texts::CatalogueWriteText(catalogue::WriteStatus::kReplaceFailed),
             std::wstring(texts::kCatalogueWriteFailed));
+}
+
+// What the walk left out is named by the path its error carries; the words are those of the cause.
+TEST(OutcomeTexts, SkippedLinesNameThePathTheErrorCarries) {
+  checksum::FileCrc unread;
+  unread.status = checksum::FileCrcStatus::kReadError;
+  unread.error = platform::Error(EIO, TAVRIN_NATIVE("a.bin"));
+  EXPECT_EQ(texts::SkippedFileLine(unread),
+            "tavrin-doctor-cli: skipped a.bin: " + platform::ErrorText(EIO));
+  unread.status = checksum::FileCrcStatus::kNoMemory;
+  unread.error = platform::Error(ENOMEM, TAVRIN_NATIVE("a.bin"));
+  EXPECT_EQ(texts::SkippedFileLine(unread), "tavrin-doctor-cli: skipped a.bin: out of memory");
+  EXPECT_EQ(texts::SkippedDirectoryLine(platform::Error(EACCES, TAVRIN_NATIVE("locked"))),
+            "tavrin-doctor-cli: skipped locked: cannot list directory (" +
+                platform::ErrorText(EACCES) + ")");
 }
 
 TEST(OutcomeTexts, ProgressWithAndWithoutTotals) {

@@ -112,11 +112,14 @@ TEST(Win32Open, OnlyDiskFilesOpenForReadingWithErrnoValues) {
   for (const Case& c : cases) {
     for (bool shared : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ""));
-      platform::ErrorCode error = 0;
+      platform::Error error;
       const platform::File file =
           shared ? platform::OpenShared(c.path, &error) : platform::OpenForReading(c.path, &error);
       EXPECT_EQ(file.is_open(), c.opens);
-      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(error.code(), c.error);
+      if (!c.opens) {
+        EXPECT_EQ(error.path(), c.path) << "the error names the wide path";
+      }
     }
   }
 }
@@ -159,9 +162,9 @@ TEST(Win32Files, SizesKindsRenameAndRemove) {
 TEST(Win32Files, WrittenBytesAreCommittedAndReadBack) {
   TempTree tree;
   const TestPath path = tree.Path(kChineseFile);
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File out = platform::CreateForWriting(path, &error);
-  ASSERT_TRUE(out.is_open()) << platform::ErrorText(error);
+  ASSERT_TRUE(out.is_open()) << platform::ErrorText(error.code());
   const std::string bytes("a\r\nb\0c\n", 7);  // binary: no newline translation, NUL kept
   EXPECT_EQ(out.Write(bytes.data(), bytes.size()), 0);
   EXPECT_EQ(out.CommitAndClose(), 0);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using verify::ReleaseStatus;
+using verify::VerifyStatus;
 
 const char* kAssembly = "game/Tavrin_Data/Managed/Assembly-CSharp.dll";
 
@@ -57,7 +57,7 @@ TEST_F(ReleaseTest, MarkerWinsAndTheAssemblyIsNotOpened) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
   WatchOpens();
   const verify::ReleaseResult result = Load();
-  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.status, VerifyStatus::kChecked);
   EXPECT_EQ(result.release, "1.0.2");
   EXPECT_EQ(result.entries, (catalogue::Catalogue{{u"/from-1.0.2", 2}}));
   EXPECT_FALSE(Opened(kAssembly));
@@ -66,7 +66,7 @@ TEST_F(ReleaseTest, MarkerWinsAndTheAssemblyIsNotOpened) {
 TEST_F(ReleaseTest, AssemblyNamesTheReleaseAndWritesExactlyItsBytesOnce) {
   tree.Write(kAssembly, WithCrc("assembly", 0x4D25F17B));
   const verify::ReleaseResult first = Load();
-  EXPECT_EQ(first.status, ReleaseStatus::kOk);
+  EXPECT_EQ(first.status, VerifyStatus::kChecked);
   EXPECT_TRUE(first.marker_written);
   EXPECT_EQ(tree.Read("game/Launcher.tav"), "1.0.3");
   EXPECT_EQ(first.entries, (catalogue::Catalogue{{u"/from-1.0.3", 3}}));
@@ -82,24 +82,24 @@ struct Case {
   const char* name;
   std::optional<std::string> marker;  // nothing: no marker file
   std::int64_t assembly_crc;          // -1: no main assembly
-  ReleaseStatus status;
+  VerifyStatus status;
   const char* release;
 };
 
 TEST_F(ReleaseTest, TableOfMarkersAndAssemblies) {
   const Case cases[] = {
-      {"CR LF and further lines", "1.0.3\r\nsecond line\n", -1, ReleaseStatus::kOk, "1.0.3"},
-      {"no marker, no assembly", std::nullopt, -1, ReleaseStatus::kWrongDirectory, ""},
-      {"assembly of no release", std::nullopt, 0x12345678, ReleaseStatus::kUnknownAssembly, ""},
-      {"assembly of 1.0.0, no catalogue", std::nullopt, 0x80B08FC2, ReleaseStatus::kNoCatalogue,
+      {"CR LF and further lines", "1.0.3\r\nsecond line\n", -1, VerifyStatus::kChecked, "1.0.3"},
+      {"no marker, no assembly", std::nullopt, -1, VerifyStatus::kWrongDirectory, ""},
+      {"assembly of no release", std::nullopt, 0x12345678, VerifyStatus::kUnknownAssembly, ""},
+      {"assembly of 1.0.0, no catalogue", std::nullopt, 0x80B08FC2, VerifyStatus::kNoCatalogue,
        "1.0.0"},
-      {"empty marker", "", 0x4D25F17B, ReleaseStatus::kNoCatalogue, ""},
-      {"unknown release", "9.9.9", -1, ReleaseStatus::kNoCatalogue, "9.9.9"},
-      {"release naming a parent path", "../start/1.0.3", -1, ReleaseStatus::kNoCatalogue,
+      {"empty marker", "", 0x4D25F17B, VerifyStatus::kNoCatalogue, ""},
+      {"unknown release", "9.9.9", -1, VerifyStatus::kNoCatalogue, "9.9.9"},
+      {"release naming a parent path", "../start/1.0.3", -1, VerifyStatus::kNoCatalogue,
        "../start/1.0.3"},
-      {"release with a backslash", "..\\1.0.3", -1, ReleaseStatus::kNoCatalogue, "..\\1.0.3"},
-      {"release that is a dot-dot", "..", -1, ReleaseStatus::kNoCatalogue, ".."},
-      {"NUL ends the release", std::string("1.0.2\0junk", 10), -1, ReleaseStatus::kOk, "1.0.2"},
+      {"release with a backslash", "..\\1.0.3", -1, VerifyStatus::kNoCatalogue, "..\\1.0.3"},
+      {"release that is a dot-dot", "..", -1, VerifyStatus::kNoCatalogue, ".."},
+      {"NUL ends the release", std::string("1.0.2\0junk", 10), -1, VerifyStatus::kChecked, "1.0.2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,10 +113,10 @@ TEST_F(ReleaseTest, TableOfMarkersAndAssemblies) {
     const verify::ReleaseResult result = Load();
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.release, c.release);
-    if (c.status != ReleaseStatus::kOk) {
+    if (c.status != VerifyStatus::kChecked) {
       EXPECT_TRUE(result.entries.empty());
     }
-    if (!had_marker && c.status != ReleaseStatus::kNoCatalogue) {
+    if (!had_marker && c.status != VerifyStatus::kNoCatalogue) {
       EXPECT_FALSE(tree.Exists("game/Launcher.tav")) << "no marker may be written";
     }
   }
@@ -126,7 +126,7 @@ TEST_F(ReleaseTest, CatalogueWithoutACompleteRecordGivesAnEmptyResultAndNoError)
   tree.Write("start/1.0.1", std::string("\x05\x00\x00", 3));
   tree.Write("game/Launcher.tav", "1.0.1");
   const verify::ReleaseResult result = Load();
-  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.status, VerifyStatus::kChecked);
   EXPECT_TRUE(result.entries.empty());
 }
 
@@ -135,16 +135,16 @@ TEST_F(ReleaseTest, DamagedOrUnusableCatalogueIsNoCatalogueAndSaysWhy) {
   struct CatalogueCase {
     const char* name;
     std::function<void()> prepare;
-    verify::CatalogueProblem problem;
+    catalogue::ReadStatus read;
     platform::ErrorCode error;
     std::uint64_t damaged_at;
   };
   const CatalogueCase cases[] = {
       {"cut inside its second record", [&] { tree.Write("start/1.0.1", whole.substr(0, 20)); },
-       verify::CatalogueProblem::kDamaged, 0, 12},
-      {"a directory", [&] { tree.MakeDir("start/1.0.1"); }, verify::CatalogueProblem::kCannotOpen,
+       catalogue::ReadStatus::kDamaged, 0, 12},
+      {"a directory", [&] { tree.MakeDir("start/1.0.1"); }, catalogue::ReadStatus::kCannotOpen,
        EISDIR, 0},
-      {"missing", [] {}, verify::CatalogueProblem::kCannotOpen, ENOENT, 0},
+      {"missing", [] {}, catalogue::ReadStatus::kCannotOpen, ENOENT, 0},
   };
   tree.Write("game/Launcher.tav", "1.0.1");
   for (const CatalogueCase& c : cases) {
@@ -152,11 +152,16 @@ TEST_F(ReleaseTest, DamagedOrUnusableCatalogueIsNoCatalogueAndSaysWhy) {
     tree.Remove("start/1.0.1");
     c.prepare();
     const verify::ReleaseResult result = Load();
-    EXPECT_EQ(result.status, ReleaseStatus::kNoCatalogue);
+    EXPECT_EQ(result.status, VerifyStatus::kNoCatalogue);
     EXPECT_EQ(result.release, "1.0.1");
-    EXPECT_EQ(result.problem, c.problem);
+    EXPECT_EQ(result.problem, verify::CatalogueProblem::kNotRead);
+    EXPECT_EQ(result.catalogue_read.status, c.read);
     EXPECT_EQ(result.catalogue_path, tree.Path("start/1.0.1"));
-    EXPECT_EQ(result.catalogue_read.error, c.error);
+    EXPECT_EQ(result.catalogue_read.error.code(), c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(result.catalogue_read.error.path(), result.catalogue_path)
+          << "the error names the catalogue looked for";
+    }
     EXPECT_EQ(result.catalogue_read.damaged_at, c.damaged_at);
     EXPECT_TRUE(result.entries.empty()) << "no check against part of a catalogue";
   }
@@ -169,7 +174,7 @@ TEST_F(ReleaseTest, MarkerThatCannotBeWrittenLeavesNothingBehindAndTheReleaseIsU
     return true;
   };
   const verify::ReleaseResult result = Load();
-  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.status, VerifyStatus::kChecked);
   EXPECT_EQ(result.release, "1.0.3");
   EXPECT_EQ(result.marker_error, ENOSPC);
   EXPECT_EQ(result.entries, (catalogue::Catalogue{{u"/from-1.0.3", 3}}));
@@ -186,7 +191,7 @@ TEST_F(ReleaseTest, MarkerThatCannotBeCreatedStillGivesTheAssemblysRelease) {
     return path == marker;
   };
   const verify::ReleaseResult result = Load();
-  EXPECT_EQ(result.status, ReleaseStatus::kOk);
+  EXPECT_EQ(result.status, VerifyStatus::kChecked);
   EXPECT_EQ(result.release, "1.0.3");
   EXPECT_FALSE(result.marker_written);
   EXPECT_EQ(result.marker_error, EACCES);
@@ -209,7 +214,7 @@ TEST(FirstLine, TakesAtMost254CharactersOfTheFirstLine) {
   };
   TempTree dir;
   for (const LineCase& c : cases) {
-    platform::ErrorCode error = 0;
+    platform::Error error;
     platform::File file = platform::OpenForReading(dir.Write("marker", c.bytes), &error);
     ASSERT_TRUE(file.is_open());
     EXPECT_EQ(verify::FirstLine(file), c.line);

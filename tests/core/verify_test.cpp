@@ -69,7 +69,8 @@ TEST_F(VerifyTest, ReadFailurePartWayIsUnreadableWithTheReason) {
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->kind, ProblemKind::kUnreadable);
   EXPECT_TRUE(problem->opened);
-  EXPECT_EQ(problem->error, EIO);
+  EXPECT_EQ(problem->error.code(), EIO);
+  EXPECT_EQ(problem->error.path(), game.Path("a.txt")) << "the error names the file read";
 }
 
 TEST_F(VerifyTest, ParentComponentsAreNeverOpened) {

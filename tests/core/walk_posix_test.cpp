@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "catalogue/walk.h"
@@ -24,7 +25,12 @@ TEST(Walk, UnopenableEntriesAreSkippedAndTheWalkGoesOn) {
   EXPECT_EQ(Walk(game.root(), &recorder),
             (Catalogue{{u"/a.txt", 0x352441C2}, {u"/z.txt", 0x352441C2}}));
   EXPECT_EQ(recorder.files.size(), 4u) << "every file is announced before it is opened";
-  EXPECT_EQ(recorder.skipped.size(), 2u);
+  std::sort(recorder.skipped.begin(), recorder.skipped.end());  // listing order is the system's
+  EXPECT_EQ(recorder.skipped,
+            (std::vector<platform::NativePath>{game.Path("dangling"), game.Path("pipe")}));
+  for (const platform::Error& error : recorder.errors) {
+    EXPECT_NE(error.code(), 0) << "each unreadable file is left out with its cause";
+  }
 }
 
 TEST(Walk, DirectoryLinksAreNotFollowedSoCyclesEnd) {
@@ -44,7 +50,7 @@ TEST(Walk, NamesThatAreNotTextGetNoRecordButAreReported) {
   Recorder recorder;
   EXPECT_EQ(Walk(game.root(), &recorder), (Catalogue{{u"/good.txt", 0x352441C2}}));
   ASSERT_EQ(recorder.reasons.size(), 1u);
-  EXPECT_EQ(recorder.reasons[0], catalogue::SkipReason::kBadName);
+  EXPECT_EQ(recorder.reasons[0], LeftOut::kBadName);
 }
 
 }  // namespace

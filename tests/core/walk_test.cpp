@@ -1,6 +1,8 @@
 // The installation walk: which files get records, under which keys, and what is left out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "catalogue/walk.h"
@@ -54,7 +56,35 @@ TEST(Walk, UnlistableDirectoryContributesNothing) {
   platform::Faults().fail_list = nullptr;
   EXPECT_EQ(entries, (Catalogue{{u"/ok/a.txt", 0x352441C2}}));
   ASSERT_EQ(recorder.reasons.size(), 1u);
-  EXPECT_EQ(recorder.reasons[0], catalogue::SkipReason::kCannotList);
+  EXPECT_EQ(recorder.reasons[0], LeftOut::kCannotList);
+  EXPECT_EQ(recorder.errors[0], platform::Error(EACCES, game.Path("locked")))
+      << "the error names the directory that could not be listed";
+}
+
+// More files than the walk reads in one batch, and a directory that cannot be listed between
+// them: one thread or several, the observer hears the same things in the same order.
+TEST(Walk, EveryNumberOfWorkersWalksAlike) {
+  TempTree game;
+  constexpr int kFiles = 4500;
+  for (int i = 0; i < kFiles; ++i) {
+    game.Write("d" + std::to_string(i % 7) + "/f" + std::to_string(i), std::to_string(i));
+  }
+  game.Write("locked/x", "x");
+  platform::Faults().fail_list = [&](const platform::NativePath& dir) {
+    return dir == game.Path("locked");
+  };
+  Recorder one;
+  const Catalogue alone = Walk(game.root(), &one, 1);
+  Recorder four;
+  const Catalogue together = Walk(game.root(), &four, 4);
+  platform::Faults().fail_list = nullptr;
+  EXPECT_EQ(alone.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(alone, together);
+  EXPECT_EQ(one.files.size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(one.files, four.files);
+  EXPECT_EQ(one.skipped, (std::vector<platform::NativePath>{game.Path("locked")}));
+  EXPECT_EQ(one.skipped, four.skipped);
+  EXPECT_EQ(one.errors, four.errors);
 }
 
 TEST(RelativeKey, CutsTheGameDirectoryLength) {

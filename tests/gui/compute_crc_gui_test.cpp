@@ -93,7 +93,7 @@ TEST(ComputeCrcGui, AMissingTypedNameCannotBeOpened) {
   const checksum::FileCrc result =
       checksum::CrcOfFile(platform::FromUtf8(files_dir.Path("typed-but-missing.png")));
   EXPECT_EQ(result.status, checksum::FileCrcStatus::kCannotOpen);
-  EXPECT_EQ(result.error, ENOENT);
+  EXPECT_EQ(result.error.code(), ENOENT);
 }
 
 }  // namespace

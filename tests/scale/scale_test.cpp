@@ -167,8 +167,9 @@ TEST(Scale, MillionFileInstallationVerifiedAndShownInBoundedMemory) {
 // line holding a marker.
 std::string WriteGiBLog(const TempTree& dir, const std::string& unit) {
   std::string path = dir.Path("output_log.txt");
-  platform::ErrorCode error = 0;
-  platform::File file = platform::CreateForWriting(path, &error);
+  platform::Error open_error;
+  platform::File file = platform::CreateForWriting(path, &open_error);
+  platform::ErrorCode error = open_error.code();
   std::string block;
   while (block.size() < (1u << 20)) block += unit;
   for (int i = 0; i < 1024; ++i) error = error ? error : file.Write(block.data(), block.size());
