@@ -57,7 +57,8 @@ Json VerifyJson(const std::optional<TimedVerification>& verification) {
 }
 
 Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
-                const std::optional<TimedVerification>& verification, platform::ErrorCode error) {
+                const std::optional<TimedVerification>& verification,
+                const platform::Error& error) {
   Json findings = Json::array();
   for (const diagnose::FindingReport& finding : analysis.findings) {
     findings.push_back({{"id", finding.rule->id},
@@ -74,13 +75,13 @@ Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis,
           {"crash", crash},
           {"findings", findings},
           {"verify", VerifyJson(verification)},
-          {"error", error != 0 ? Json(texts::Reason(error)) : Json(nullptr)}};
+          {"error", error.ok() ? Json(nullptr) : Json(texts::Reason(error))}};
 }
 
 // The record of a log that could not be opened: the verification is not lost with it.
 Json UnreadableJson(const std::string& log_name,
                     const std::optional<TimedVerification>& verification,
-                    platform::ErrorCode error) {
+                    const platform::Error& error) {
   return {{"log", log_name},
           {"lines", nullptr},
           {"bytes", nullptr},
@@ -161,7 +162,7 @@ int RunAnalyse(const AnalyseArgs& args) {
     }
     if (args.json) {
       PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
-                           result.read_error ? result.error : 0));
+                           result.read_error ? result.error : platform::Error()));
     } else {
       PrintText(log_name, result.analysis, sources.size() > 1);
     }

@@ -67,7 +67,7 @@ class CheckPrinter : public checksum::ListCheckObserver {
 // Exit 0 when every listed file matched, 1 when one differed or could not be read, 2 when the
 // list itself could not be read or held no checksum line.
 int RunCheck(const std::string& list, const std::string& root) {
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File file = platform::OpenNamedInput(platform::FromUtf8(list), &error);
   if (!file) {
     PrintError(texts::ErrorLine(list, error));

@@ -51,7 +51,7 @@ int RunDiagnose(const DiagnoseArgs& args) {
                                             ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
                                             : platform::FromUtf8(args.log);
   const std::string log_name = platform::ToUserPath(log_path);  // for messages
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File log = args.log.empty() ? platform::OpenShared(log_path, &error)
                                         : platform::OpenNamedInput(log_path, &error);
   if (!log) {

@@ -188,10 +188,10 @@ LogRead ReadLogStream(platform::File& file, LogLineReader& reader) {
   read.opened = true;
   std::vector<char> chunk(kReadChunkBytes);
   for (;;) {
-    platform::ErrorCode error = 0;
+    platform::Error error;
     const std::size_t got = file.Read(chunk.data(), chunk.size(), &error);
     reader.Feed(std::string_view(chunk.data(), got));
-    if (error != 0) {
+    if (!error.ok()) {
       read.read_error = true;
       read.error = error;
       return read;

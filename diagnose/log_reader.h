@@ -123,9 +123,9 @@ class LogLineReader {
 
 // How reading a log from a file went.
 struct LogRead {
-  bool opened = false;            // false: the log could not be opened, nothing was read
-  bool read_error = false;        // a read failed part way; the lines before it were read
-  platform::ErrorCode error = 0;  // the system's reason when !opened or read_error
+  bool opened = false;      // false: the log could not be opened, nothing was read
+  bool read_error = false;  // a read failed part way; the lines before it were read
+  platform::Error error;    // why, naming the log, when !opened or read_error
 };
 
 // The game's run log below a game directory: "/Tavrin_Data/output_log.txt" appended as is, no

@@ -42,15 +42,6 @@ File Open(std::FILE* (*open)(const NativePath&, ErrorCode*), const NativePath& p
   return FileFactory::Adopt(stream, path);
 }
 
-// The same handle-making call, keeping only the cause.
-template <typename Path>
-File KeepingTheCause(File (*open)(const Path&, Error*), const Path& path, ErrorCode* error) {
-  Error full;
-  File file = open(path, &full);
-  if (!file) *error = full.code();
-  return file;
-}
-
 const NativePath kNoPath;
 
 // Standard input or output as the back end duplicates it; its error concerns no path.
@@ -94,20 +85,15 @@ void File::Close() {
 
 std::size_t File::Read(void* buffer, std::size_t size, Error* error) {
   ErrorCode code = 0;
-  const std::size_t got = Read(buffer, size, &code);
-  if (code != 0) *error = Error(code, m_path);
-  return got;
-}
-
-std::size_t File::Read(void* buffer, std::size_t size, ErrorCode* error) {
+  std::size_t got = 0;
   if (m_stream == nullptr) {
-    *error = EBADF;
-    return 0;
+    code = EBADF;
+  } else if (!Injected(Faults().fail_read, &code)) {
+    errno = 0;
+    got = std::fread(buffer, 1, size, m_stream);
+    if (got < size && std::ferror(m_stream)) code = LastErrorOr(EIO);
   }
-  if (Injected(Faults().fail_read, error)) return 0;
-  errno = 0;
-  const std::size_t got = std::fread(buffer, 1, size, m_stream);
-  if (got < size && std::ferror(m_stream)) *error = LastErrorOr(EIO);
+  if (code != 0) *error = Error(code, m_path);
   return got;
 }
 
@@ -171,17 +157,9 @@ File OpenShared(const NativePath& path, Error* error) {
   return Open(backend::OpenShared, path, error);
 }
 
-File OpenShared(const NativePath& path, ErrorCode* error) {
-  return KeepingTheCause<NativePath>(OpenShared, path, error);
-}
-
 File OpenNamedInput(const NativePath& path_or_dash, Error* error) {
   if (path_or_dash == TAVRIN_NATIVE("-")) return StandardInput(error);
   return Open(backend::OpenNamedInput, path_or_dash, error);
-}
-
-File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error) {
-  return KeepingTheCause<NativePath>(OpenNamedInput, path_or_dash, error);
 }
 
 File CreateForWriting(const NativePath& path, Error* error) {

@@ -108,8 +108,6 @@ class File {
   // Reads up to size bytes; returns the count. A short count with *error set (naming the file's
   // path) is a read error.
   std::size_t Read(void* buffer, std::size_t size, Error* error);
-  // The same for readers that keep only the cause (the crash-log readers).
-  std::size_t Read(void* buffer, std::size_t size, ErrorCode* error);
   // Reads up to size bytes from offset bytes into the file, leaving the position Read uses alone;
   // a short count is the end of the file, or a read error with *error set. Several threads may
   // read one handle this way at once.
@@ -146,13 +144,11 @@ File OpenForReading(const NativePath& path, Error* error);
 // As OpenForReading, without denying other programs write access: the game may keep writing its
 // log while it is read.
 File OpenShared(const NativePath& path, Error* error);
-File OpenShared(const NativePath& path, ErrorCode* error);  // the cause only, for the log readers
 // Opens an input the user named for binary reading, as a command-line tool does: "-" is standard
 // input; a regular file (shared, as OpenShared), a pipe or a character device is opened, waiting
 // for a pipe's writer (the user named it, so waiting is what they asked for); a directory is
 // refused (EISDIR), anything else too (ENXIO). Never for names found inside the game's folder.
 File OpenNamedInput(const NativePath& path_or_dash, Error* error);
-File OpenNamedInput(const NativePath& path_or_dash, ErrorCode* error);  // the cause only
 // Creates or truncates a file for binary writing.
 File CreateForWriting(const NativePath& path, Error* error);
 // Standard input for binary reading, and standard output for binary writing, each as a handle

@@ -281,7 +281,7 @@ TEST(AnalyseLog, ALogThatCannotBeOpenedIsNotRead) {
     const diagnose::AnalysisResult result =
         diagnose::AnalyseLog(platform::FromUtf8(tree.Path(name)));
     EXPECT_FALSE(result.opened) << name;
-    EXPECT_NE(result.error, 0) << name;
+    EXPECT_NE(result.error.code(), 0) << name;
     EXPECT_EQ(result.analysis.lines, 0u) << name;
   }
 }
@@ -302,7 +302,7 @@ TEST(AnalyseLog, AReadErrorKeepsTheLinesBeforeIt) {
       diagnose::AnalyseLog(platform::FromUtf8(tree.Write("Player.log", log)));
   EXPECT_TRUE(result.opened);
   EXPECT_TRUE(result.read_error);
-  EXPECT_EQ(result.error, EIO);
+  EXPECT_EQ(result.error.code(), EIO);
   EXPECT_EQ(result.analysis.lines, 1u);
   EXPECT_EQ(Findings(result.analysis), (std::vector<Seen>{{"out-of-memory", 1, 1}}));
 }

@@ -321,7 +321,7 @@ TEST(ScanLog, ALogThatCannotBeOpenedIsNotScanned) {
                           [&](const Hit&) { called = true; });
     EXPECT_FALSE(result.opened) << directory;
     EXPECT_FALSE(result.found) << directory;
-    EXPECT_NE(result.error, 0) << directory;
+    EXPECT_NE(result.error.code(), 0) << directory;
     EXPECT_FALSE(called) << directory;
   }
 }
@@ -349,7 +349,7 @@ TEST(ScanStream, AReadErrorKeepsTheLinesBeforeIt) {
   const ScanResult result =
       diagnose::ScanStream(file, [&](const Hit& hit) { hits.push_back(hit); });
   EXPECT_TRUE(result.read_error);
-  EXPECT_EQ(result.error, EIO);
+  EXPECT_EQ(result.error.code(), EIO);
   EXPECT_TRUE(result.found);
   EXPECT_EQ(result.lines, 2u);
   EXPECT_EQ(Seen(hits), (std::vector<SeenHit>{{"graphics", 1}}));

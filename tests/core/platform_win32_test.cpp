@@ -131,9 +131,9 @@ TEST(Win32Open, SharedOpenReadsALogAnotherWriterHoldsOpen) {
   HANDLE writer = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  platform::ErrorCode error = 0;
+  platform::Error error;
   platform::File shared = platform::OpenShared(log, &error);
-  ASSERT_TRUE(shared.is_open()) << platform::ErrorText(error);
+  ASSERT_TRUE(shared.is_open()) << platform::ErrorText(error.code());
   char text[8] = {};
   EXPECT_EQ(shared.Read(text, sizeof text, &error), 6u);
   EXPECT_STREQ(text, "Intel\n");
