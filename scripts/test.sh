@@ -83,8 +83,10 @@ sanitize_tests() {
 }
 
 # wxWidgets for Windows is the longest step of all. It is built in the background from the start,
-# niced, so that it takes the time the Linux stages leave a core idle (tests waiting on files,
-# valgrind, lintian, Xvfb) without slowing them much; the Windows stage, last, finds it cached.
+# so that it also takes the time the Linux stages leave a core idle (tests waiting on files,
+# valgrind, lintian, Xvfb); the Windows stage, last, finds it cached. Its session is its own, and
+# where the kernel groups sessions for scheduling the nice value counts only inside the group: it
+# then shares the CPU with the Linux stages about equally (docs/ci.md).
 GUI_LIBRARY_LOG=$BUILD_DIR/gui-library.log
 start_gui_library() {
   # A session of its own, so that a run that stops early ends the whole build (see the trap).
