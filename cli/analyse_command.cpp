@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
@@ -19,15 +18,6 @@
 #include "verify/installation.h"
 
 namespace {
-
-struct AnalyseArgs {
-  std::string game_dir;
-  std::vector<std::string> logs;
-  bool json = false;
-  bool verify = false;
-  std::string catalogues = ".";
-  unsigned jobs = 1;
-};
 
 // A verification and how long it took, for the text report's summary.
 struct TimedVerification {
@@ -144,6 +134,9 @@ diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
 
 // Each log once, in the order given; a log that cannot be read is named on standard error and
 // the others are still analysed.
+
+}  // namespace
+
 int RunAnalyse(const AnalyseArgs& args) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
@@ -176,25 +169,4 @@ int RunAnalyse(const AnalyseArgs& args) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
   }
   return status;
-}
-
-}  // namespace
-
-void AddAnalyseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "analyse", "What a crash log says happened: the machine's facts and each finding once");
-  auto args = std::make_shared<AnalyseArgs>();
-  CLI::Option* game_dir =
-      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
-                   "A log file itself; may be given several times");
-  command->add_flag("--json", args->json,
-                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
-                    "findings, verify, error");
-  command
-      ->add_flag("--verify", args->verify,
-                 "Also verify the installation in GAME_DIR, as verify does")
-      ->needs(game_dir);
-  AddCataloguesOption(command, &args->catalogues);
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }

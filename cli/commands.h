@@ -1,12 +1,63 @@
-// The command line's subcommands. Each adds itself to the app; its callback stores the exit
-// status: 0 success, 1 problems found, 2 could not do the job.
+// The command line's subcommands: what each was asked, as the command line (command_line.cpp)
+// fills it in, and the function that does it. Each returns the exit status: 0 success, 1
+// problems found, 2 could not do the job.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
 
-void AddCrcCommand(CLI::App* app, int* exit_status);
-void AddExportCommand(CLI::App* app, int* exit_status);
-void AddVerifyCommand(CLI::App* app, int* exit_status);
-void AddDiagnoseCommand(CLI::App* app, int* exit_status);
-void AddShowCommand(CLI::App* app, int* exit_status);
-void AddAnalyseCommand(CLI::App* app, int* exit_status);
+#include "catalogue/catalogue_format.h"
+
+// crc FILE... | crc --check LIST [--root DIR]
+struct CrcArgs {
+  std::vector<std::string> files;
+  bool check = false;  // --check given: list names the list
+  std::string list;
+  std::string root;
+  unsigned jobs = 1;
+};
+int RunCrc(const CrcArgs& args);
+
+// export GAME_DIR [-o FILE]
+struct ExportArgs {
+  std::string game_directory;
+  std::string output = catalogue::kExportFileName;
+  unsigned jobs = 1;
+};
+int RunExport(const ExportArgs& args);
+
+// verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]
+struct VerifyArgs {
+  std::string game_directory;
+  std::string catalogues = ".";
+  bool unlisted = false;
+  bool json = false;
+  unsigned jobs = 1;
+};
+int RunVerify(const VerifyArgs& args);
+
+// diagnose (GAME_DIR | --log FILE) [--json]
+struct DiagnoseArgs {
+  std::string game_dir;
+  std::string log;
+  bool json = false;
+};
+int RunDiagnose(const DiagnoseArgs& args);
+
+// show CATALOGUE [--json]
+struct ShowArgs {
+  std::string catalogue;
+  bool json = false;
+};
+int RunShow(const ShowArgs& args);
+
+// analyse (GAME_DIR | --log FILE...) [--json] [--verify] [--catalogues DIR]
+struct AnalyseArgs {
+  std::string game_dir;
+  std::vector<std::string> logs;
+  bool json = false;
+  bool verify = false;
+  std::string catalogues = ".";
+  unsigned jobs = 1;
+};
+int RunAnalyse(const AnalyseArgs& args);

@@ -4,20 +4,12 @@
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
 #include "checksum/parallel_crc.h"
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 
 namespace {
-
-struct CrcArgs {
-  std::vector<std::string> files;
-  std::string list;  // --check
-  std::string root;  // --root
-  unsigned jobs = 1;
-};
 
 checksum::FileCrc CrcOfStandardInput() {
   checksum::FileCrc result;
@@ -31,7 +23,7 @@ checksum::FileCrc CrcOfStandardInput() {
 
 // One line per file in argument order, whatever the number of jobs; "-" (standard input) is read
 // in its turn.
-int RunCrc(const std::vector<std::string>& names, unsigned jobs) {
+int PrintCrcs(const std::vector<std::string>& names, unsigned jobs) {
   checksum::FileList files;
   for (const std::string& name : names) {
     files.push_back(name == "-" ? std::nullopt
@@ -89,27 +81,6 @@ int RunCheck(const std::string& list, const std::string& root) {
 
 }  // namespace
 
-void AddCrcCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
-  auto args = std::make_shared<CrcArgs>();
-  CLI::Option* files =
-      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
-  CLI::Option* check = command->add_option(
-      "-c,--check", args->list, "Check the files named by LIST's 'crc  name' lines ('-': stdin)");
-  check->option_text("LIST")->check(NonEmpty())->excludes(files);
-  command->add_option("--root", args->root, "With --check: names are below DIR")
-      ->option_text("DIR")
-      ->check(NonEmpty())
-      ->needs(check);
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, check, exit_status] {
-    if (check->count() > 0) {
-      *exit_status = RunCheck(args->list, args->root);
-    } else if (args->files.empty()) {
-      throw CLI::RequiredError("FILE or --check");
-    } else {
-      *exit_status = RunCrc(args->files, args->jobs);
-    }
-  });
+int RunCrc(const CrcArgs& args) {
+  return args.check ? RunCheck(args.list, args.root) : PrintCrcs(args.files, args.jobs);
 }

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
@@ -12,12 +11,6 @@
 #include "resources/texts.h"
 
 namespace {
-
-struct DiagnoseArgs {
-  std::string game_dir;
-  std::string log;
-  bool json = false;
-};
 
 void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
@@ -46,6 +39,8 @@ diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name
   return result;
 }
 
+}  // namespace
+
 int RunDiagnose(const DiagnoseArgs& args) {
   const platform::NativePath log_path = args.log.empty()
                                             ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
@@ -67,18 +62,4 @@ int RunDiagnose(const DiagnoseArgs& args) {
     return 2;
   }
   return 0;
-}
-
-}  // namespace
-
-void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
-  auto args = std::make_shared<DiagnoseArgs>();
-  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
-               "The log file itself");
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
-                    "\"fallback\"}");
-  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
 }

@@ -4,7 +4,6 @@
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
@@ -67,12 +66,16 @@ catalogue::WriteResult Write(const catalogue::Catalogue& entries, const std::str
   return result;
 }
 
+}  // namespace
+
 // 0 every file recorded, 1 some were left out (named on standard error), 2 nothing written.
-int RunExport(const std::string& game_directory, const std::string& output, unsigned jobs) {
+int RunExport(const ExportArgs& args) {
+  const std::string& game_directory = args.game_directory;
+  const std::string& output = args.output;
   const platform::NativePath game = platform::FromUtf8(game_directory);
   CliWalkObserver observer(game);
   catalogue::Catalogue entries;
-  const bool listed = catalogue::WalkDirectory(game, &entries, &observer, jobs);
+  const bool listed = catalogue::WalkDirectory(game, &entries, &observer, args.jobs);
   observer.progress.Finish();
   if (!listed) {
     // A mistyped directory must not replace a good catalogue with an empty one.
@@ -88,21 +91,4 @@ int RunExport(const std::string& game_directory, const std::string& output, unsi
                                  observer.progress.Seconds(), observer.skipped),
             output == "-" ? stderr : stdout);
   return observer.skipped > 0 ? 1 : 0;
-}
-
-}  // namespace
-
-void AddExportCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
-  auto game_directory = std::make_shared<std::string>();
-  auto output = std::make_shared<std::string>(catalogue::kExportFileName);
-  auto jobs = std::make_shared<unsigned>();
-  command->add_option("GAME_DIR", *game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", *output, "Catalogue file to write ('-': standard output)")
-      ->capture_default_str()
-      ->check(NonEmpty());
-  AddJobsOption(command, jobs.get());
-  command->callback([=] { *exit_status = RunExport(*game_directory, *output, *jobs); });
 }

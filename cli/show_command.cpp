@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc_list.h"
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
@@ -12,11 +11,6 @@
 #include "resources/outcome_texts.h"
 
 namespace {
-
-struct ShowArgs {
-  std::string catalogue;
-  bool json = false;
-};
 
 void PrintLines(const catalogue::Catalogue& entries) {
   for (const auto& [key, crc] : entries) {
@@ -44,6 +38,9 @@ void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
 // Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it
 // is damaged (cut inside a record, as a half-copied file is; most files that are no catalogue).
 // The catalogue may come from standard input ("-") or a pipe.
+
+}  // namespace
+
 int RunShow(const ShowArgs& args) {
   catalogue::Catalogue entries;
   catalogue::ReadResult read;
@@ -63,17 +60,4 @@ int RunShow(const ShowArgs& args) {
     PrintLines(entries);
   }
   return 0;
-}
-
-}  // namespace
-
-void AddShowCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
-  auto args = std::make_shared<ShowArgs>();
-  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3")
-      ->required()
-      ->check(NonEmpty());
-  command->add_flag("--json", args->json, "Print one JSON object");
-  command->callback([args, exit_status] { *exit_status = RunShow(*args); });
 }

@@ -1,5 +1,4 @@
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]: every problem of an installation.
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
@@ -10,14 +9,6 @@
 #include "verify/installation.h"
 
 namespace {
-
-struct VerifyArgs {
-  std::string game_directory;
-  std::string catalogues = ".";
-  bool unlisted = false;
-  bool json = false;
-  unsigned jobs = 1;
-};
 
 class ProgressObserver : public verify::VerifyObserver {
  public:
@@ -33,6 +24,8 @@ class ProgressObserver : public verify::VerifyObserver {
  private:
   ProgressLine* m_progress;
 };
+
+}  // namespace
 
 int RunVerify(const VerifyArgs& args) {
   ProgressLine progress;
@@ -55,20 +48,4 @@ int RunVerify(const VerifyArgs& args) {
   }
   if (result.status != verify::VerifyStatus::kChecked) return 2;
   return result.ok() ? 0 : 1;
-}
-
-}  // namespace
-
-void AddVerifyCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command =
-      app->add_subcommand("verify", "Check every file of an installation against its catalogue");
-  auto args = std::make_shared<VerifyArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
-  command->add_flag("--json", args->json, "Print one JSON object");
-  AddJobsOption(command, &args->jobs);
-  command->callback([=] { *exit_status = RunVerify(*args); });
 }

@@ -1,0 +1,171 @@
+// Every option of every subcommand. CLI11 is read here alone: it is the largest part of the
+// program's compile time, once for each file that includes it.
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
+
+#include "checksum/parallel_crc.h"
+#include "cli/commands.h"
+#include "resources/texts.h"
+
+namespace {
+
+// Refuses an empty argument: "" would otherwise stand for the current or the root directory.
+const CLI::Validator& NonEmpty() {
+  static const CLI::Validator validator(
+      [](std::string& value) { return value.empty() ? std::string(texts::kEmptyArgument) : ""; },
+      "", "NONEMPTY");
+  return validator;
+}
+
+// -j N / --jobs N: threads reading files, 1 to the most allowed; the default, one per processor.
+void AddJobsOption(CLI::App* command, unsigned* jobs) {
+  *jobs = checksum::DefaultWorkers();
+  command
+      ->add_option("-j,--jobs", *jobs,
+                   "Threads reading files (default: one per processor; 1: one file at a time)")
+      ->capture_default_str()
+      ->check(CLI::Range(1u, checksum::kMaxWorkers));
+}
+
+// --catalogues DIR: where the release catalogues are; *catalogues holds the default.
+void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
+  command->add_option("--catalogues", *catalogues, "Directory holding the release catalogues")
+      ->capture_default_str()
+      ->check(NonEmpty());
+}
+
+// Where a command's crash log is, exactly one of: GAME_DIR (the game's own log) or --log, one file
+// (logs a std::string) or several (a std::vector<std::string>). Returns GAME_DIR, for options that
+// need it.
+template <typename Logs>
+CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
+                          Logs* logs, const std::string& logs_description) {
+  CLI::Option_group* source = command->add_option_group("log", description);
+  CLI::Option* game =
+      source->add_option("GAME_DIR", *game_dir, "Game directory (the one holding Tavrin.exe)")
+          ->check(NonEmpty());
+  source->add_option("--log", *logs, logs_description)->check(NonEmpty());
+  source->require_option(1);
+  return game;
+}
+
+void AddCrcCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
+  auto args = std::make_shared<CrcArgs>();
+  CLI::Option* files =
+      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
+  CLI::Option* check = command->add_option(
+      "-c,--check", args->list, "Check the files named by LIST's 'crc  name' lines ('-': stdin)");
+  check->option_text("LIST")->check(NonEmpty())->excludes(files);
+  command->add_option("--root", args->root, "With --check: names are below DIR")
+      ->option_text("DIR")
+      ->check(NonEmpty())
+      ->needs(check);
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, check, exit_status] {
+    args->check = check->count() > 0;
+    if (!args->check && args->files.empty()) throw CLI::RequiredError("FILE or --check");
+    *exit_status = RunCrc(*args);
+  });
+}
+
+void AddExportCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
+  auto args = std::make_shared<ExportArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
+      ->capture_default_str()
+      ->check(NonEmpty());
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunExport(*args); });
+}
+
+void AddVerifyCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command =
+      app->add_subcommand("verify", "Check every file of an installation against its catalogue");
+  auto args = std::make_shared<VerifyArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
+  command->add_flag("--json", args->json, "Print one JSON object");
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunVerify(*args); });
+}
+
+void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
+  auto args = std::make_shared<DiagnoseArgs>();
+  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
+               "The log file itself");
+  command->add_flag("--json", args->json,
+                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
+                    "\"fallback\"}");
+  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
+}
+
+void AddShowCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
+  auto args = std::make_shared<ShowArgs>();
+  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3")
+      ->required()
+      ->check(NonEmpty());
+  command->add_flag("--json", args->json, "Print one JSON object");
+  command->callback([args, exit_status] { *exit_status = RunShow(*args); });
+}
+
+void AddAnalyseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "analyse", "What a crash log says happened: the machine's facts and each finding once");
+  auto args = std::make_shared<AnalyseArgs>();
+  CLI::Option* game_dir =
+      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
+                   "A log file itself; may be given several times");
+  command->add_flag("--json", args->json,
+                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
+                    "findings, verify, error");
+  command
+      ->add_flag("--verify", args->verify,
+                 "Also verify the installation in GAME_DIR, as verify does")
+      ->needs(game_dir);
+  AddCataloguesOption(command, &args->catalogues);
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args) {
+  CLI::App app{"Tavrin game doctor: checksums, catalogues, verification and crash-log advice",
+               "tavrin-doctor-cli"};
+  app.set_version_flag("--version", std::string("tavrin-doctor-cli ") + TAVRIN_VERSION);
+  app.require_subcommand(1);
+  // On Windows a path may begin with "/" (the current drive's root): options are "-x" and
+  // "--name" everywhere. The commands take this setting over when they are added.
+  app.allow_windows_style_options(false);
+  int exit_status = 0;
+  AddCrcCommand(&app, &exit_status);
+  AddExportCommand(&app, &exit_status);
+  AddVerifyCommand(&app, &exit_status);
+  AddDiagnoseCommand(&app, &exit_status);
+  AddShowCommand(&app, &exit_status);
+  AddAnalyseCommand(&app, &exit_status);
+  try {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  return exit_status;
+}
