@@ -14,7 +14,8 @@
 #
 # Runs as root on Debian 12 (or with sudo); installs only what is missing. Everything it builds
 # goes below build-windows/<arch>/, but wxWidgets with zlib and libpng below the cache
-# (TAVRIN_CACHE_DIR, by default /var/cache/tavrin-doctor). Each stage's time is appended to
+# (TAVRIN_CACHE_DIR, by default /var/cache/tavrin-doctor): unoptimised for the tests, optimised
+# with --release (scripts/windows/gui_library.sh). Each stage's time is appended to
 # build-windows/timings.txt. The stages are in scripts/windows/.
 #
 # 32-bit Wine needs a kernel that runs 32-bit Linux programs. Where it cannot (some virtual
@@ -43,6 +44,9 @@ main() {
     esac
   done
   if [ "$want_release" = 1 ] && [ "$want_gui" = 0 ]; then usage; return 2; fi
+  # What ships is built against the optimised GUI library, and so are its tests then.
+  # shellcheck disable=SC2034  # read by scripts/windows/gui_library.sh
+  if [ "$want_release" = 1 ]; then GUI_LIBRARY_GRADE=release; fi
   mkdir -p "$OUT"
   TIMINGS_FILE=$OUT/timings.txt
   echo "-- $(date -u '+%Y-%m-%d %H:%M') $*" >>"$TIMINGS_FILE"

@@ -69,10 +69,12 @@ cli_under_valgrind_and_packages() {
   [ "$valgrind" = 0 ] && [ "$packages" = 0 ]
 }
 
-# One clang tree: ASan + UBSan for the tests, and the libFuzzer targets beside them.
+# One clang tree: ASan + UBSan for the tests, and the libFuzzer targets beside them. Unoptimised
+# (Debug), which halves its compile time and hides nothing from the sanitizers; the core that the
+# fuzzers run stays optimised (CMakeLists.txt).
 SANITIZE_DIR=$ROOT/build-sanitize
 sanitize_build() {
-  build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_BENCH=OFF
 }
 

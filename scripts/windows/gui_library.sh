@@ -1,10 +1,17 @@
 # The GUI library for MinGW: zlib, libpng and wxWidgets from Debian's sources, static, cached.
 # shellcheck shell=bash
 #
-# Built once per target and kept outside the clone, below $CACHE/msw/<arch>-<key>: the key is a
-# digest of the source packages' versions, the compiler, the options and these build steps
-# themselves, so any change to one of them builds afresh. A build cut short leaves no stamp and
-# is built again. $OUT/<arch>/deps links to the one in use (CMakePresets.json names it).
+# Built once per target and grade and kept outside the clone, below
+# $CACHE/msw/<arch>-<grade>-<key>: the key is a digest of the source packages' versions, the
+# compiler, the options and these build steps themselves, so any change to one of them builds
+# afresh. A build cut short leaves no stamp and is built again. $OUT/<arch>/deps links to the one
+# in use (CMakePresets.json names it).
+#
+# The grade: "tests" (the default) compiles wxWidgets without optimisation. That library is built
+# on every new machine and only ever runs the window's tests, so its compile time counts and its
+# speed does not (it compiles in about half the time). "release" keeps wx's own optimisation, for
+# the programs that ship (build-windows.sh --release).
+GUI_LIBRARY_GRADE=${GUI_LIBRARY_GRADE:-tests}
 
 CACHE=${TAVRIN_CACHE_DIR:-/var/cache/tavrin-doctor}
 if ! mkdir -p "$CACHE" 2>/dev/null || [ ! -w "$CACHE" ]; then
@@ -66,13 +73,23 @@ WX_OPTIONS=(
   --disable-help --disable-debugreport --disable-tests
 )
 
+# wx's options that follow from the grade.
+wx_grade_options() {
+  case $GUI_LIBRARY_GRADE in
+    tests) echo --disable-optimise ;;
+    release) ;;
+    *) echo "unknown GUI library grade: $GUI_LIBRARY_GRADE" >&2; return 1 ;;
+  esac
+}
+
 build_wx() {
-  local src
+  local src grade_options
+  read -ra grade_options <<<"$(wx_grade_options)"
   src=$(fetch_source wxwidgets3.2)
   rm -rf "$OUT/$ARCH/wx-build" && mkdir -p "$OUT/$ARCH/wx-build"
   (cd "$OUT/$ARCH/wx-build" &&
     "$src/configure" --host="$HOST" --build="$(gcc -dumpmachine)" --prefix="$DEPS" \
-      "${WX_OPTIONS[@]}" \
+      "${WX_OPTIONS[@]}" "${grade_options[@]}" \
       CC="$CC_HOST" CXX="$CXX_HOST" CPPFLAGS="-I$DEPS/include" LDFLAGS="-L$DEPS/lib" >configure.log &&
     make -j "$JOBS" >make.log 2>&1 && make install >/dev/null) ||
     { tail -n 30 "$OUT/$ARCH/wx-build/make.log" >&2; return 1; }
@@ -84,8 +101,8 @@ gui_library_key() {
     find "$SOURCES" -maxdepth 1 -name '*.dsc' -printf '%f\n' | sort
     "$CXX_HOST" --version | head -n 1
     echo "$ARCH"
-    declare -f build_zlib build_libpng build_wx
-    printf '%s\n' "${WX_OPTIONS[@]}"
+    declare -f build_zlib build_libpng build_wx wx_grade_options
+    printf '%s\n' "${WX_OPTIONS[@]}" "$GUI_LIBRARY_GRADE"
   } | sha256sum | cut -c 1-16
 }
 
@@ -95,16 +112,17 @@ build_gui_library() {
   fetch_source zlib >/dev/null
   fetch_source libpng1.6 >/dev/null
   fetch_source wxwidgets3.2 >/dev/null
-  DEPS=$CACHE/msw/$ARCH-$(gui_library_key)
+  wx_grade_options >/dev/null || return 1
+  DEPS=$CACHE/msw/$ARCH-$GUI_LIBRARY_GRADE-$(gui_library_key)
   export PATH=$DEPS/bin:$PATH
   mkdir -p "$OUT/$ARCH" && ln -sfn "$DEPS" "$OUT/$ARCH/deps"
   if [ -f "$DEPS/.complete" ]; then
     echo "GUI library from the cache: $DEPS"
     return 0
   fi
-  # One build per target is kept: the ones of other keys are out of date.
+  # One build per target and grade is kept: the ones of other keys are out of date.
   mkdir -p "$CACHE/msw"
-  find "$CACHE/msw" -maxdepth 1 -name "$ARCH-*" ! -path "$DEPS" -exec rm -rf {} +
+  find "$CACHE/msw" -maxdepth 1 -name "$ARCH-$GUI_LIBRARY_GRADE-*" ! -path "$DEPS" -exec rm -rf {} +
   rm -rf "$DEPS"
   build_zlib
   build_libpng

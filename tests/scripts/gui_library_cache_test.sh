@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's cache of the GUI library (build_gui_library in scripts/windows/gui_library.sh,
 # sourced through scripts/build-windows.sh) on a machine that never ran it: a cache folder that
-# does not exist yet, then a second run in the same clone. The slow steps (Debian sources, zlib,
+# does not exist yet, then a second run in the same clone, and the release grade beside the tests'. The slow steps (Debian sources, zlib,
 # libpng, wxWidgets) are stood in for by stubs that leave what the real ones leave, so this runs
 # in a second.
 set -euo pipefail
@@ -37,6 +37,17 @@ build_gui_library >/dev/null
 rm "$DEPS/.complete"  # a build cut short
 build_gui_library >/dev/null
 [ "$builds" = 2 ] || fail "a build without its stamp was not made again"
+tests_library=$DEPS
 
-[ "$failures" = 0 ] && echo "gui library cache: fresh, cached and interrupted runs hold"
+# The release grade is a library of its own, and building it keeps the tests' one.
+GUI_LIBRARY_GRADE=release build_gui_library >/dev/null
+[ "$builds" = 3 ] || fail "the release grade came from the tests' build"
+[ "$DEPS" != "$tests_library" ] || fail "both grades share $DEPS"
+[ -f "$tests_library/.complete" ] || fail "the release build removed the tests' library"
+[ "$(readlink "$OUT/x86_64/deps")" = "$DEPS" ] || fail "deps does not link to the release build"
+build_gui_library >/dev/null
+[ "$builds" = 3 ] || fail "the tests' library was built again after a release build"
+if (GUI_LIBRARY_GRADE=fast build_gui_library >/dev/null 2>&1); then fail "an unknown grade was built"; fi
+
+[ "$failures" = 0 ] && echo "gui library cache: fresh, cached and interrupted runs and both grades hold"
 exit "$failures"
