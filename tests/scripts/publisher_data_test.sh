@@ -44,7 +44,7 @@ check_contacts "comments, blank lines" "# the publisher's
 $good_contacts
 
 # end" accepted
-check_contacts "CR LF line ends" "$(sed 's/$/\r/' <<<"$good_contacts")" accepted
+check_contacts "CR LF line ends" "${good_contacts//$'\n'/$'\r\n'}"$'\r' accepted
 check_contacts "no newline at the end" "$(printf '%s' "$good_contacts")" accepted
 check_contacts "a key missing" "$(contacts_with '/DECODER2/d')" refused
 check_contacts "a key twice" "$good_contacts
@@ -73,7 +73,8 @@ if read_contacts "$work/no-such-file" 2>/dev/null; then fail "a missing contacts
 mkdir "$work/catalogues"
 for release in "${RELEASE_CATALOGUES[@]}"; do echo "$release" >"$work/catalogues/$release"; done
 publisher() {
-  PUBLISHER_CATALOGUES= PUBLISHER_CONTACTS=
+  # shellcheck disable=SC2034  # read by publisher_data.sh
+  PUBLISHER_CATALOGUES='' PUBLISHER_CONTACTS=''
   local option
   for option in "$@"; do take_publisher_option "${option%% *}" "${option#* }"; done
 }
