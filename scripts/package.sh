@@ -88,7 +88,7 @@ version=$(package_version "$(project_version)")
 for deb in "$cli_deb" "$gui_deb" "$data_deb"; do
   [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "$deb is not of version $version"
   says_sample=0 sample=0
-  dpkg-deb --field "$deb" Description | grep -q 'SAMPLE BUILD' && says_sample=1
+  grep -q 'SAMPLE BUILD' <<<"$(dpkg-deb --field "$deb" Description)" && says_sample=1
   is_sample_build && sample=1
   [ "$says_sample" = "$sample" ] || fail "$deb: sample build $sample, but its description says $says_sample"
 done
