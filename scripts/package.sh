@@ -83,6 +83,19 @@ for catalogue in "$(catalogue_source_folder)"/*; do
 done
 [ "$(dpkg-deb --field "$data_deb" Architecture)" = all ] || fail "$data_deb is not of architecture all"
 
+# The addresses the advice quotes are this build's: the publisher's, or the placeholders of a
+# sample (the texts are wide strings, UTF-32 on Linux).
+dpkg-deb --extract "$cli_deb" "$unpacked"
+quoted=$(strings -e L "$unpacked/usr/bin/tavrin-doctor-cli")
+if is_sample_build; then
+  expected_addresses=(service@example.com)
+else
+  expected_addresses=("${PUBLISHER_ADDRESSES[@]}")
+fi
+for address in "${expected_addresses[@]}"; do
+  grep -qF -- "$address" <<<"$quoted" || fail "$cli_deb does not quote $address"
+done
+
 # Both programs need the catalogues; the sample is marked as one in every package.
 version=$(package_version "$(project_version)")
 for deb in "$cli_deb" "$gui_deb" "$data_deb"; do

@@ -15,6 +15,7 @@ SAMPLE_SUFFIX="~sample"
 PUBLISHER_CATALOGUES=
 PUBLISHER_CONTACTS=
 PUBLISHER_CMAKE_ARGS=()
+PUBLISHER_ADDRESSES=()
 
 # is_contact_value VALUE: true when VALUE is as cmake/contacts.cmake accepts it (^[!#-~]+$):
 # printable ASCII without spaces or double quotes, since it lands in a C string literal.
@@ -25,7 +26,8 @@ is_contact_value() {
 
 # read_contacts FILE: reads a contacts file, one KEY=value a line (blank lines and lines starting
 # with # are skipped), with each of CONTACT_KEYS exactly once and nothing else. Appends the
-# matching -DKEY=value to PUBLISHER_CMAKE_ARGS; names every fault on standard error and fails.
+# matching -DKEY=value to PUBLISHER_CMAKE_ARGS and the value to PUBLISHER_ADDRESSES; names every
+# fault on standard error and fails.
 read_contacts() {
   local file=$1 line key value number=0 faults=0
   local -A seen=()
@@ -51,6 +53,7 @@ read_contacts() {
     else
       seen[$key]=$number
       PUBLISHER_CMAKE_ARGS+=("-D$key=$value")
+      PUBLISHER_ADDRESSES+=("$value")
     fi
   done <"$file"
   for key in "${CONTACT_KEYS[@]}"; do
@@ -102,7 +105,7 @@ is_sample_build() {
 # both inputs or neither; a sample build takes the placeholders (the cache entries of an earlier
 # publisher's build in the same folder are removed) and warns loudly.
 prepare_publisher_data() {
-  PUBLISHER_CMAKE_ARGS=()
+  PUBLISHER_CMAKE_ARGS=() PUBLISHER_ADDRESSES=()
   if is_sample_build; then
     local key
     for key in "${CONTACT_KEYS[@]}"; do PUBLISHER_CMAKE_ARGS+=("-U$key"); done
