@@ -50,6 +50,7 @@ read_contacts() {
     elif ! is_contact_value "$value"; then
       echo "$file:$number: $key must be printable ASCII without spaces or quotes" >&2
       faults=$((faults + 1))
+      seen[$key]=$number
     else
       seen[$key]=$number
       PUBLISHER_CMAKE_ARGS+=("-D$key=$value")

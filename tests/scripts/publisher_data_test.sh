@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The publisher's data of a package build (scripts/publisher_data.sh): the contacts file is read
-# as cmake/contacts.cmake checks its six addresses, a build without both inputs is a sample and
-# says so, and the menu's launcher (packaging/launcher/tavrin-doctor-launcher) starts the window
+# The publisher's data of a package build (scripts/publisher_data.sh, cmake/publisher.cmake): the
+# contacts file is read as cmake/contacts.cmake checks its six addresses, a build without both
+# inputs is a sample and says so (in CMake's package version too), and the menu's launcher (packaging/launcher/tavrin-doctor-launcher) starts the window
 # in the user's folder with the installed catalogues linked there.
 set -euo pipefail
 ROOT=$1
@@ -114,6 +114,32 @@ grep -q 1.0.1 "$work/errors" || fail "the missing catalogue is not named: $(cat 
 echo 1.0.1 >"$work/catalogues/1.0.1"
 contacts_with 's/service@/service @/' >"$work/contacts"
 if prepare_publisher_data 2>/dev/null; then fail "a bad contacts file was accepted"; fi
+
+# ---- CMake's side: the package version, and what it refuses ------------------------------------
+# configure ARGS...: configures the project without the window, tests and benchmarks (seconds).
+configure() {
+  cmake -S "$ROOT" -B "$work/build" -DTAVRIN_BUILD_GUI=OFF -DTAVRIN_BUILD_TESTS=OFF \
+    -DTAVRIN_BUILD_BENCH=OFF "$@" >"$work/cmake.log" 2>&1
+}
+cpack_version() { sed -n 's/^set(CPACK_DEBIAN_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake"; }
+printf '%s\n' "$good_contacts" >"$work/contacts"
+publisher "--catalogues $work/catalogues" "--contacts $work/contacts"
+prepare_publisher_data
+publisher_args=("${PUBLISHER_CMAKE_ARGS[@]}")
+configure "${publisher_args[@]}" || fail "a publisher's configuration failed: $(tail -5 "$work/cmake.log")"
+[ "$(cpack_version)" = 1.0.3 ] || fail "a publisher's packages are of version '$(cpack_version)'"
+publisher
+prepare_publisher_data 2>/dev/null
+configure "${PUBLISHER_CMAKE_ARGS[@]}" || fail "the sample after a publisher's build failed: $(tail -5 "$work/cmake.log")"
+[ "$(cpack_version)" = "1.0.3~sample" ] || fail "the sample's packages are of version '$(cpack_version)'"
+grep -q 'service@example.com' "$work/build/generated/contacts.h" ||
+  fail "the sample after a publisher's build kept the publisher's addresses"
+if configure -DTAVRIN_PUBLISHER_CATALOGUES="$work/catalogues"; then
+  fail "a publisher's catalogues with the placeholder addresses were configured"
+fi
+rm "$work/catalogues/1.0.2"
+if configure "${publisher_args[@]}"; then fail "a publisher's catalogue folder without 1.0.2 was configured"; fi
+tr -s ' \n' ' ' <"$work/cmake.log" | grep -q "no catalogue 1.0.2" || fail "CMake does not name the missing 1.0.2: $(tail -5 "$work/cmake.log")"
 
 # ---- the menu's launcher, in a prefix of its own ------------------------------------------------
 prefix=$work/usr
