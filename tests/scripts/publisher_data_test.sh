@@ -139,7 +139,8 @@ if configure -DTAVRIN_PUBLISHER_CATALOGUES="$work/catalogues"; then
 fi
 rm "$work/catalogues/1.0.2"
 if configure "${publisher_args[@]}"; then fail "a publisher's catalogue folder without 1.0.2 was configured"; fi
-tr -s ' \n' ' ' <"$work/cmake.log" | grep -q "no catalogue 1.0.2" || fail "CMake does not name the missing 1.0.2: $(tail -5 "$work/cmake.log")"
+grep -q "no catalogue 1.0.2" <<<"$(tr -s ' \n' ' ' <"$work/cmake.log")" ||
+  fail "CMake does not name the missing 1.0.2: $(tail -5 "$work/cmake.log")"
 
 # ---- the menu's launcher, in a prefix of its own ------------------------------------------------
 prefix=$work/usr
