@@ -56,7 +56,7 @@ tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor-cli.1 ${PACKAGING_OUT}/tavri
 tavrin_gzip(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${PACKAGING_OUT}/changelog.gz)
 add_custom_target(packaging_files ALL DEPENDS ${GZIPPED})
 
-# ---- what both packages carry in /usr/share/doc/<package> ---------------------------------
+# ---- what every package carries in /usr/share/doc/<package> -------------------------------
 foreach(component ${TAVRIN_CLI_COMPONENT} ${TAVRIN_GUI_COMPONENT} ${TAVRIN_DATA_COMPONENT})
   if(component STREQUAL TAVRIN_GUI_COMPONENT AND NOT TAVRIN_BUILD_GUI)
     continue()
