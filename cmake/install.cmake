@@ -1,10 +1,17 @@
-# cmake --install, and two Debian packages through CPack (cpack -G DEB in the build directory):
-# tavrin-doctor, the window, and tavrin-doctor-cli, the command line without GUI libraries. Each
-# install() names its package as its component.
+# cmake --install, and three Debian packages through CPack (cpack -G DEB in the build directory):
+# tavrin-doctor, the window, tavrin-doctor-cli, the command line without GUI libraries, and
+# tavrin-doctor-catalogues, the release catalogues both read. Each install() names its package as
+# its component.
 include(GNUInstallDirs)
+
+# Installing (and so CPack) builds nothing: scripts/package.sh builds the two programs and the
+# compressed files alone, not every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(TAVRIN_CLI_COMPONENT tavrin-doctor-cli)
 set(TAVRIN_GUI_COMPONENT tavrin-doctor)
+set(TAVRIN_DATA_COMPONENT tavrin-doctor-catalogues)
+set(TAVRIN_INSTALLED_CATALOGUES ${CMAKE_INSTALL_DATAROOTDIR}/tavrin-doctor/catalogues)
 set(TAVRIN_ICON_SIZES 16 32 48 64 128 256)
 
 install(TARGETS tavrin-doctor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -49,8 +56,8 @@ tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor-cli.1 ${PACKAGING_OUT}/tavri
 tavrin_gzip(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${PACKAGING_OUT}/changelog.gz)
 add_custom_target(packaging_files ALL DEPENDS ${GZIPPED})
 
-# ---- what both packages carry in /usr/share/doc/<package> ---------------------------------
-foreach(component ${TAVRIN_CLI_COMPONENT} ${TAVRIN_GUI_COMPONENT})
+# ---- what every package carries in /usr/share/doc/<package> -------------------------------
+foreach(component ${TAVRIN_CLI_COMPONENT} ${TAVRIN_GUI_COMPONENT} ${TAVRIN_DATA_COMPONENT})
   if(component STREQUAL TAVRIN_GUI_COMPONENT AND NOT TAVRIN_BUILD_GUI)
     continue()
   endif()
@@ -69,10 +76,17 @@ install(FILES docs/catalogue-format.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TAVRIN_CLI_COMPONENT}
         COMPONENT ${TAVRIN_CLI_COMPONENT})
 
-# ---- the window: manual page, desktop entry, icons, AppStream metadata --------------------
+# ---- the release catalogues (cmake/publisher.cmake chooses them) ---------------------------
+install(FILES ${TAVRIN_SHIPPED_CATALOGUES} DESTINATION ${TAVRIN_INSTALLED_CATALOGUES}
+        COMPONENT ${TAVRIN_DATA_COMPONENT})
+
+# ---- the window: manual page, desktop entry, launcher, icons, AppStream metadata -----------
 if(TAVRIN_BUILD_GUI)
   install(FILES ${PACKAGING_OUT}/tavrin-doctor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT ${TAVRIN_GUI_COMPONENT})
+  # The desktop entry runs it by this path (resources/tavrin-doctor.desktop).
+  install(PROGRAMS packaging/launcher/tavrin-doctor-launcher
+          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavrin-doctor COMPONENT ${TAVRIN_GUI_COMPONENT})
   install(FILES resources/tavrin-doctor.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT ${TAVRIN_GUI_COMPONENT})
   install(FILES resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
@@ -89,7 +103,7 @@ set(CPACK_PACKAGE_NAME tavrin-doctor)
 set(CPACK_PACKAGE_VENDOR "tavrin-doctor developers")
 set(CPACK_PACKAGE_CONTACT "tavrin-doctor developers <service@example.com>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL ${TAVRIN_CLI_COMPONENT})
+set(CPACK_COMPONENTS_ALL ${TAVRIN_CLI_COMPONENT} ${TAVRIN_DATA_COMPONENT})
 if(TAVRIN_BUILD_GUI)
   list(APPEND CPACK_COMPONENTS_ALL ${TAVRIN_GUI_COMPONENT})
 endif()
@@ -102,6 +116,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the programs' shared libraries, per package: the command line needs only the
 # C and C++ run-time libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${TAVRIN_PACKAGE_VERSION})
+set(TAVRIN_DATA_DEPENDENCY "${TAVRIN_DATA_COMPONENT} (= ${TAVRIN_PACKAGE_VERSION})")
+# Appended to each description of a sample build.
+if(TAVRIN_SAMPLE_BUILD)
+  set(TAVRIN_SAMPLE_NOTE "
+.
+SAMPLE BUILD, NOT FOR RELEASE: built without the publisher's catalogues and
+contacts, it carries only the sample catalogue of release 1.0.3 and
+placeholder addresses under example.com.")
+else()
+  set(TAVRIN_SAMPLE_NOTE "")
+endif()
 
 set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_PACKAGE_NAME tavrin-doctor-cli)
 set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_DESCRIPTION
@@ -112,7 +138,8 @@ shows release catalogues; checksums files (CRC-32) and checks them against a
 list as sha256sum -c does; reads the game's crash log and gives advice.
 .
 This is the command-line program, for support staff and scripts, with a JSON
-form of its reports. Its messages shared with the window are Chinese.")
+form of its reports. Its messages shared with the window are Chinese.${TAVRIN_SAMPLE_NOTE}")
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_PACKAGE_DEPENDS ${TAVRIN_DATA_DEPENDENCY})
 
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_NAME tavrin-doctor)
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_DESCRIPTION
@@ -123,8 +150,21 @@ reports the first missing or differing file. Also exports the catalogue of an
 installation and checksums single files.
 .
 This is the small window for players, with Chinese texts. The crash-log
-diagnosis is in the tavrin-doctor-cli package.")
+diagnosis is in the tavrin-doctor-cli package. The desktop menu starts it in
+~/.local/share/tavrin-doctor, where the installed catalogues appear and the
+exported checkfile.dat goes.${TAVRIN_SAMPLE_NOTE}")
+set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_DEPENDS ${TAVRIN_DATA_DEPENDENCY})
 # Every text is Chinese: without a CJK font the window shows boxes.
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_RECOMMENDS
     "fonts-wqy-zenhei | fonts-noto-cjk, tavrin-doctor-cli")
+
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_PACKAGE_NAME ${TAVRIN_DATA_COMPONENT})
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_DESCRIPTION
+    "Tavrin game doctor, release catalogues
+The catalogues of the Tavrin game's releases, one file per release naming
+every file of the installation with its CRC-32, in
+/usr/share/tavrin-doctor/catalogues. The window and the command line of
+tavrin-doctor verify an installation against them.${TAVRIN_SAMPLE_NOTE}")
 include(CPack)

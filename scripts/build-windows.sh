@@ -4,7 +4,9 @@
 #   scripts/build-windows.sh               core library, CLI, tests, the GUI with wxWidgets (cached
 #                                          outside the clone); core tests, CLI and the window's
 #                                          tests under Wine (CI runs this)
-#   scripts/build-windows.sh --release     also the 32-bit GUI, the release zip and screenshots
+#   scripts/build-windows.sh --release     also the 32-bit GUI, the release zip and screenshots;
+#       --catalogues DIR --contacts FILE   with the publisher's catalogues and contacts, as
+#                                          scripts/package.sh takes them; without, a sample zip
 #   scripts/build-windows.sh --core-only   only the core library, CLI and core tests (no GUI)
 #   scripts/build-windows.sh --install-only  only install the cross toolchain and Wine
 #   scripts/build-windows.sh --emulated-32 also run the 32-bit programs through qemu-i386 where the
@@ -23,27 +25,42 @@
 # those programs run under 64-bit Wine instead; of the 32-bit ones the core and the CLI are then
 # only built (the 32-bit GUI with --release).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$ROOT/scripts/publisher_data.sh"
 for part in toolchain gui_library project wine cli_comparison release emulated_32; do
   # shellcheck source=/dev/null
   source "$ROOT/scripts/windows/$part.sh"
 done
 
 usage() {
-  echo "usage: $0 [--release | --core-only] [--install-only] [--emulated-32]" >&2
+  echo "usage: $0 [--release [--catalogues DIR --contacts FILE] | --core-only] [--install-only]" \
+    "[--emulated-32]" >&2
 }
 
 main() {
-  local want_gui=1 want_release=0 only_install=0 emulated_32=0 arg
-  for arg in "$@"; do
-    case $arg in
+  local want_gui=1 want_release=0 only_install=0 emulated_32=0 publisher=0
+  while [ $# -gt 0 ]; do
+    case $1 in
       --release | --gui) want_release=1 ;;
       --core-only | --no-gui) want_gui=0 ;;
       --install-only | --install) only_install=1 ;;
       --emulated-32) emulated_32=1 ;;
+      --catalogues | --contacts)
+        take_publisher_option "$1" "${2:-}" || { usage; return 2; }
+        publisher=1
+        shift ;;
       *) usage; return 2 ;;
     esac
+    shift
   done
   if [ "$want_release" = 1 ] && [ "$want_gui" = 0 ]; then usage; return 2; fi
+  if [ "$publisher" = 1 ] && [ "$want_release" = 0 ]; then usage; return 2; fi
+  # The release folder of older instructions stands for --catalogues.
+  if [ "$want_release" = 1 ] && [ -z "$PUBLISHER_CATALOGUES" ] && [ -n "${TAVRIN_RELEASE_CATALOGUES:-}" ]; then
+    take_publisher_option --catalogues "$TAVRIN_RELEASE_CATALOGUES"
+  fi
+  # A release is configured with the publisher's data, or as a sample; the tests' builds keep
+  # what they have.
+  if [ "$want_release" = 1 ]; then prepare_publisher_data || return 2; fi
   # What ships is built against the optimised GUI library, and so are its tests then.
   # shellcheck disable=SC2034  # read by scripts/windows/gui_library.sh
   if [ "$want_release" = 1 ]; then GUI_LIBRARY_GRADE=release; fi

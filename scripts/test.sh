@@ -56,6 +56,7 @@ cli_under_valgrind() {
 
 # valgrind keeps one core busy and lintian the other: the Debian packages, from this build and
 # checked with lintian, their contents and dependencies, are made meanwhile; their output follows.
+# They are a sample build: CI has no publisher's catalogues or contacts.
 cli_under_valgrind_and_packages() {
   local log=$BUILD_DIR/package.log packages=0 valgrind=0
   bash "$ROOT/scripts/package.sh" >"$log" 2>&1 &

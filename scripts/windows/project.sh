@@ -40,7 +40,8 @@ configure_project() {
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DTAVRIN_MINGW_HOST="$HOST" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" -DTAVRIN_WINDOWS_PREFIXES="$PREFIX;$DEPS" \
     -Dutf8cpp_DIR="$PREFIX/$UTF8CPP_CONFIG_DIR" \
-    -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@" >/dev/null
+    -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+    "${PUBLISHER_CMAKE_ARGS[@]}" "$@" >/dev/null
 }
 
 # build_programs TARGET...: the core, the CLI and the named targets of this project. The

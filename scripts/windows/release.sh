@@ -22,25 +22,32 @@ screenshots() {
 
 # build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: both programs (stripped), the Chinese
 # README (UTF-8 with a byte-order mark and CRLF, for Notepad), the licence and the third-party
-# notices (CRLF), and the release catalogues 1.0.0 to 1.0.3 when TAVRIN_RELEASE_CATALOGUES names
-# the folder that holds them.
+# notices (CRLF), and the release catalogues: the publisher's 1.0.0 to 1.0.3 (--catalogues DIR of
+# scripts/build-windows.sh), or in a sample build the sample's, with VERSION ending in ~sample and
+# the README's first line saying so (scripts/publisher_data.sh).
 package_windows() {
-  local version name folder file
-  version=$(sed -n 's/^project(tavrin-doctor VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+  local version name folder release
+  version=$(package_version "$(project_version)")
   name=tavrin-doctor-$version-windows-x86
   folder=$OUT/release/$name
   rm -rf "$folder" "$folder.zip" && mkdir -p "$folder"
   "$HOST"-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
   "$HOST"-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
-  { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$ROOT/resources/windows-readme.txt"; } \
-    >"$folder/README.txt"
+  {
+    printf '\xef\xbb\xbf'
+    if is_sample_build; then
+      printf 'SAMPLE BUILD, NOT FOR RELEASE: sample catalogue and placeholder addresses only.\r\n\r\n'
+    fi
+    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$ROOT/resources/windows-readme.txt"
+  } >"$folder/README.txt"
   sed -e 's/$/\r/' "$ROOT/LICENSE" >"$folder/LICENSE.txt"
   sed -e 's/$/\r/' "$ROOT/THIRD-PARTY-NOTICES" >"$folder/THIRD-PARTY-NOTICES.txt"
-  if [ -n "${TAVRIN_RELEASE_CATALOGUES:-}" ]; then
-    for file in 1.0.0 1.0.1 1.0.2 1.0.3; do
-      [ -f "$TAVRIN_RELEASE_CATALOGUES/$file" ] && cp "$TAVRIN_RELEASE_CATALOGUES/$file" "$folder/"
-    done
-  fi
+  for release in "${RELEASE_CATALOGUES[@]}"; do
+    if [ -f "$(catalogue_source_folder)/$release" ]; then
+      cp "$(catalogue_source_folder)/$release" "$folder/"
+    fi
+  done
   (cd "$OUT/release" && cmake -E tar cf "$name.zip" --format=zip "$name")
   echo "release: $OUT/release/$name.zip ($(stat -c %s "$OUT/release/$name.zip") bytes)"
+  if is_sample_build; then warn_sample_build; fi
 }

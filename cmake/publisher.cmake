@@ -1,0 +1,38 @@
+# The publisher's data the packages carry: its release catalogues (TAVRIN_PUBLISHER_CATALOGUES)
+# beside the contact addresses of contacts.cmake. Without a catalogue folder the build is a
+# sample: it ships examples/catalogues/ and the placeholder contacts, and its package version ends
+# in ~sample (scripts/package.sh and docs/packaging.md).
+set(TAVRIN_PUBLISHER_CATALOGUES "" CACHE PATH
+    "Folder holding the publisher's release catalogues 1.0.0 to 1.0.3; empty for a sample build")
+set(TAVRIN_RELEASES 1.0.0 1.0.1 1.0.2 1.0.3)
+
+if(TAVRIN_PUBLISHER_CATALOGUES STREQUAL "")
+  set(TAVRIN_SAMPLE_BUILD ON)
+  set(TAVRIN_PACKAGE_VERSION ${PROJECT_VERSION}~sample)
+  set(TAVRIN_CATALOGUE_SOURCE ${PROJECT_SOURCE_DIR}/examples/catalogues)
+else()
+  set(TAVRIN_SAMPLE_BUILD OFF)
+  set(TAVRIN_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(TAVRIN_CATALOGUE_SOURCE ${TAVRIN_PUBLISHER_CATALOGUES})
+  # A publisher's package with a placeholder address would send players to example.com.
+  foreach(var ${TAVRIN_CONTACT_VARIABLES})
+    if("${${var}}" MATCHES "example\\.com")
+      message(FATAL_ERROR "${var} is still the placeholder ${${var}}: a publisher's build needs "
+                          "its own contacts (scripts/package.sh --contacts FILE)")
+    endif()
+  endforeach()
+endif()
+
+# The catalogues that ship: every release's in a publisher's folder, whichever the sample has.
+set(TAVRIN_SHIPPED_CATALOGUES)
+foreach(release ${TAVRIN_RELEASES})
+  set(file ${TAVRIN_CATALOGUE_SOURCE}/${release})
+  if(EXISTS ${file} AND NOT IS_DIRECTORY ${file})
+    list(APPEND TAVRIN_SHIPPED_CATALOGUES ${file})
+  elseif(NOT TAVRIN_SAMPLE_BUILD)
+    message(FATAL_ERROR "TAVRIN_PUBLISHER_CATALOGUES: ${TAVRIN_CATALOGUE_SOURCE} has no catalogue ${release}")
+  endif()
+endforeach()
+if(NOT TAVRIN_SHIPPED_CATALOGUES)
+  message(FATAL_ERROR "${TAVRIN_CATALOGUE_SOURCE} holds no release catalogue")
+endif()
