@@ -10,6 +10,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
   zlib1g-dev libbenchmark-dev libisal-dev
   fonts-wqy-zenhei xvfb xauth valgrind
+  wx3.2-i18n locales
   lintian appstream desktop-file-utils
 )
 # The sanitizer build and the fuzz targets share one clang tree.
@@ -45,6 +46,22 @@ install_packages() {
 # ensure_packages [PACKAGE...]: what building and testing on Linux needs, and the packages named.
 ensure_packages() {
   install_packages "${PACKAGES[@]}" "$@"
+  ensure_test_locale
+}
+
+# The GUI tests show the toolkit's own texts in Chinese under this locale; a fresh machine has
+# only C and C.UTF-8. locale-gen builds every locale enabled in /etc/locale.gen, so it runs only
+# when this one is missing.
+TEST_LOCALE=zh_CN.UTF-8
+ensure_test_locale() {
+  locale -a | grep -qix "${TEST_LOCALE/UTF-8/utf8}" && return 0
+  echo "Generating the $TEST_LOCALE locale"
+  if grep -qx "# *$TEST_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    as_root sed -i "s/^# *$TEST_LOCALE UTF-8\$/$TEST_LOCALE UTF-8/" /etc/locale.gen
+  elif ! grep -qx "$TEST_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$TEST_LOCALE UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  fi
+  as_root locale-gen
 }
 
 # 32-bit Wine's packages are of the i386 architecture.
