@@ -40,8 +40,7 @@ struct Desktop {
 // tests run as before.
 class DesktopUnderTest {
  public:
-  explicit DesktopUnderTest(const Desktop& desktop)
-      : m_c_locale(std::setlocale(LC_ALL, nullptr)) {
+  explicit DesktopUnderTest(const Desktop& desktop) : m_c_locale(std::setlocale(LC_ALL, nullptr)) {
     for (const char* name : kVariables) {
       wxString value;
       m_saved.push_back({name, wxGetEnv(name, &value), value});
@@ -89,13 +88,13 @@ std::string GtkText(const char* context, const char* id) {
 // The toolkit's words that the folder chooser and the message boxes show, from wx's catalogue
 // (stock labels) and GTK's (stock buttons, the chooser's own places).
 std::vector<std::string> ToolkitTexts() {
-  return {U8(wxGetStockLabel(wxID_OK)),           U8(wxGetStockLabel(wxID_CANCEL)),
-          U8(wxGetStockLabel(wxID_OPEN)),         GtkText("Stock label", "_OK"),
-          GtkText("Stock label", "_Cancel"),      GtkText("Stock label", "_Open"),
+  return {U8(wxGetStockLabel(wxID_OK)),       U8(wxGetStockLabel(wxID_CANCEL)),
+          U8(wxGetStockLabel(wxID_OPEN)),     GtkText("Stock label", "_OK"),
+          GtkText("Stock label", "_Cancel"),  GtkText("Stock label", "_Open"),
           GtkText(nullptr, "Other Locations")};
 }
-const std::vector<std::string> kEnglishToolkit = {
-    "&OK", "&Cancel", "&Open", "_OK", "_Cancel", "_Open", "Other Locations"};
+const std::vector<std::string> kEnglishToolkit = {"&OK",     "&Cancel", "&Open...",       "_OK",
+                                                  "_Cancel", "_Open",   "Other Locations"};
 
 // True when text holds a CJK ideograph.
 bool HasHan(const std::string& text) {
@@ -123,10 +122,10 @@ std::vector<std::string> WindowTexts() {
   delete frame;
   return texts;
 }
-const std::vector<std::string> kWindowTexts = {
-    design::kWindowTitle, design::kStartupNotice,     design::kCaption,
-    design::kHint,        design::kVerifyButton,      design::kExportButton,
-    design::kComputeCrcButton, design::kVersionLabel};
+const std::vector<std::string> kWindowTexts = {design::kWindowTitle,      design::kStartupNotice,
+                                               design::kCaption,          design::kHint,
+                                               design::kVerifyButton,     design::kExportButton,
+                                               design::kComputeCrcButton, design::kVersionLabel};
 
 // The checksum of a file whose folder and name are Chinese, as the window reports it: the path
 // read back from the chooser, and the CRC in hex digits.
