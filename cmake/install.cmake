@@ -126,5 +126,5 @@ This is the small window for players, with Chinese texts. The crash-log
 diagnosis is in the tavrin-doctor-cli package.")
 # Every text is Chinese: without a CJK font the window shows boxes.
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_RECOMMENDS
-    "fonts-wqy-zenhei | fonts-noto-cjk, tavrin-doctor-cli")
+    "fonts-wqy-zenhei | fonts-noto-cjk, wx3.2-i18n, tavrin-doctor-cli")
 include(CPack)
