@@ -49,18 +49,16 @@ ensure_packages() {
   ensure_test_locale
 }
 
-# The GUI tests show the toolkit's own texts in Chinese under this locale; a fresh machine has
-# only C and C.UTF-8. locale-gen builds every locale enabled in /etc/locale.gen, so it runs only
-# when this one is missing.
-TEST_LOCALE=zh_CN.UTF-8
+# The GUI tests try the toolkit's Chinese texts under zh_CN.UTF-8 (locale -a spells it
+# zh_CN.utf8); a fresh machine has only C and C.UTF-8. locale-gen builds every locale enabled in
+# /etc/locale.gen, so it runs only when this one is missing.
 ensure_test_locale() {
-  locale -a | grep -qix "${TEST_LOCALE/UTF-8/utf8}" && return 0
-  echo "Generating the $TEST_LOCALE locale"
-  if grep -qx "# *$TEST_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
-    as_root sed -i "s/^# *$TEST_LOCALE UTF-8\$/$TEST_LOCALE UTF-8/" /etc/locale.gen
-  elif ! grep -qx "$TEST_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
-    echo "$TEST_LOCALE UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
-  fi
+  locale -a | grep -qx 'zh_CN\.utf8' && return 0
+  echo "Generating the zh_CN.UTF-8 locale"
+  # Enabled: Debian's commented-out line uncommented, or the line added where there is none.
+  if [ -f /etc/locale.gen ]; then as_root sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen; fi
+  grep -qsx 'zh_CN\.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
   as_root locale-gen
 }
 
