@@ -10,6 +10,6 @@ class MyApp : public wxApp {
 
 wxDECLARE_APP(MyApp);
 
-// The main window's title, through the translation lookup (no translations are installed, so the
-// text comes back as it is).
+// The main window's title, through the translation lookup (only the toolkit's own catalogue is
+// loaded, and it does not hold the title, so the text comes back as it is).
 wxString MainWindowTitle();

@@ -156,7 +156,7 @@ exported checkfile.dat goes.${TAVRIN_SAMPLE_NOTE}")
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_DEPENDS ${TAVRIN_DATA_DEPENDENCY})
 # Every text is Chinese: without a CJK font the window shows boxes.
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_RECOMMENDS
-    "fonts-wqy-zenhei | fonts-noto-cjk, tavrin-doctor-cli")
+    "fonts-wqy-zenhei | fonts-noto-cjk, wx3.2-i18n, tavrin-doctor-cli")
 
 set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_PACKAGE_NAME ${TAVRIN_DATA_COMPONENT})
 set(CPACK_DEBIAN_TAVRIN-DOCTOR-CATALOGUES_PACKAGE_ARCHITECTURE all)

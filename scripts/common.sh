@@ -10,6 +10,7 @@ PACKAGES=(
   libwxgtk3.2-dev libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
   zlib1g-dev libbenchmark-dev libisal-dev
   fonts-wqy-zenhei xvfb xauth valgrind
+  wx3.2-i18n locales
   lintian appstream desktop-file-utils
 )
 # The sanitizer build and the fuzz targets share one clang tree.
@@ -45,6 +46,20 @@ install_packages() {
 # ensure_packages [PACKAGE...]: what building and testing on Linux needs, and the packages named.
 ensure_packages() {
   install_packages "${PACKAGES[@]}" "$@"
+  ensure_test_locale
+}
+
+# The GUI tests try the toolkit's Chinese texts under zh_CN.UTF-8 (locale -a spells it
+# zh_CN.utf8); a fresh machine has only C and C.UTF-8. locale-gen builds every locale enabled in
+# /etc/locale.gen, so it runs only when this one is missing.
+ensure_test_locale() {
+  locale -a | grep -qx 'zh_CN\.utf8' && return 0
+  echo "Generating the zh_CN.UTF-8 locale"
+  # Enabled: Debian's commented-out line uncommented, or the line added where there is none.
+  if [ -f /etc/locale.gen ]; then as_root sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen; fi
+  grep -qsx 'zh_CN\.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen
 }
 
 # 32-bit Wine's packages are of the i386 architecture.

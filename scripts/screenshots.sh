@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Re-makes the README's pictures: the window, and the window with the answer of a verification of
-# the sample installation. Runs the real program in a virtual X server (Xvfb) and saves
-#   docs/images/window.png          the main window after the start-up notice
-#   docs/images/verify-result.png   the window and its "版本正确!" box
+# Re-makes the README's pictures: the window, the window with the answer of a verification of
+# the sample installation, and the folder chooser on a Chinese desktop. Runs the real program in a
+# virtual X server (Xvfb) and saves
+#   docs/images/window.png                       the main window after the start-up notice
+#   docs/images/verify-result.png                the window and its "版本正确!" box
+#   docs/images/linux-folder-chooser-zh.png      the chooser under LANG=zh_CN.UTF-8
 # Needs xdotool and ImageMagick (installed when missing).
 source "$(dirname "$0")/common.sh"
 
@@ -46,6 +48,31 @@ inside_x_server() {
   sleep 0.5
   shoot "$IMAGES/verify-result.png" "$main" "$result"
   press_on "$result" Return
+
+  chooser_in_chinese
+}
+
+# The same program on a Chinese desktop: the toolkit's own texts (the chooser, its buttons) follow
+# the locale; the window's are the same.
+chooser_in_chinese() {
+  local notice main picker
+  kill "$program_pid"
+  wait "$program_pid" || true
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=zh_CN.UTF-8 "$BUILD_DIR/tavrin-doctor" \
+    2>>"$BUILD_DIR/screenshots.log" &
+  program_pid=$!
+  WINDOW_SEARCH=(--pid "$program_pid")
+  notice=$(wait_window "Tips dialog")
+  press_on "$notice" Return
+  main=$(wait_window "岚羽诊断工具")
+  geometry "$main"
+  xdotool mousemove $((X + 100)) $((Y + 145)) click 1
+  picker=$(wait_window "Testing directory picker")
+  # Away from the chooser's places, whose tooltips would cover them.
+  xdotool mousemove 1270 1010
+  sleep 1  # the chooser lists the folder
+  shoot "$IMAGES/linux-folder-chooser-zh.png" "$picker"
+  press_on "$picker" Escape
 }
 
 if [ "${1:-}" = --inside ]; then
