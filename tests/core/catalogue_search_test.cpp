@@ -73,7 +73,8 @@ TEST(CatalogueSearch, FirstFolderHoldingAReleaseCatalogueWinsInOrder) {
     tree.MakeDir(kProgram);
     for (const std::string& file : c.files) tree.Write(file, "catalogue bytes");
     const std::vector<platform::NativePath> candidates = verify::CatalogueFolderCandidates(
-        tree.Path(kCurrent), c.program_known ? tree.Path(kProgram) : platform::NativePath(),
+        tree.Path(kCurrent),
+        c.program_known ? platform::NativePath(tree.Path(kProgram)) : platform::NativePath(),
         {tree.Path("home"), tree.Path("usr")});
     const verify::CatalogueSearch search =
         verify::SearchCatalogueFolders(candidates, verify::StandardVersionTable());
