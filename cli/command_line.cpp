@@ -40,6 +40,7 @@ void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
                    "tavrin-doctor/catalogues below $XDG_DATA_HOME (~/.local/share) and below "
                    "each of $XDG_DATA_DIRS (/usr/local/share:/usr/share), the last two not on "
                    "Windows; else the current directory)")
+      ->option_text("DIR")
       ->check(NonEmpty());
 }
 
