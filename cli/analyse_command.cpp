@@ -15,6 +15,7 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "verify/catalogue_search.h"
 #include "verify/installation.h"
 
 namespace {
@@ -103,9 +104,11 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   TimedVerification timed;
   verify::VerifyOptions options;
   options.workers = args.jobs;
-  timed.result = verify::VerifyInstallation(platform::FromUtf8(args.game_dir),
-                                            platform::FromUtf8(args.catalogues),
-                                            verify::StandardVersionTable(), options, nullptr);
+  const verify::VersionTable versions = verify::StandardVersionTable();
+  timed.result = verify::VerifyInstallation(
+      platform::FromUtf8(args.game_dir),
+      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
+      options, nullptr);
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return timed;
 }

@@ -30,10 +30,17 @@ void AddJobsOption(CLI::App* command, unsigned* jobs) {
       ->check(CLI::Range(1u, checksum::kMaxWorkers));
 }
 
-// --catalogues DIR: where the release catalogues are; *catalogues holds the default.
+// --catalogues DIR: where the release catalogues are; *catalogues stays empty when not given, and
+// the core then searches the folders the help names, in that order.
 void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
-  command->add_option("--catalogues", *catalogues, "Directory holding the release catalogues")
-      ->capture_default_str()
+  command
+      ->add_option("--catalogues", *catalogues,
+                   "Directory holding the release catalogues (default: the first of these that "
+                   "holds one: the current directory, the program's own directory, "
+                   "tavrin-doctor/catalogues below $XDG_DATA_HOME (~/.local/share) and below "
+                   "each of $XDG_DATA_DIRS (/usr/local/share:/usr/share), the last two not on "
+                   "Windows; else the current directory)")
+      ->option_text("DIR")
       ->check(NonEmpty());
 }
 

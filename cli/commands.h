@@ -29,7 +29,7 @@ int RunExport(const ExportArgs& args);
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]
 struct VerifyArgs {
   std::string game_directory;
-  std::string catalogues = ".";
+  std::string catalogues;  // empty: not given, the catalogues' folder is searched for
   bool unlisted = false;
   bool json = false;
   unsigned jobs = 1;
@@ -57,7 +57,7 @@ struct AnalyseArgs {
   std::vector<std::string> logs;
   bool json = false;
   bool verify = false;
-  std::string catalogues = ".";
+  std::string catalogues;  // as VerifyArgs::catalogues
   unsigned jobs = 1;
 };
 int RunAnalyse(const AnalyseArgs& args);

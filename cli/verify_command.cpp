@@ -6,6 +6,7 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "verify/catalogue_search.h"
 #include "verify/installation.h"
 
 namespace {
@@ -36,9 +37,11 @@ int RunVerify(const VerifyArgs& args) {
     options.find_unlisted = args.unlisted;
     options.measure_total = progress.enabled();  // a total is only worth its look-ups on screen
     options.workers = args.jobs;
-    result = verify::VerifyInstallation(platform::FromUtf8(args.game_directory),
-                                        platform::FromUtf8(args.catalogues),
-                                        verify::StandardVersionTable(), options, &observer);
+    const verify::VersionTable versions = verify::StandardVersionTable();
+    result = verify::VerifyInstallation(
+        platform::FromUtf8(args.game_directory),
+        verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
+        options, &observer);
   }
   progress.Finish();
   if (args.json) {

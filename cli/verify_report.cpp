@@ -20,7 +20,8 @@ Json VerificationJson(const verify::Verification& result) {
               {"catalogue_problem", nullptr},
               {"catalogue_error", nullptr},
               {"damaged_at", nullptr},
-              {"marker_error", nullptr}};
+              {"marker_error", nullptr},
+              {"catalogues_searched", Json::array()}};
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
@@ -38,6 +39,9 @@ Json VerificationJson(const verify::Verification& result) {
     out["damaged_at"] = result.catalogue_read.damaged_at;
   }
   if (result.marker_error != 0) out["marker_error"] = texts::Reason(result.marker_error);
+  for (const platform::NativePath& folder : result.catalogue_folders_searched) {
+    out["catalogues_searched"].push_back(platform::ToDisplay(folder));
+  }
   for (const verify::Problem& p : result.report.problems) {
     const std::string path = platform::ToDisplay(p.path);
     switch (p.kind) {

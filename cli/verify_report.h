@@ -9,7 +9,7 @@
 // The verification as verify --json prints it, its keys in this order: release, files, bytes,
 // ok, error, missing, differing (path, expected, actual), unreadable (path, reason), unlisted,
 // and what was looked for: catalogue, catalogue_problem, catalogue_error, damaged_at,
-// marker_error.
+// marker_error, catalogues_searched (empty when the catalogues' folder was named).
 Json VerificationJson(const verify::Verification& result);
 
 // verify's text report: one line per problem, the summary and, when all matched, the verdict;

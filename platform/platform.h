@@ -31,6 +31,15 @@ std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 // The process working directory, whole whatever its length; empty when it cannot be had.
 NativePath CurrentDirectory();
 
+// The folder holding the running program's own file (links resolved on Linux), without a
+// trailing separator unless it is a root ("/", "C:\"); empty where the system does not say.
+NativePath ProgramDirectory();
+
+// The folders below which installed programs keep their read-only data, most important first:
+// on POSIX those of the XDG Base Directory variables (see XdgDataDirectories in
+// platform/data_directories.h); none on Windows, where a program's data lies beside it.
+std::vector<NativePath> DataDirectories();
+
 // A system error number (errno value; the Win32 back end translates the system's errors into
 // these) and its text for people.
 using ErrorCode = int;

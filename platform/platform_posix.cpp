@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/data_directories.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -32,6 +33,35 @@ NativePath CurrentDirectory() {
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
+}
+
+NativePath ProgramDirectory() {
+  // Linux names the running program's file here, links resolved; other systems have no such
+  // entry, and the program's folder is then not known.
+  std::vector<char> buffer(4096);
+  ssize_t length = 0;
+  while ((length = readlink("/proc/self/exe", buffer.data(), buffer.size())) >= 0 &&
+         static_cast<std::size_t>(length) == buffer.size()) {
+    buffer.resize(buffer.size() * 2);  // possibly cut off: ask again with room to spare
+  }
+  if (length <= 0) return {};
+  const NativePath program(buffer.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = program.rfind('/');
+  if (slash == NativePath::npos) return {};
+  return slash == 0 ? NativePath("/") : program.substr(0, slash);
+}
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::vector<NativePath> DataDirectories() {
+  return XdgDataDirectories(Variable("XDG_DATA_HOME"), Variable("XDG_DATA_DIRS"), Variable("HOME"));
 }
 
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }

@@ -95,6 +95,33 @@ NativePath CurrentDirectory() {
   return {};
 }
 
+NativePath ProgramDirectory() {
+  // A name that does not fit comes back cut to the buffer's size (with no terminating null on
+  // older systems), so a count that fills the buffer means: ask again with a larger one, up to
+  // the longest path the system has.
+  constexpr std::size_t kLongestPath = 32768;
+  NativePath program(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD written =
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (written == 0) return {};
+    if (written < program.size()) {
+      program.resize(written);
+      break;
+    }
+    if (program.size() > kLongestPath) return {};
+    program.resize(program.size() * 2);
+  }
+  const std::size_t separator = program.find_last_of(L"\\/");
+  if (separator == NativePath::npos) return {};
+  // A drive's root keeps its separator: "C:" alone names the drive's current directory.
+  if (separator == 0 || program[separator - 1] == L':') return program.substr(0, separator + 1);
+  return program.substr(0, separator);
+}
+
+// A Windows program's data is beside it (ProgramDirectory), not in shared data folders.
+std::vector<NativePath> DataDirectories() { return {}; }
+
 std::string ErrorText(ErrorCode error) { return std::strerror(error); }
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }

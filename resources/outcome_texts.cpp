@@ -203,6 +203,16 @@ std::string CatalogueReason(const verify::Verification& verification) {
   return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(verification.catalogue_read.error)}});
 }
 
+// Folders as the user reads them, in order.
+std::string FolderList(const std::vector<platform::NativePath>& folders) {
+  std::string list;
+  for (const platform::NativePath& folder : folders) {
+    if (!list.empty()) list += kCliFolderSeparator;
+    list += Printable(platform::ToUserPath(folder));
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string CatalogueLookupLine(const verify::Verification& verification) {
@@ -210,10 +220,15 @@ std::string CatalogueLookupLine(const verify::Verification& verification) {
     return Fill(kCliNoReleaseLookup, {{"release", ReleaseShown(verification)},
                                       {"reason", CatalogueReason(verification)}});
   }
-  return Fill(kCliCatalogueLookup,
-              {{"release", ReleaseShown(verification)},
-               {"path", Printable(platform::ToUserPath(verification.catalogue_path))},
-               {"reason", CatalogueReason(verification)}});
+  std::string line = Fill(kCliCatalogueLookup,
+                          {{"release", ReleaseShown(verification)},
+                           {"path", Printable(platform::ToUserPath(verification.catalogue_path))},
+                           {"reason", CatalogueReason(verification)}});
+  if (!verification.catalogue_folders_searched.empty()) {
+    line += Fill(kCliCataloguesSearched,
+                 {{"folders", FolderList(verification.catalogue_folders_searched)}});
+  }
+  return line;
 }
 
 std::string CatalogueProblemId(const verify::Verification& verification) {

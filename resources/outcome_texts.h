@@ -60,7 +60,8 @@ std::string NotExportedLine(const std::string& game, const platform::Error& erro
 std::string ProblemLine(const verify::Problem& problem);
 
 // What verify looked for when it had no catalogue (kNoCatalogue): the release, the catalogue file
-// and why it could not be used.
+// and why it could not be used, then, when the catalogues' folder was searched for, every folder
+// searched.
 std::string CatalogueLookupLine(const verify::Verification& verification);
 
 // The id of that reason for verify --json ("missing", "damaged", ...); empty when there is none.

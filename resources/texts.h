@@ -162,6 +162,10 @@ inline constexpr const char* kStandardOutput = "standard output";
 // create; {release} is the release string, or kNoRelease.
 inline constexpr const char* kCliCatalogueLookup =
     "tavrin-doctor-cli: release {release}: catalogue {path}: {reason}";
+// After kCliCatalogueLookup when the catalogues' folder was searched for (not named): every folder
+// looked in, in order, joined by kCliFolderSeparator.
+inline constexpr const char* kCliCataloguesSearched = "; folders searched: {folders}";
+inline constexpr const char* kCliFolderSeparator = ", ";
 inline constexpr const char* kCliNoReleaseLookup =
     "tavrin-doctor-cli: release {release}: no catalogue looked for: {reason}";
 inline constexpr const char* kCliMarkerNotWritten =

@@ -33,4 +33,13 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
   return result;
 }
 
+Verification VerifyInstallation(const platform::NativePath& game_directory,
+                                const CatalogueSearch& catalogues, const VersionTable& versions,
+                                const VerifyOptions& options, VerifyObserver* observer) {
+  Verification result =
+      VerifyInstallation(game_directory, catalogues.folder, versions, options, observer);
+  result.catalogue_folders_searched = catalogues.searched;
+  return result;
+}
+
 }  // namespace verify

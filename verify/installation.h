@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "verify/catalogue_search.h"
 #include "verify/release.h"
 #include "verify/verify.h"
 
@@ -31,6 +32,9 @@ struct Verification {
   CatalogueProblem catalogue_problem = CatalogueProblem::kNone;
   platform::NativePath catalogue_path;
   catalogue::ReadResult catalogue_read;
+  // The folders searched for the catalogues, in order (CatalogueSearch::searched); empty when the
+  // folder was named.
+  std::vector<platform::NativePath> catalogue_folders_searched;
   VerifyReport report;  // what the check of the entries found (kChecked only)
   std::vector<Problem> unlisted;
 
@@ -46,5 +50,11 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
                                 const platform::NativePath& catalogue_directory,
                                 const VersionTable& versions, const VerifyOptions& options,
                                 VerifyObserver* observer);
+
+// The same, with the catalogues from the folder catalogues chose; the result names the folders it
+// searched.
+Verification VerifyInstallation(const platform::NativePath& game_directory,
+                                const CatalogueSearch& catalogues, const VersionTable& versions,
+                                const VerifyOptions& options, VerifyObserver* observer);
 
 }  // namespace verify

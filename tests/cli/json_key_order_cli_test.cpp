@@ -20,9 +20,9 @@ using Json = nlohmann::ordered_json;  // keeps the keys in the order they were r
 using Keys = std::vector<std::string>;
 
 const Keys kVerifyKeys = {
-    "release",           "files",           "bytes",      "ok",          "error",
-    "missing",           "differing",       "unreadable", "unlisted",    "catalogue",
-    "catalogue_problem", "catalogue_error", "damaged_at", "marker_error"};
+    "release",           "files",           "bytes",      "ok",           "error",
+    "missing",           "differing",       "unreadable", "unlisted",     "catalogue",
+    "catalogue_problem", "catalogue_error", "damaged_at", "marker_error", "catalogues_searched"};
 const Keys kDifferingKeys = {"path", "expected", "actual"};
 const Keys kUnreadableKeys = {"path", "reason"};
 const Keys kAnalyseKeys = {"log",   "lines",    "bytes",  "system",

@@ -10,6 +10,7 @@
 #include "support/forge_crc.h"
 #include "support/run_cli.h"
 #include "support/sample_installation.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -17,14 +18,26 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// start/ holds the catalogue "1.0.3"; start/game is the sample installation of that release.
+// start/ holds the catalogue "1.0.3"; start/game is the sample installation of that release. The
+// XDG data folders are start/data-home and start/data-dirs, which hold no catalogue, so that
+// where the catalogues are searched for does not depend on the machine.
 class VerifyCli : public testing::Test {
  protected:
   void SetUp() override { CopySampleInstallation(tree); }
   CliRun Verify(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"verify", "game"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args, tree.root());
+    CliCall call;
+    call.args = {"verify", "game"};
+    call.args.insert(call.args.end(), extra.begin(), extra.end());
+    call.cwd = tree.root();
+    call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
+                  " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
+    return RunCli(call);
+  }
+  // What a failure adds when the current folder holds no catalogue: every folder searched.
+  std::string EveryFolderSearched() const {
+    return "; folders searched: ., " + fs::canonical(TAVRIN_CLI_PATH).parent_path().string() +
+           ", " + tree.Path("data-home/tavrin-doctor/catalogues") + ", " +
+           tree.Path("data-dirs/tavrin-doctor/catalogues");
   }
   TempTree tree;
 };
@@ -67,7 +80,8 @@ TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
   }
   EXPECT_EQ(report["catalogue"], "./1.0.3");
   EXPECT_TRUE(report["catalogue_problem"].is_null());
-  EXPECT_EQ(report.size(), 14u) << "exactly the documented fields";
+  EXPECT_EQ(report["catalogues_searched"], json({"."}));
+  EXPECT_EQ(report.size(), 15u) << "exactly the documented fields";
 }
 
 TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
@@ -129,11 +143,12 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
        "数据校验完成，数据存在异常，请至官网下载数字版安装游戏。", "", nullptr},
       {"no catalogue for the release", [&] { tree.Write("game/Launcher.tav", "1.0.9"); },
        "请在网站下载新版本的诊断工具。",
-       "tavrin-doctor-cli: release 1.0.9: catalogue ./1.0.9: missing", "missing"},
+       "tavrin-doctor-cli: release 1.0.9: catalogue ./1.0.9: missing; folders searched: .",
+       "missing"},
       {"catalogue cut short (a half-copied file)",
        [&] { tree.Write("1.0.3", catalogue.substr(0, 200)); }, "请在网站下载新版本的诊断工具。",
        "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: damaged: the record at byte " +
-           cut_at + " is not whole (a cut or corrupted file)",
+           cut_at + " is not whole (a cut or corrupted file); folders searched: .",
        "damaged"},
       {"catalogue is a directory",
        [&] {
@@ -141,7 +156,8 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
          fs::create_directory(tree.Path("1.0.3"));
        },
        "请在网站下载新版本的诊断工具。",
-       "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: a directory, not a catalogue file",
+       "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: a directory, not a catalogue file" +
+           EveryFolderSearched(),
        "directory"},
       {"empty marker", [&] { tree.Write("game/Launcher.tav", ""); },
        "请在网站下载新版本的诊断工具。",

@@ -21,7 +21,7 @@ CliRun RunCli(const CliCall& call) {
   // A wrapper such as "valgrind -q --error-exitcode=99" runs the CLI under a checker.
   if (const char* wrapper = std::getenv("TAVRIN_CLI_WRAPPER"))
     command += std::string(wrapper) + " ";
-  command += ShellQuote(TAVRIN_CLI_PATH);
+  command += ShellQuote(call.program.empty() ? std::string(TAVRIN_CLI_PATH) : call.program);
   for (const std::string& arg : call.args) command += " " + ShellQuote(arg);
   command += " <" + ShellQuote(in_path) + " 2>" + ShellQuote(err_path);
   if (!call.stdout_path.empty()) command += " >" + ShellQuote(call.stdout_path);

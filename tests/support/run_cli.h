@@ -18,6 +18,7 @@ struct CliCall {
   std::string stdout_path;  // standard output goes to this file instead of being captured
   std::string before;       // shell commands run first, in the same shell ("ulimit -f 0")
   std::string launcher;     // words put before the program ("timeout 20")
+  std::string program;      // a copy of the CLI to run instead of the one built (empty: that one)
 };
 CliRun RunCli(const CliCall& call);
 

@@ -1,0 +1,46 @@
+// Where the release catalogues are when the user names no folder: the current folder, the
+// program's own folder, then the installed data folders, the first that holds a release
+// catalogue winning.
+#pragma once
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "verify/release.h"
+
+namespace verify {
+
+// Below each installed data folder (platform::DataDirectories), the catalogues' own folder.
+inline constexpr const platform::NativeChar* kInstalledCataloguesFolder =
+    TAVRIN_NATIVE("tavrin-doctor/catalogues");
+
+// The folder catalogues are read from, and how it was chosen.
+struct CatalogueSearch {
+  platform::NativePath folder;
+  // The folders looked in for a release catalogue, in order, the chosen one last when one held a
+  // catalogue. Empty when the user named the folder.
+  std::vector<platform::NativePath> searched;
+};
+
+// Whether folder holds a release catalogue: a regular file (links followed) named as one of the
+// releases versions knows.
+bool HoldsReleaseCatalogue(const platform::NativePath& folder, const VersionTable& versions);
+
+// The folders to search, in order: current (the working directory, as the user names it),
+// program_directory when known (not empty), then kInstalledCataloguesFolder below each of
+// data_directories.
+std::vector<platform::NativePath> CatalogueFolderCandidates(
+    const platform::NativePath& current, const platform::NativePath& program_directory,
+    const std::vector<platform::NativePath>& data_directories);
+
+// The first of candidates (not empty) that holds a release catalogue; when none does, the first
+// candidate, so that the current folder is used as if nothing had been searched.
+CatalogueSearch SearchCatalogueFolders(const std::vector<platform::NativePath>& candidates,
+                                       const VersionTable& versions);
+
+// The folder to read catalogues from: named when the user gave one (not empty), else the search
+// of ".", this program's folder and this system's data folders.
+CatalogueSearch ChooseCatalogueFolder(const platform::NativePath& named,
+                                      const VersionTable& versions);
+
+}  // namespace verify
