@@ -120,9 +120,12 @@ build_gui_library() {
     echo "GUI library from the cache: $DEPS"
     return 0
   fi
-  # One build per target and grade is kept: the ones of other keys are out of date.
+  # One build per target and grade is kept: the ones of other keys are out of date, and so are
+  # those named before there were grades (<arch>-<key>).
   mkdir -p "$CACHE/msw"
-  find "$CACHE/msw" -maxdepth 1 -name "$ARCH-$GUI_LIBRARY_GRADE-*" ! -path "$DEPS" -exec rm -rf {} +
+  find "$CACHE/msw" -maxdepth 1 -name "$ARCH-*" ! -path "$DEPS" \
+    \( -name "$ARCH-$GUI_LIBRARY_GRADE-*" -o ! \( -name "$ARCH-tests-*" -o -name "$ARCH-release-*" \) \) \
+    -exec rm -rf {} +
   rm -rf "$DEPS"
   build_zlib
   build_libpng

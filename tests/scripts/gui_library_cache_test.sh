@@ -29,7 +29,9 @@ CXX_HOST=true  # its --version line is part of the key
 # Called bare, not in a condition: a step that fails must end this script as it ends CI's run.
 use_arch x86_64
 CXX_HOST=true
+mkdir -p "$CACHE/msw/x86_64-0123456789abcdef"  # named before there were grades
 build_gui_library >/dev/null
+[ ! -e "$CACHE/msw/x86_64-0123456789abcdef" ] || fail "a library named before the grades was kept"
 [ -f "$DEPS/.complete" ] || fail "no stamp after the first build"
 [ "$(readlink "$OUT/x86_64/deps")" = "$DEPS" ] || fail "deps does not link to the cache"
 build_gui_library >/dev/null
