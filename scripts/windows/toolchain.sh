@@ -45,7 +45,7 @@ run_arch() {
 windows_packages() {
   echo g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build \
     libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev libc6:i386
-  if [ "${1:-}" = gui ]; then echo dpkg-dev xvfb xauth xdotool imagemagick fonts-wqy-zenhei; fi
+  if [ "${1:-}" = gui ]; then echo dpkg-dev xvfb xauth xdotool imagemagick fonts-arphic-uming; fi
 }
 
 # Wine for the target that runs here: 32-bit Wine (and its many i386 libraries) only where 32-bit

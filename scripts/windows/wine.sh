@@ -25,13 +25,16 @@ run_gui_tests() {
 }
 
 # Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
-# the dialog fonts to WenQuanYi Zen Hei (fonts-wqy-zenhei), as a Chinese Windows has SimSun behind.
+# the dialog fonts to AR PL UMing CN (fonts-arphic-uming), a Song face as SimSun is behind a Chinese
+# Windows. WenQuanYi Zen Hei is not used here: Debian's settings for it turn smoothing off at dialog
+# sizes, and Wine's monochrome rendering of it drops strokes (正 drawn as 止, 到 as 剑).
 # One regedit run (each Wine start is slow under emulation). The values are REG_MULTI_SZ, which a
 # REGEDIT4 (ANSI) file spells as hex(7): the strings' bytes, each ended by a zero, then one more.
 link_chinese_font() {
   local value font
-  grep -q '"wqy-zenhei.ttc,WenQuanYi Zen Hei' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
-  value=$(printf '%s\0\0' 'wqy-zenhei.ttc,WenQuanYi Zen Hei' | od -An -v -tx1 | tr -s ' \n' ',' |
+  local link='uming.ttc,AR PL UMing CN'
+  grep -qF "\"$link" "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  value=$(printf '%s\0\0' "$link" | od -An -v -tx1 | tr -s ' \n' ',' |
     sed 's/^,//; s/,$//')
   {
     printf 'REGEDIT4\r\n\r\n'
