@@ -18,6 +18,19 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// The patch from 1.0.2 to 1.0.3 stopped half way: as close to either release.
+void HalfPatch(const TempTree& tree) {
+  DowngradeGame(tree, "game");
+  ApplyPatchFile(tree, "game", kOlderPlayer);
+  ApplyPatchFile(tree, "game", kAddedByPatch);
+}
+
+// The sample catalogue cut inside its last record, as release 1.0.1.
+void CutCatalogueBeside(const TempTree& tree) {
+  const std::string whole = tree.Read("1.0.3");
+  tree.Write("1.0.1", whole.substr(0, whole.size() - 3));
+}
+
 // The working directory holds the catalogues 1.0.2 and 1.0.3; game/ is the sample installation
 // (1.0.3). The XDG data folders hold no catalogue, as in verify's tests.
 class IdentifyCli : public testing::Test {
@@ -35,17 +48,6 @@ class IdentifyCli : public testing::Test {
                   " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
     return RunCli(call);
   }
-  // The patch from 1.0.2 to 1.0.3 stopped half way: as close to either release.
-  void HalfPatch() {
-    DowngradeGame(tree, "game");
-    ApplyPatchFile(tree, "game", kOlderPlayer);
-    ApplyPatchFile(tree, "game", kAddedByPatch);
-  }
-  // The sample catalogue cut inside its last record, as release 1.0.1.
-  void CutCatalogueBeside() {
-    const std::string whole = tree.Read("1.0.3");
-    tree.Write("1.0.1", whole.substr(0, whole.size() - 3));
-  }
   TempTree tree;
 };
 
@@ -54,7 +56,7 @@ class IdentifyCli : public testing::Test {
 TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
   struct Case {
     const char* name;
-    std::function<void(IdentifyCli*)> prepare;
+    std::function<void(const TempTree&)> prepare;
     int status;
     std::string out;  // standard output before the summary line
     std::string err;  // the beginning of standard error
@@ -65,33 +67,33 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
       {"pure 1.0.3", nullptr, 0, scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n",
        ""},
       {"pure 1.0.3, the marker naming 1.0.2",
-       [](IdentifyCli* t) { t->tree.Write("game/Launcher.tav", "1.0.2"); }, 0,
+       [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.2"); }, 0,
        scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n", ""},
-      {"half-applied patch", [](IdentifyCli* t) { t->HalfPatch(); }, 1,
+      {"half-applied patch", HalfPatch, 1,
        "版本 1.0.2：6 个文件，一致 5，不一致 1，缺少 0，无法读取 0\n"
        "版本 1.0.3：6 个文件，一致 5，不一致 1，缺少 0，无法读取 0\n"
        "最接近的版本：1.0.2、1.0.3（并列）\n",
        ""},
       {"empty folder",
-       [](IdentifyCli* t) {
-         fs::remove_all(t->tree.Path("game"));
-         t->tree.MakeDir("game");
+       [](const TempTree& t) {
+         fs::remove_all(t.Path("game"));
+         t.MakeDir("game");
        },
        1,
        "版本 1.0.2：6 个文件，一致 0，不一致 0，缺少 6，无法读取 0\n"
        "版本 1.0.3：6 个文件，一致 0，不一致 0，缺少 6，无法读取 0\n"
        "没有与任何版本一致的文件\n",
        ""},
-      {"a damaged catalogue beside", [](IdentifyCli* t) { t->CutCatalogueBeside(); }, 0,
+      {"a damaged catalogue beside", CutCatalogueBeside, 0,
        scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n",
        "tavrin-doctor-cli: release 1.0.1: catalogue ./1.0.1: damaged: the record at byte "},
       {"no catalogue",
-       [](IdentifyCli* t) {
-         t->tree.Remove("1.0.2");
-         t->tree.Remove("1.0.3");
+       [](const TempTree& t) {
+         t.Remove("1.0.2");
+         t.Remove("1.0.3");
        },
        2, "", "tavrin-doctor-cli: no usable release catalogue in .; folders searched: ., "},
-      {"no game folder", [](IdentifyCli* t) { fs::remove_all(t->tree.Path("game")); }, 2, "",
+      {"no game folder", [](const TempTree& t) { fs::remove_all(t.Path("game")); }, 2, "",
        "tavrin-doctor-cli: game: cannot list directory (No such file or directory)\n"},
   };
   for (const Case& c : cases) {
@@ -101,7 +103,7 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
     tree.Remove("1.0.2");
     tree.Remove("1.0.3");
     SetUp();  // a fresh copy each time
-    if (c.prepare) c.prepare(this);
+    if (c.prepare) c.prepare(tree);
     const bool had_marker = tree.Exists("game/Launcher.tav");
     const std::string marker = had_marker ? tree.Read("game/Launcher.tav") : "";
     const CliRun run = Identify();
@@ -115,13 +117,15 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     EXPECT_EQ(run.err.empty(), c.err.empty()) << run.err;
     EXPECT_EQ(tree.Exists("game/Launcher.tav"), had_marker) << "no marker is ever written";
-    if (had_marker) EXPECT_EQ(tree.Read("game/Launcher.tav"), marker) << "nor changed";
+    if (had_marker) {
+      EXPECT_EQ(tree.Read("game/Launcher.tav"), marker) << "nor changed";
+    }
   }
 }
 
 TEST_F(IdentifyCli, JsonReportTheSameWhateverTheThreads) {
-  HalfPatch();
-  CutCatalogueBeside();
+  HalfPatch(tree);
+  CutCatalogueBeside(tree);
   const CliRun one = Identify({"--json", "-j", "1"});
   const CliRun three = Identify({"--json", "-j", "3"});
   EXPECT_EQ(one.status, 1) << one.err;

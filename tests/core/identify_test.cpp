@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
+#include "platform/path_text.h"
 #include "support/sample_installation.h"
 #include "support/sample_releases.h"
 #include "support/system.h"
