@@ -29,6 +29,9 @@ file=$work/one-gib.bin
 [ -f "$file" ] || head -c $((1024 * 1024 * 1024)) /dev/urandom >"$file"
 "$cli" export "$game" -o "$work/bench" -j 1 >/dev/null
 printf bench >"$game/Launcher.tav"
+# The same catalogue under every release name: verify --identify scores all four from one read of
+# each file, so it should take what verify takes.
+for release in 1.0.0 1.0.1 1.0.2 1.0.3; do cp "$work/bench" "$work/$release"; done
 echo "$(find "$game" -type f | wc -l) files, $(du -sh "$game" | cut -f1); $processors processors, default jobs $default_jobs"
 
 cold_allowed=0
@@ -70,6 +73,7 @@ for n in $parallel_reads; do reads+=("read, $n threads=$reader -j $n $game"); do
 table tree "$game" \
   "verify (default jobs)=$cli verify $game --catalogues $work" \
   "verify -j 1=$cli verify $game --catalogues $work -j 1" \
+  "verify --identify, 4 catalogues (default jobs)=$cli verify $game --identify --catalogues $work" \
   "export (default jobs)=$cli export $game -o $work/out.dat" \
   "export -j 1=$cli export $game -o $work/out.dat -j 1" \
   "${reads[@]}" \

@@ -101,10 +101,18 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
       ->required()
       ->check(NonEmpty());
   AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--unlisted", args->unlisted, "Also list files the catalogue does not name");
+  CLI::Option* unlisted = command->add_flag("--unlisted", args->unlisted,
+                                            "Also list files the catalogue does not name");
+  command
+      ->add_flag("--identify", args->identify,
+                 "Score the installation against every release catalogue and name the closest "
+                 "release, whatever the marker says (nothing is written)")
+      ->excludes(unlisted);
   command->add_flag("--json", args->json, "Print one JSON object");
   AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunVerify(*args); });
+  command->callback([args, exit_status] {
+    *exit_status = args->identify ? RunIdentify(*args) : RunVerify(*args);
+  });
 }
 
 void AddDiagnoseCommand(CLI::App* app, int* exit_status) {

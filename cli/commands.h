@@ -27,14 +27,19 @@ struct ExportArgs {
 int RunExport(const ExportArgs& args);
 
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]
+// verify GAME_DIR --identify [--catalogues DIR] [--json]
 struct VerifyArgs {
   std::string game_directory;
   std::string catalogues;  // empty: not given, the catalogues' folder is searched for
   bool unlisted = false;
+  bool identify = false;  // score against every release catalogue (RunIdentify)
   bool json = false;
   unsigned jobs = 1;
 };
 int RunVerify(const VerifyArgs& args);
+// The release an installation is closest to, its marker aside: 0 the closest release matches in
+// every file, 1 it does not (or no file matches any release), 2 nothing could be scored.
+int RunIdentify(const VerifyArgs& args);
 
 // diagnose (GAME_DIR | --log FILE) [--json]
 struct DiagnoseArgs {

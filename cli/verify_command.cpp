@@ -2,31 +2,13 @@
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
+#include "cli/verify_progress.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
-
-namespace {
-
-class ProgressObserver : public verify::VerifyObserver {
- public:
-  explicit ProgressObserver(ProgressLine* progress) : m_progress(progress) {}
-  void OnStart(std::uint64_t files, std::uint64_t bytes) override {
-    m_progress->SetTotals(files, bytes);
-  }
-  void OnEntry(const platform::NativePath& full_path) override {
-    m_progress->File(platform::ToUserPath(full_path));
-  }
-  void OnBytes(std::uint64_t bytes) override { m_progress->Bytes(bytes); }
-
- private:
-  ProgressLine* m_progress;
-};
-
-}  // namespace
 
 int RunVerify(const VerifyArgs& args) {
   ProgressLine progress;

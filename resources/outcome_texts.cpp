@@ -192,15 +192,29 @@ std::string DamagedReason(std::uint64_t offset) {
   return Fill(kReasonCatalogueDamaged, {{"offset", Number(offset)}});
 }
 
-// The words for CatalogueProblemId's reason.
-std::string CatalogueReason(const verify::Verification& verification) {
-  const std::string id = CatalogueProblemId(verification);
+// The words for a catalogue problem's id, read being how reading the catalogue went.
+std::string ReasonForProblem(const std::string& id, const catalogue::ReadResult& read) {
   if (id == kProblemIdMissing) return kReasonCatalogueMissing;
   if (id == kProblemIdDirectory) return kReasonCatalogueDirectory;
-  if (id == kProblemIdDamaged) return DamagedReason(verification.catalogue_read.damaged_at);
+  if (id == kProblemIdDamaged) return DamagedReason(read.damaged_at);
   if (id == kProblemIdEmptyRelease) return kReasonEmptyRelease;
   if (id == kProblemIdNotAFileName) return kReasonNotAFileName;
-  return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(verification.catalogue_read.error)}});
+  if (id == kProblemIdEmpty) return kReasonCatalogueEmpty;
+  return Fill(kReasonCatalogueUnreadable, {{"reason", Reason(read.error)}});
+}
+
+// The words for CatalogueProblemId's reason.
+std::string CatalogueReason(const verify::Verification& verification) {
+  return ReasonForProblem(CatalogueProblemId(verification), verification.catalogue_read);
+}
+
+// The id of a catalogue file that could not be read whole.
+std::string ReadProblemId(const catalogue::ReadResult& read) {
+  if (read.status == catalogue::ReadStatus::kDamaged) return kProblemIdDamaged;
+  if (read.status != catalogue::ReadStatus::kCannotOpen) return kProblemIdUnreadable;
+  if (read.error.code() == ENOENT) return kProblemIdMissing;
+  if (read.error.code() == EISDIR) return kProblemIdDirectory;
+  return kProblemIdUnreadable;
 }
 
 // Folders as the user reads them, in order.
@@ -237,11 +251,7 @@ std::string CatalogueProblemId(const verify::Verification& verification) {
     case verify::CatalogueProblem::kNone:
       return "";
     case verify::CatalogueProblem::kNotRead:
-      if (read.status == catalogue::ReadStatus::kDamaged) return kProblemIdDamaged;
-      if (read.status != catalogue::ReadStatus::kCannotOpen) return kProblemIdUnreadable;
-      if (read.error.code() == ENOENT) return kProblemIdMissing;
-      if (read.error.code() == EISDIR) return kProblemIdDirectory;
-      return kProblemIdUnreadable;
+      return ReadProblemId(read);
     case verify::CatalogueProblem::kEmptyRelease:
       return kProblemIdEmptyRelease;
     case verify::CatalogueProblem::kNotAFileName:
@@ -279,6 +289,70 @@ std::string VerifySummary(const verify::Verification& verification, double secon
     line += Fill(kVerifySummaryUnlisted, {{"unlisted", Number(verification.unlisted.size())}});
   }
   return line;
+}
+
+std::string IdentifyReleaseLine(const verify::ReleaseScore& score) {
+  return Fill(kIdentifyRelease,
+              {{"release", Printable(platform::ToDisplay(platform::FromLatin1(score.release)))},
+               {"files", Number(score.files)},
+               {"matching", Number(score.matching)},
+               {"differing", Number(score.differing)},
+               {"missing", Number(score.missing)},
+               {"unreadable", Number(score.unreadable)}});
+}
+
+std::string IdentifyClosestLine(const verify::Identification& identification) {
+  if (identification.closest.empty()) return kIdentifyNoneClose;
+  std::string releases;
+  for (std::size_t index : identification.closest) {
+    if (!releases.empty()) releases += kIdentifyReleaseSeparator;
+    releases += Printable(
+        platform::ToDisplay(platform::FromLatin1(identification.releases[index].release)));
+  }
+  std::string line = Fill(kIdentifyClosest, {{"releases", releases}});
+  if (identification.closest.size() > 1) line += kIdentifyTie;
+  if (identification.exact()) line += kIdentifyExact;
+  return line;
+}
+
+std::string IdentifySummary(const verify::Identification& identification, double seconds) {
+  return Fill(kIdentifySummary, {{"files", Number(identification.files)},
+                                 {"bytes", HumanBytes(identification.bytes)},
+                                 {"seconds", Fixed2(seconds)}});
+}
+
+std::string IdentifyErrorText(const verify::Identification& identification) {
+  switch (identification.status) {
+    case verify::IdentifyStatus::kScored:
+      return "";
+    case verify::IdentifyStatus::kCannotListGame:
+      return Fill(
+          kIdentifyCannotList,
+          {{"path", Printable(platform::ToUserPath(identification.game_error.path()))},
+           {"reason", Fill(kReasonCannotList, {{"reason", Reason(identification.game_error)}})}});
+    case verify::IdentifyStatus::kNoCatalogue:
+      break;
+  }
+  std::string text =
+      Fill(kIdentifyNoCatalogue,
+           {{"folder", Printable(platform::ToUserPath(identification.catalogue_folder))}});
+  if (!identification.catalogue_folders_searched.empty()) {
+    text += Fill(kCliCataloguesSearched,
+                 {{"folders", FolderList(identification.catalogue_folders_searched)}});
+  }
+  return text;
+}
+
+std::string SkippedCatalogueProblemId(const verify::SkippedCatalogue& skipped) {
+  return skipped.empty ? kProblemIdEmpty : ReadProblemId(skipped.read);
+}
+
+std::string SkippedCatalogueLine(const verify::SkippedCatalogue& skipped) {
+  return Fill(kCliCatalogueLookup,
+              {{"release", Printable(platform::ToDisplay(platform::FromLatin1(skipped.release)))},
+               {"path", Printable(platform::ToUserPath(skipped.catalogue_path))},
+               {"reason", ReasonForProblem(SkippedCatalogueProblemId(skipped), skipped.read)}}) +
+         kCliCatalogueSkipped;
 }
 
 std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,

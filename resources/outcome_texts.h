@@ -13,6 +13,7 @@
 #include "diagnose/analysis.h"
 #include "diagnose/finding.h"
 #include "platform/platform.h"
+#include "verify/identify.h"
 #include "verify/installation.h"
 
 namespace texts {
@@ -76,6 +77,21 @@ std::string MarkerNotWrittenLine(const std::string& marker,
 
 // verify's summary line after the problems.
 std::string VerifySummary(const verify::Verification& verification, double seconds);
+
+// verify --identify's lines: one per release scored, the closest release (or that none is close),
+// the summary of what was read.
+std::string IdentifyReleaseLine(const verify::ReleaseScore& score);
+std::string IdentifyClosestLine(const verify::Identification& identification);
+std::string IdentifySummary(const verify::Identification& identification, double seconds);
+
+// Why verify --identify could score nothing (the folders searched named when it looked for the
+// catalogues); empty when it scored.
+std::string IdentifyErrorText(const verify::Identification& identification);
+
+// A release catalogue verify --identify skipped: its id for --json ("damaged", "unreadable",
+// "directory", "empty") and the line for standard error.
+std::string SkippedCatalogueProblemId(const verify::SkippedCatalogue& skipped);
+std::string SkippedCatalogueLine(const verify::SkippedCatalogue& skipped);
 
 // export's summary line.
 std::string ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,

@@ -114,6 +114,18 @@ inline constexpr const char* kVerifySummary =
     "版本 {release}：校验 {files} 个文件，{bytes}，{seconds} 秒；"
     "缺少 {missing}，不一致 {differing}，无法读取 {unreadable}";
 inline constexpr const char* kVerifySummaryUnlisted = "，多余 {unlisted}";
+// verify --identify: a line per release catalogue scored, the closest release (several: a tie;
+// kIdentifyExact when it matches in every file), then what was read; {releases} are joined by
+// kIdentifyReleaseSeparator.
+inline constexpr const char* kIdentifyRelease =
+    "版本 {release}：{files} 个文件，一致 {matching}，不一致 {differing}，缺少 {missing}，"
+    "无法读取 {unreadable}";
+inline constexpr const char* kIdentifyClosest = "最接近的版本：{releases}";
+inline constexpr const char* kIdentifyExact = "（完全一致）";
+inline constexpr const char* kIdentifyTie = "（并列）";
+inline constexpr const char* kIdentifyReleaseSeparator = "、";
+inline constexpr const char* kIdentifyNoneClose = "没有与任何版本一致的文件";
+inline constexpr const char* kIdentifySummary = "读取 {files} 个文件，{bytes}，{seconds} 秒";
 inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
 inline constexpr const char* kExportSummarySkipped = "，跳过 {skipped} 个";
 // The progress line: files, bytes, rate, time left when known, the current file.
@@ -166,6 +178,11 @@ inline constexpr const char* kCliCatalogueLookup =
 // looked in, in order, joined by kCliFolderSeparator.
 inline constexpr const char* kCliCataloguesSearched = "; folders searched: {folders}";
 inline constexpr const char* kCliFolderSeparator = ", ";
+// verify --identify: a release catalogue that could not be used (kCliCatalogueLookup, then this),
+// and why nothing could be scored (after kCliFailure's prefix, and as --json's "error").
+inline constexpr const char* kCliCatalogueSkipped = "; skipped";
+inline constexpr const char* kIdentifyNoCatalogue = "no usable release catalogue in {folder}";
+inline constexpr const char* kIdentifyCannotList = "{path}: {reason}";
 inline constexpr const char* kCliNoReleaseLookup =
     "tavrin-doctor-cli: release {release}: no catalogue looked for: {reason}";
 inline constexpr const char* kCliMarkerNotWritten =
@@ -179,6 +196,7 @@ inline constexpr const char* kProblemIdUnreadable = "unreadable";
 inline constexpr const char* kProblemIdDamaged = "damaged";
 inline constexpr const char* kProblemIdEmptyRelease = "empty_release";
 inline constexpr const char* kProblemIdNotAFileName = "not_a_file_name";
+inline constexpr const char* kProblemIdEmpty = "empty";  // verify --identify: no record
 inline constexpr const char* kReasonCatalogueMissing = "missing";
 inline constexpr const char* kReasonCatalogueDirectory = "a directory, not a catalogue file";
 inline constexpr const char* kReasonCatalogueUnreadable = "unreadable ({reason})";
@@ -186,6 +204,7 @@ inline constexpr const char* kReasonCatalogueDamaged =
     "damaged: the record at byte {offset} is not whole (a cut or corrupted file)";
 inline constexpr const char* kReasonEmptyRelease = "the release is empty";
 inline constexpr const char* kReasonNotAFileName = "the release is not a plain file name";
+inline constexpr const char* kReasonCatalogueEmpty = "holds no record";
 inline constexpr const char* kEmptyArgument = "must not be empty";
 // Reasons the system does not give.
 inline constexpr const char* kReasonBadName = "name is not valid UTF-8";

@@ -29,7 +29,8 @@ Problem NeverOpened(const std::u16string& key, std::uint32_t expected) {
   return problem;
 }
 
-// What the checksum of a catalogued file says of it; nothing when it matches.
+}  // namespace
+
 std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expected,
                                  const checksum::FileCrc& file) {
   Problem problem = NeverOpened(key, expected);
@@ -53,8 +54,6 @@ std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expect
   }
   return problem;
 }
-
-}  // namespace
 
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key) {

@@ -34,6 +34,11 @@ struct Problem {
 std::optional<platform::NativePath> EntryPath(const platform::NativePath& game_directory,
                                               const std::u16string& key);
 
+// What a catalogued file's checksum says of the entry key, which expects the CRC-32 expected:
+// nothing when it matches.
+std::optional<Problem> ProblemOf(const std::u16string& key, std::uint32_t expected,
+                                 const checksum::FileCrc& file);
+
 // Checks one entry whose full path EntryPath gave (nothing: a key that is never opened, reported
 // missing); nothing when it matches.
 std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& full_path,

@@ -37,7 +37,7 @@ cd "$scratch"
 expect '--help --version analyse crc diagnose export show verify' ''
 expect 'show' sh
 expect '--help --json' show --
-expect '--catalogues --help --jobs --json --unlisted' verify --
+expect '--catalogues --help --identify --jobs --json --unlisted' verify --
 expect 'game dir games' verify ga
 expect 'game dir games' crc --root ga
 expect 'game dir game.list games' crc --check ga

@@ -27,6 +27,12 @@ const Keys kDifferingKeys = {"path", "expected", "actual"};
 const Keys kUnreadableKeys = {"path", "reason"};
 const Keys kAnalyseKeys = {"log",   "lines",    "bytes",  "system",
                            "crash", "findings", "verify", "error"};
+const Keys kIdentifyKeys = {"closest", "exact",    "files",   "bytes",
+                            "error",   "releases", "skipped", "catalogues_searched"};
+const Keys kScoreKeys = {"release",   "catalogue", "files",     "matching",
+                         "differing", "missing",   "unreadable"};
+const Keys kSkippedKeys = {"release", "catalogue", "catalogue_problem", "catalogue_error",
+                           "damaged_at"};
 
 // The sample installation with one problem of each kind verify tells apart: a missing file, a
 // changed one, a pipe where a file should be, and a file the catalogue does not name.
@@ -75,6 +81,13 @@ TEST(JsonKeyOrderCli, EveryObjectListsItsKeysInTheDocumentedOrder) {
        CutCatalogue,
        {"verify", "game", "--json"},
        {{"", kVerifyKeys}}},
+      {"verify --identify, a damaged catalogue beside",
+       [](const TempTree& tree) {
+         const std::string whole = tree.Read("1.0.3");
+         tree.Write("1.0.1", whole.substr(0, whole.size() - 3));
+       },
+       {"verify", "game", "--identify", "--json"},
+       {{"", kIdentifyKeys}, {"/releases/0", kScoreKeys}, {"/skipped/0", kSkippedKeys}}},
       {"analyse --verify",
        BreakGame,
        {"analyse", "game", "--json", "--verify"},
