@@ -10,14 +10,17 @@
 # from the corpus that hold no marker, put after its first 25 lines (the engine's start-up
 # report), so that its facts and findings stay those of the original: sizes spread evenly on a
 # log scale from 4 KiB to 1 MiB, a fixed seed, UTF-16 copies kept UTF-16, every third log with
-# CR LF line ends. Set LOGS (default 1000) and RUNS (default 9). Needs python3 and GNU time. The
-# target: the whole batch in a second or two.
+# CR LF line ends. Plain reading is timed twice: with `cat`, and with bench/read_tree (one buffer
+# for all files: on a VM where munmap is dear, `cat`'s fresh buffer per file makes it slow) when
+# it is built beside the CLI (bench/read_tree). Set LOGS (default 1000) and RUNS (default 9).
+# Needs python3 and GNU time. The target: the whole batch in a second or two.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 CLI=${2:-${TAVRIN_CLI:-$ROOT/build/tavrin-doctor-cli}}
 LOGS=${LOGS:-1000}
 RUNS=${RUNS:-9}
+READ_TREE=$(dirname "$CLI")/bench/read_tree
 [ -x "$CLI" ] || { echo "summary_bench: no CLI at $CLI (build it, or pass its path)" >&2; exit 1; }
 for tool in python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "summary_bench: $tool is not installed" >&2; exit 1; }
@@ -34,11 +37,12 @@ trap 'rm -rf "$SCRATCH"' EXIT
 python3 - "$ROOT/tests/data/logs" "$SCRATCH" "$LOGS" <<'PY'
 import codecs, math, pathlib, random, sys
 corpus_dir, out_dir, count = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), int(sys.argv[3])
-# Words that begin a marker or a fact line: filler holding one would change what a log says.
+# Words of a marker or a fact line (a module line's ".exe (" shows a 64-bit process): filler
+# holding one would change what a log says.
 MARKED = ("Crash", "memory", "8007", "887", "device reset", "DXGI", "Data folder", "_Data'",
           "DllNotFound", "Plugins", "referenced script", "Exception", "IsXP", "IsWin32", "TavMain",
           ".wmv", "Renderer", "Vendor", "Direct3D", "OpenGL", "Vulkan", "Metal", "GfxDevice",
-          "GL_", "OS", "engine version", "Intel")
+          "GL_", "OS", "engine version", "Intel", ".exe (")
 
 def decode(raw):
     for bom, codec in ((codecs.BOM_UTF16_LE, "utf-16-le"), (codecs.BOM_UTF16_BE, "utf-16-be")):
@@ -73,14 +77,17 @@ for i in range(count):
 print(f"{count} logs, {total / 1e6:.1f} MB")
 PY
 
-python3 - "$CLI" "$SCRATCH" "$RUNS" "$ROOT/tests/data/logs" <<'PY'
-import json, pathlib, statistics, subprocess, sys, time
+python3 - "$CLI" "$SCRATCH" "$RUNS" "$ROOT/tests/data/logs" "$READ_TREE" <<'PY'
+import json, os, pathlib, statistics, subprocess, sys, time
 cli, scratch, runs, corpus = sys.argv[1], pathlib.Path(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+read_tree = sys.argv[5]
 logs = [str(p) for p in sorted(scratch.glob("*.log"))]
 named = [word for log in logs for word in ("--log", log)]
 commands = {"cat": ["cat", *logs],
             "summary": [cli, "analyse", "--summary", *named],
             "json": [cli, "analyse", "--json", "--summary", *named]}
+if os.access(read_tree, os.X_OK):
+    commands["read_tree"] = [read_tree, str(scratch)]
 
 def said(record):  # what a log says, whatever its size and line numbers
     return record["system"], [finding["id"] for finding in record["findings"]]
@@ -112,8 +119,10 @@ peak = report.strip().splitlines()[-1]
 for name in commands:
     print(f"{name:8} median {statistics.median(times[name]):.3f} s "
           f"(min {min(times[name]):.3f}, max {max(times[name]):.3f})")
-cat = statistics.median(times["cat"])
-print(f"analyse --summary / cat: {statistics.median(times['summary']) / cat:.2f}x, "
-      f"analyse --json --summary / cat: {statistics.median(times['json']) / cat:.2f}x, "
-      f"peak {peak} KiB")
+for floor in ("cat", "read_tree"):
+    if floor in times:
+        base = statistics.median(times[floor])
+        print(f"analyse --summary / {floor}: {statistics.median(times['summary']) / base:.2f}x, "
+              f"analyse --json --summary / {floor}: {statistics.median(times['json']) / base:.2f}x")
+print(f"analyse --summary peak memory {peak} KiB")
 PY
