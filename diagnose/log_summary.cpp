@@ -2,6 +2,7 @@
 #include "diagnose/log_summary.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace diagnose {
 namespace {

@@ -1,6 +1,8 @@
 // The words of analyse --summary.
 #include "resources/log_summary_texts.h"
 
+#include <utility>
+
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
