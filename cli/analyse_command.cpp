@@ -1,5 +1,6 @@
-// analyse (GAME_DIR | --log FILE...) [--json] [--verify] [--catalogues DIR]: what a crash log says
-// happened, each finding once, with the machine's facts and, on request, the installation's state.
+// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--catalogues DIR]: what a
+// crash log says happened, each finding once, with the machine's facts and, on request, the
+// installation's state and the totals over all the logs.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -7,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/analyse_summary.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
+#include "diagnose/log_summary.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -135,8 +138,36 @@ diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
   return log ? diagnose::AnalyseStream(log) : result;
 }
 
-// Each log once, in the order given; a log that cannot be read is named on standard error and
-// the others are still analysed.
+// One log's report: with --json exactly one record, whatever happened to the log; in text the
+// report unless only the summary is wanted. Why a log could not be read (whole or in part) goes
+// to standard error. Returns false when it could not be.
+bool ReportLog(const AnalyseArgs& args, const platform::NativePath& path, bool several_logs,
+               const diagnose::AnalysisResult& result,
+               const std::optional<TimedVerification>& verification) {
+  const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
+  if (!result.opened) {
+    PrintError(texts::ErrorLine(log_name, result.error));
+    if (args.json) PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
+    return false;
+  }
+  if (args.json) {
+    PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
+                         result.read_error ? result.error : platform::Error()));
+  } else if (!args.summary) {
+    PrintText(log_name, result.analysis, several_logs);
+  }
+  // A log read only in part is reported for what was read, and fails the run.
+  if (result.read_error) PrintError(texts::ErrorLine(log_name, result.error));
+  return !result.read_error;
+}
+
+void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary) {
+  if (args.json) {
+    PrintJson(SummaryJson(summary));
+    return;
+  }
+  for (const std::string& line : SummaryTextLines(summary)) PrintLine(line);
+}
 
 }  // namespace
 
@@ -145,29 +176,14 @@ int RunAnalyse(const AnalyseArgs& args) {
   if (args.verify) verification = VerifyGame(args);
   const std::vector<LogSource> sources = LogSources(args);
   int status = 0;
+  diagnose::LogSummary summary;
+  // Each log once, in the order given; one that cannot be read does not stop the others.
   for (const LogSource& source : sources) {
-    const platform::NativePath& path = source.path;
-    const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
     const diagnose::AnalysisResult result = AnalyseSource(source);
-    if (!result.opened) {
-      PrintError(texts::ErrorLine(log_name, result.error));
-      if (args.json)
-        PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
-      status = 2;
-      continue;
-    }
-    if (args.json) {
-      PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
-                           result.read_error ? result.error : platform::Error()));
-    } else {
-      PrintText(log_name, result.analysis, sources.size() > 1);
-    }
-    // A log read only in part is reported for what was read, and fails the run.
-    if (result.read_error) {
-      PrintError(texts::ErrorLine(log_name, result.error));
-      status = 2;
-    }
+    if (!ReportLog(args, source.path, sources.size() > 1, result, verification)) status = 2;
+    summary.Add(result);
   }
+  if (args.summary) PrintSummary(args, summary);
   if (verification && !args.json) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
   }

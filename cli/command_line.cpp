@@ -148,6 +148,9 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   command->add_flag("--json", args->json,
                     "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
                     "findings, verify, error");
+  command->add_flag("--summary", args->summary,
+                    "Totals over all the logs at the end, in place of each log's text report; with "
+                    "--json one last object {\"summary\": {...}} after the logs' records");
   command
       ->add_flag("--verify", args->verify,
                  "Also verify the installation in GAME_DIR, as verify does")

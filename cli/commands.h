@@ -56,11 +56,12 @@ struct ShowArgs {
 };
 int RunShow(const ShowArgs& args);
 
-// analyse (GAME_DIR | --log FILE...) [--json] [--verify] [--catalogues DIR]
+// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--catalogues DIR]
 struct AnalyseArgs {
   std::string game_dir;
   std::vector<std::string> logs;
   bool json = false;
+  bool summary = false;  // the totals over all logs at the end, instead of each log's text report
   bool verify = false;
   std::string catalogues;  // as VerifyArgs::catalogues
   unsigned jobs = 1;

@@ -463,24 +463,22 @@ std::string FailureLine(const std::string& reason) {
   return Fill(kCliFailure, {{"reason", reason}});
 }
 
-std::string AnalyseGpuLine(const diagnose::SystemFacts& facts) {
-  std::string vendor = kAnalyseUnknown;
-  if (facts.gpu_vendor) {
-    switch (*facts.gpu_vendor) {
-      case diagnose::GpuVendor::kIntel:
-        vendor = kAnalyseVendorIntel;
-        break;
-      case diagnose::GpuVendor::kNvidia:
-        vendor = kAnalyseVendorNvidia;
-        break;
-      case diagnose::GpuVendor::kAmd:
-        vendor = kAnalyseVendorAmd;
-        break;
-      case diagnose::GpuVendor::kOther:
-        vendor = kAnalyseVendorOther;
-        break;
-    }
+const char* VendorText(diagnose::GpuVendor vendor) {
+  switch (vendor) {
+    case diagnose::GpuVendor::kIntel:
+      return kAnalyseVendorIntel;
+    case diagnose::GpuVendor::kNvidia:
+      return kAnalyseVendorNvidia;
+    case diagnose::GpuVendor::kAmd:
+      return kAnalyseVendorAmd;
+    case diagnose::GpuVendor::kOther:
+      break;
   }
+  return kAnalyseVendorOther;
+}
+
+std::string AnalyseGpuLine(const diagnose::SystemFacts& facts) {
+  const char* vendor = facts.gpu_vendor ? VendorText(*facts.gpu_vendor) : kAnalyseUnknown;
   const char* kind = !facts.integrated_gpu   ? kAnalyseUnknown
                      : *facts.integrated_gpu ? kAnalyseIntegrated
                                              : kAnalyseDiscrete;

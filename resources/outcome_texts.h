@@ -137,6 +137,8 @@ std::string AnalyseGpuLine(const diagnose::SystemFacts& facts);
 std::string AnalyseSystemLine(const diagnose::SystemFacts& facts);
 std::string AnalyseFindingLine(const diagnose::FindingReport& finding);
 std::string AnalyseCrashLine(std::uint64_t line);
+// A GPU vendor's name, as analyse shows it.
+const char* VendorText(diagnose::GpuVendor vendor);
 
 // The progress line's figures; a total of 0 is unknown.
 struct Progress {

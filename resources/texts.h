@@ -162,6 +162,17 @@ inline constexpr const char* kAnalyseVendorIntel = "Intel";
 inline constexpr const char* kAnalyseVendorNvidia = "NVIDIA";
 inline constexpr const char* kAnalyseVendorAmd = "AMD";
 inline constexpr const char* kAnalyseVendorOther = "其他";
+// analyse --summary: the number of logs, then rows of a label and a count of logs; a heading ends
+// in "：" and the rows under it are indented. A log that did not say counts as kAnalyseUnknown.
+inline constexpr const char* kSummaryHeading = "== 汇总：{logs} 个日志";
+inline constexpr const char* kSummaryAnalysed = "已分析";
+inline constexpr const char* kSummaryUnreadable = "无法读取";
+inline constexpr const char* kSummaryReadInPart = "读取中断";
+inline constexpr const char* kSummaryCrashes = "崩溃";
+inline constexpr const char* kSummaryFindings = "发现：";
+inline constexpr const char* kSummaryGpuVendors = "显卡厂商：";
+inline constexpr const char* kSummaryIntegrated = "集成显卡";
+inline constexpr const char* kSummaryEngines = "引擎版本：";
 // Errors on standard error, named after the program.
 inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}";
 inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";

@@ -1,0 +1,17 @@
+// analyse --summary's output: the totals over every log analysed, as aligned text or as one JSON
+// object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/json.h"
+#include "diagnose/log_summary.h"
+
+// {"summary": {...}}: the one object of analyse --json --summary that has a "summary" key, so that
+// a script reading the JSON lines tells it from the logs' records. Keys and order as README.md
+// documents them.
+Json SummaryJson(const diagnose::LogSummary& summary);
+
+// The text: the heading, then one line per row, the counts right-aligned in one column.
+std::vector<std::string> SummaryTextLines(const diagnose::LogSummary& summary);
