@@ -9,9 +9,15 @@
 namespace diagnose {
 namespace {
 
+// A two-line marker: its parts either side of the line break.
+constexpr std::size_t kNoBreak = std::string_view::npos;
+constexpr std::size_t BreakAt(std::string_view marker) { return marker.find('\n'); }
+
 constexpr std::size_t kLongestMarker = [] {
   std::size_t longest = 0;
-  for (const LogMarker& marker : kLogMarkers) longest = std::max(longest, marker.text.size());
+  for (const LogMarker& marker : kLogMarkers) {
+    if (BreakAt(marker.text) == kNoBreak) longest = std::max(longest, marker.text.size());
+  }
   return longest;
 }();
 // A full segment hands its last kOverlap bytes to the next one, so an occurrence that starts in
@@ -27,6 +33,20 @@ static_assert(
       return true;
     }(),
     "every marker is looked up by its first two bytes");
+// The end of a line is read from its segment, which keeps at least kOverlap bytes of a long line.
+static_assert(
+    [] {
+      for (const LogMarker& marker : kLogMarkers) {
+        const std::size_t at = BreakAt(marker.text);
+        if (at == kNoBreak) continue;
+        const std::size_t after = marker.text.size() - at - 1;
+        if (at == 0 || after == 0 || marker.text.find('\n', at + 1) != kNoBreak) return false;
+        if (at + 1 > MarkerSearch::kBreakBytes || after > MarkerSearch::kBreakBytes) return false;
+        if (MarkerSearch::kBreakBytes > kOverlap) return false;
+      }
+      return true;
+    }(),
+    "a two-line marker has one break, parts shorter than a kept line end and start");
 
 constexpr std::size_t kPrefixBytes = MarkerSearch::kSlackBytes;
 
@@ -60,6 +80,11 @@ MarkerSearch::MarkerSearch(const Signs& signs) {
   m_shortest = kLongestMarker;
   for (const LogMarker& marker : kLogMarkers) {
     if (!signs[Bit(marker.sign)]) continue;
+    if (const std::size_t at = BreakAt(marker.text); at != kNoBreak) {
+      m_twoLine.push_back(
+          {marker.text.substr(0, at), marker.text.substr(at + 1), Bit(marker.sign)});
+      continue;
+    }
     const auto first = static_cast<unsigned char>(marker.text[0]);
     const auto second = static_cast<unsigned char>(marker.text[1]);
     m_pairStartsMarker[first | second << 8] = 1;
@@ -87,6 +112,18 @@ void MarkerSearch::Search(std::string_view text, Signs* found) const {
                        marker.size() - kPrefixBytes) == 0)) {
         found->set(candidate.bit);
       }
+    }
+  }
+}
+
+void MarkerSearch::SearchBreak(std::string_view previous_end, std::string_view next_start,
+                               Signs* found) const {
+  if (!previous_end.empty() && previous_end.back() == '\r') previous_end.remove_suffix(1);
+  for (const TwoLine& marker : m_twoLine) {
+    if (previous_end.size() >= marker.before.size() &&
+        previous_end.substr(previous_end.size() - marker.before.size()) == marker.before &&
+        next_start.substr(0, marker.after.size()) == marker.after) {
+      found->set(marker.bit);
     }
   }
 }
@@ -147,6 +184,7 @@ void LogLineReader::AddLineText(std::string_view text) {
     text.remove_prefix(nul == std::string_view::npos ? text.size() : nul + 1);
     m_textEnded = nul != std::string_view::npos && m_text == LogText::kRawBytes;
     if (m_head.size() < m_headBytes) m_head.append(part.substr(0, m_headBytes - m_head.size()));
+    KeepLineStart(part);
     AddToSegment(part);
   }
 }
@@ -165,8 +203,27 @@ void LogLineReader::AddToSegment(std::string_view text) {
   }
 }
 
+void LogLineReader::KeepLineStart(std::string_view text) {
+  if (!m_search.HasTwoLineMarkers() || m_lineStartSize == m_lineStart.size()) return;
+  const std::size_t take = std::min(text.size(), m_lineStart.size() - m_lineStartSize);
+  std::memcpy(m_lineStart.data() + m_lineStartSize, text.data(), take);
+  m_lineStartSize += take;
+}
+
+// Looks for the two-line markers across the break before the current line, then keeps the
+// current line's end (the end of its segment) for the next.
+void LogLineReader::SearchLineBreak() {
+  m_search.SearchBreak(std::string_view(m_previousEnd.data(), m_previousEndSize),
+                       std::string_view(m_lineStart.data(), m_lineStartSize), &m_signs);
+  m_previousEndSize = std::min(m_segmentSize, m_previousEnd.size());
+  std::memcpy(m_previousEnd.data(), m_segment.data() + m_segmentSize - m_previousEndSize,
+              m_previousEndSize);
+  m_lineStartSize = 0;
+}
+
 void LogLineReader::EndLine() {
   m_search.Search(std::string_view(m_segment.data(), m_segmentSize), &m_signs);
+  if (m_search.HasTwoLineMarkers()) SearchLineBreak();
   ++m_lines;
   // The recent-lines bits hold the lines before this one only: this line joins them below.
   m_sink.OnLine(LogLine{m_lines, m_signs, m_recentVideo, m_head});
