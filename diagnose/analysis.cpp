@@ -46,13 +46,13 @@ LogAnalyser::LogAnalyser()
 
 void LogAnalyser::OnLine(const LogLine& line) {
   m_facts.ReadLine(line.head, line.number);
-  const Signs signs = WithAliases(line.signs);
-  const bool impossible_request = AsksImpossibleSize(signs, line.head);
+  const bool impossible_request = AsksImpossibleSize(line.signs, line.head);
   if (m_holding) {
     SettleHeldLines(impossible_request, &m_rules);
     m_holding = false;
   }
-  if (signs.none()) return;
+  if (line.signs.none()) return;  // most lines
+  const Signs signs = WithAliases(line.signs);
   if (signs[Bit(Sign::kCrash)]) {
     if (!m_crashLine) m_crashLine = line.number;
     m_lastCrashLine = line.number;

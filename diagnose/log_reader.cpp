@@ -83,6 +83,7 @@ MarkerSearch::MarkerSearch(const Signs& signs) {
     if (const std::size_t at = BreakAt(marker.text); at != kNoBreak) {
       m_twoLine.push_back(
           {marker.text.substr(0, at), marker.text.substr(at + 1), Bit(marker.sign)});
+      m_endsFirstPart[static_cast<unsigned char>(marker.text[at - 1])] = true;
       continue;
     }
     const auto first = static_cast<unsigned char>(marker.text[0]);
@@ -118,7 +119,6 @@ void MarkerSearch::Search(std::string_view text, Signs* found) const {
 
 void MarkerSearch::SearchBreak(std::string_view previous_end, std::string_view next_start,
                                Signs* found) const {
-  if (!previous_end.empty() && previous_end.back() == '\r') previous_end.remove_suffix(1);
   for (const TwoLine& marker : m_twoLine) {
     if (previous_end.size() >= marker.before.size() &&
         previous_end.substr(previous_end.size() - marker.before.size()) == marker.before &&
@@ -130,7 +130,11 @@ void MarkerSearch::SearchBreak(std::string_view previous_end, std::string_view n
 
 LogLineReader::LogLineReader(LogText text, const MarkerSearch& search, std::size_t head_bytes,
                              LineSink& sink)
-    : m_text(text), m_search(search), m_headBytes(head_bytes), m_sink(sink) {}
+    : m_text(text),
+      m_search(search),
+      m_headBytes(head_bytes),
+      m_sink(sink),
+      m_keepLineStart(search.HasTwoLineMarkers() && head_bytes < MarkerSearch::kBreakBytes) {}
 
 void LogLineReader::Feed(std::string_view bytes) {
   m_bytes += bytes.size();
@@ -204,20 +208,33 @@ void LogLineReader::AddToSegment(std::string_view text) {
 }
 
 void LogLineReader::KeepLineStart(std::string_view text) {
-  if (!m_search.HasTwoLineMarkers() || m_lineStartSize == m_lineStart.size()) return;
+  if (!m_keepLineStart || m_lineStartSize == m_lineStart.size()) return;
   const std::size_t take = std::min(text.size(), m_lineStart.size() - m_lineStartSize);
   std::memcpy(m_lineStart.data() + m_lineStartSize, text.data(), take);
   m_lineStartSize += take;
 }
 
+std::string_view LogLineReader::LineStart() const {
+  if (m_keepLineStart) return std::string_view(m_lineStart.data(), m_lineStartSize);
+  return m_head;
+}
+
 // Looks for the two-line markers across the break before the current line, then keeps the
-// current line's end (the end of its segment) for the next.
+// current line's end (the end of its segment, a carriage return left out) for the next, when it
+// may end a first part.
 void LogLineReader::SearchLineBreak() {
-  m_search.SearchBreak(std::string_view(m_previousEnd.data(), m_previousEndSize),
-                       std::string_view(m_lineStart.data(), m_lineStartSize), &m_signs);
-  m_previousEndSize = std::min(m_segmentSize, m_previousEnd.size());
-  std::memcpy(m_previousEnd.data(), m_segment.data() + m_segmentSize - m_previousEndSize,
-              m_previousEndSize);
+  if (m_previousEndSize > 0) {
+    m_search.SearchBreak(std::string_view(m_previousEnd.data(), m_previousEndSize), LineStart(),
+                         &m_signs);
+  }
+  std::size_t end = m_segmentSize;
+  if (end > 0 && m_segment[end - 1] == '\r') --end;
+  m_previousEndSize = 0;
+  if (end > 0 && m_search.MayEndFirstPart(m_segment[end - 1])) {
+    m_previousEndSize = std::min(end, m_previousEnd.size());
+    std::memcpy(m_previousEnd.data(), m_segment.data() + end - m_previousEndSize,
+                m_previousEndSize);
+  }
   m_lineStartSize = 0;
 }
 

@@ -30,12 +30,17 @@ class MarkerSearch {
   void Search(std::string_view text, Signs* found) const;
 
   // Sets, in *found, the sign of every two-line marker whose first part ends previous_end (the end
-  // of one line, a carriage return after it allowed) and whose second part begins next_start (the
-  // start of the line after it).
+  // of one line, without the carriage return before its line feed) and whose second part begins
+  // next_start (the start of the line after it).
   void SearchBreak(std::string_view previous_end, std::string_view next_start, Signs* found) const;
 
   // Whether any two-line marker is looked for: only then need a reader keep line ends and starts.
   bool HasTwoLineMarkers() const { return !m_twoLine.empty(); }
+  // Whether a line whose text ends with this byte (a carriage return aside) may end the first
+  // part of a two-line marker: most lines' ends need not be kept at all.
+  bool MayEndFirstPart(char last) const {
+    return m_endsFirstPart[static_cast<unsigned char>(last)];
+  }
 
   static constexpr std::size_t kSlackBytes = 8;
   // Bytes of a line's end and start kept for two-line markers; each part is shorter.
@@ -58,6 +63,7 @@ class MarkerSearch {
 
   std::array<std::vector<Candidate>, 256> m_byFirstByte;
   std::vector<TwoLine> m_twoLine;
+  std::array<bool, 256> m_endsFirstPart{};
   std::size_t m_shortest = 0;
 };
 
@@ -122,6 +128,7 @@ class LogLineReader {
   void AddLineText(std::string_view text);
   void AddToSegment(std::string_view text);
   void KeepLineStart(std::string_view text);
+  std::string_view LineStart() const;
   void SearchLineBreak();
   void EndLine();
 
@@ -134,7 +141,9 @@ class LogLineReader {
   std::array<char, kSegmentBytes + MarkerSearch::kSlackBytes> m_segment{};
   std::size_t m_segmentSize = 0;
   std::string m_head;
-  // For two-line markers: the start of the current line and the end of the one before.
+  // For two-line markers: the start of the current line (unless the head holds it) and the end of
+  // the one before (when it may end a first part).
+  bool m_keepLineStart = false;
   std::array<char, MarkerSearch::kBreakBytes> m_lineStart{};
   std::size_t m_lineStartSize = 0;
   std::array<char, MarkerSearch::kBreakBytes> m_previousEnd{};
