@@ -1,6 +1,8 @@
 // The crash-log analysis: its rules applied to each line the reader hands on, and their verdicts.
 #include "diagnose/analysis.h"
 
+#include "diagnose/allocation_request.h"
+
 namespace diagnose {
 namespace {
 
@@ -11,11 +13,26 @@ const MarkerSearch& AnalysisSearch() {
     for (const AnalysisRule& rule : kAnalysisRules) {
       if (rule.sign != Sign::kNone) signs.set(Bit(rule.sign));
     }
+    for (const SignAlias& alias : kAnalysisSignAliases) signs.set(Bit(alias.marker));
     signs.set(Bit(Sign::kVideo));
     signs.set(Bit(Sign::kCrash));
+    signs.set(Bit(Sign::kSceneLoaded));
     return MarkerSearch(signs);
   }();
   return search;
+}
+
+Signs WithAliases(Signs signs) {
+  for (const SignAlias& alias : kAnalysisSignAliases) {
+    if (signs[Bit(alias.marker)]) signs.set(Bit(alias.as));
+  }
+  return signs;
+}
+
+bool AsksImpossibleSize(const Signs& signs, std::string_view head) {
+  if (!signs[Bit(Sign::kAllocationRequest)]) return false;
+  const std::optional<std::uint64_t> bytes = RequestedBytes(head);
+  return bytes && *bytes > kImpossibleRequestBytes;
 }
 
 AnalysisResult Result(const LogRead& read, const LogAnalyser& analyser) {
@@ -29,16 +46,49 @@ LogAnalyser::LogAnalyser()
 
 void LogAnalyser::OnLine(const LogLine& line) {
   m_facts.ReadLine(line.head, line.number);
-  if (line.signs.none()) return;
-  if (line.signs[Bit(Sign::kCrash)] && !m_crashLine) m_crashLine = line.number;
+  const bool impossible_request = AsksImpossibleSize(line.signs, line.head);
+  if (m_holding) {
+    SettleHeldLines(impossible_request, &m_rules);
+    m_holding = false;
+  }
+  if (line.signs.none()) return;  // most lines
+  const Signs signs = WithAliases(line.signs);
+  if (signs[Bit(Sign::kCrash)]) {
+    if (!m_crashLine) m_crashLine = line.number;
+    m_lastCrashLine = line.number;
+  }
+  if (signs[Bit(Sign::kSceneLoaded)]) m_lastSceneLine = line.number;
   for (std::size_t r = 0; r < kAnalysisRules.size(); ++r) {
     const AnalysisRule& rule = kAnalysisRules[r];
-    const bool holds = rule.sign != Sign::kNone && line.signs[Bit(rule.sign)];
-    const bool raised =
-        rule.when == When::kAfterRecentVideo ? holds && line.recent_video.any() : holds;
-    if (!raised) continue;
-    if (m_rules[r].count++ == 0) m_rules[r].first_line = line.number;
+    const bool holds = rule.sign != Sign::kNone && signs[Bit(rule.sign)];
+    if (!holds) continue;
+    RuleState& state = m_rules[r];
+    if (rule.when == When::kUnlessImpossibleRequest) {
+      state.held_line = line.number;  // the next line decides
+      m_holding = true;
+      continue;
+    }
+    if (rule.when == When::kAfterRecentVideo && line.recent_video.none()) continue;
+    if (rule.when == When::kImpossibleRequest && !impossible_request) continue;
+    if (state.count++ == 0) state.first_line = line.number;
+    state.last_line = line.number;
   }
+}
+
+// A held line counts unless the line after it asked for an impossible size.
+void LogAnalyser::SettleHeldLines(bool impossible_request, RuleStates* rules) {
+  for (RuleState& state : *rules) {
+    if (state.held_line == 0) continue;
+    if (!impossible_request) {
+      if (state.count++ == 0) state.first_line = state.held_line;
+      state.last_line = state.held_line;
+    }
+    state.held_line = 0;
+  }
+}
+
+bool LogAnalyser::RanOn(const RuleState& state) const {
+  return m_lastSceneLine > state.last_line && m_lastCrashLine < state.last_line;
 }
 
 Analysis LogAnalyser::Result() const {
@@ -48,20 +98,30 @@ Analysis LogAnalyser::Result() const {
   analysis.encoding = m_reader.encoding();
   analysis.system = m_facts.Facts();
   analysis.crash_line = m_crashLine;
+  // A line still held is the log's last so far: nothing came after it to say otherwise.
+  RuleStates rules = m_rules;
+  SettleHeldLines(false, &rules);
   std::array<std::optional<FindingReport>, kAnalysisRules.size()> raised;
   bool crash_explained = false;
   for (std::size_t r = 0; r < kAnalysisRules.size(); ++r) {
     const AnalysisRule& rule = kAnalysisRules[r];
-    const RuleState& state = m_rules[r];
+    const RuleState& state = rules[r];
+    const FindingReport report{&rule, state.first_line, state.count};
     switch (rule.when) {
       case When::kMarker:
       case When::kAfterRecentVideo:
-        if (state.count > 0) raised[r] = FindingReport{&rule, state.first_line, state.count};
+      case When::kUnlessImpossibleRequest:
+      case When::kImpossibleRequest:
+        if (state.count > 0) raised[r] = report;
+        break;
+      case When::kUnlessRanOn:
+        if (state.count > 0 && !RanOn(state)) raised[r] = report;
+        break;
+      case When::kRanOn:
+        if (state.count > 0 && RanOn(state)) raised[r] = report;
         break;
       case When::kAtLeast:
-        if (state.count >= rule.min_lines) {
-          raised[r] = FindingReport{&rule, state.first_line, state.count};
-        }
+        if (state.count >= rule.min_lines) raised[r] = report;
         break;
       case When::kIntegratedGpu:
         if (analysis.system.integrated_gpu.value_or(false)) {
@@ -75,8 +135,8 @@ Analysis LogAnalyser::Result() const {
   }
   for (std::size_t r = 0; r < kAnalysisRules.size(); ++r) {
     const AnalysisRule& rule = kAnalysisRules[r];
-    if (rule.when == When::kUnexplainedCrash && m_rules[r].count > 0 && !crash_explained) {
-      raised[r] = FindingReport{&rule, m_rules[r].first_line, m_rules[r].count};
+    if (rule.when == When::kUnexplainedCrash && rules[r].count > 0 && !crash_explained) {
+      raised[r] = FindingReport{&rule, rules[r].first_line, rules[r].count};
     }
     if (raised[r]) analysis.findings.push_back(*raised[r]);
   }

@@ -61,13 +61,21 @@ class LogAnalyser : private LineSink {
   struct RuleState {
     std::uint64_t first_line = 0;
     std::uint64_t count = 0;
+    std::uint64_t last_line = 0;
+    std::uint64_t held_line = 0;  // a line that counts unless the next one says otherwise
   };
+  using RuleStates = std::array<RuleState, kAnalysisRules.size()>;
 
   void OnLine(const LogLine& line) override;
+  static void SettleHeldLines(bool impossible_request, RuleStates* rules);
+  bool RanOn(const RuleState& state) const;
 
-  std::array<RuleState, kAnalysisRules.size()> m_rules{};
+  RuleStates m_rules{};
+  bool m_holding = false;  // some rule holds a line back
   SystemFactReader m_facts;
   std::optional<std::uint64_t> m_crashLine;
+  std::uint64_t m_lastCrashLine = 0;
+  std::uint64_t m_lastSceneLine = 0;
   LogLineReader m_reader;
 };
 

@@ -23,7 +23,10 @@ enum class Sign {
   kMissingPlugin,
   kMissingScript,
   kException,
-  kNone,  // not a sign: a rule that looks at no marker
+  kSignalCrash,        // a POSIX signal handler (Linux, macOS players) took over
+  kAllocationRequest,  // the size an allocation that failed asked for, on the line after
+  kSceneLoaded,        // the engine loaded a scene: the game ran
+  kNone,               // not a sign: a rule that looks at no marker
 };
 
 inline constexpr std::size_t kSignCount = static_cast<std::size_t>(Sign::kNone);
@@ -33,7 +36,10 @@ using Signs = std::bitset<kSignCount>;
 
 inline constexpr std::size_t Bit(Sign sign) { return static_cast<std::size_t>(sign); }
 
-// One marker: an exact, case-sensitive substring of one line.
+// One marker: an exact, case-sensitive substring of one line. A marker may also hold one line
+// break, for a message the engine writes over two lines: the text before the break must end a
+// line (a carriage return before the line feed aside) and the text after it begin the next one;
+// the sign is that of the second line.
 struct LogMarker {
   std::string_view text;
   Sign sign;
@@ -41,7 +47,7 @@ struct LogMarker {
 
 // Every marker, once. To look for a new marker, add a row here, and a sign if it signals
 // something new.
-inline constexpr std::array<LogMarker, 22> kLogMarkers = {{
+inline constexpr std::array<LogMarker, 27> kLogMarkers = {{
     {"IsXP == True", Sign::kXp},
     {"IsWin32 == True", Sign::kWin32},
     {"at Lumacraft.Tavrin.TavMain.ReStart () [0x00000] in <filename unknown>:0",
@@ -63,8 +69,15 @@ inline constexpr std::array<LogMarker, 22> kLogMarkers = {{
     {"_Data' folder next to the executable", Sign::kMissingDataFolder},
     {"DllNotFoundException", Sign::kMissingPlugin},
     {"Plugins: Failed to load", Sign::kMissingPlugin},
+    // Older engines write the system's error text, line break and all, inside their message: the
+    // words that say a plugin failed come on the line after it.
+    {"', GetDllDirectory returned", Sign::kMissingPlugin},
     {"The referenced script", Sign::kMissingScript},
     {"Exception: ", Sign::kException},
+    {"Caught fatal signal - signo:", Sign::kSignalCrash},
+    {"Received signal SIG", Sign::kSignalCrash},
+    {"System out of memory!\nTrying to allocate: ", Sign::kAllocationRequest},
+    {"UnloadTime: ", Sign::kSceneLoaded},
 }};
 
 // How many lines before the current one a video file may be named for a crash to follow it.

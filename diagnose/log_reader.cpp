@@ -9,9 +9,15 @@
 namespace diagnose {
 namespace {
 
+// A two-line marker: its parts either side of the line break.
+constexpr std::size_t kNoBreak = std::string_view::npos;
+constexpr std::size_t BreakAt(std::string_view marker) { return marker.find('\n'); }
+
 constexpr std::size_t kLongestMarker = [] {
   std::size_t longest = 0;
-  for (const LogMarker& marker : kLogMarkers) longest = std::max(longest, marker.text.size());
+  for (const LogMarker& marker : kLogMarkers) {
+    if (BreakAt(marker.text) == kNoBreak) longest = std::max(longest, marker.text.size());
+  }
   return longest;
 }();
 // A full segment hands its last kOverlap bytes to the next one, so an occurrence that starts in
@@ -27,6 +33,20 @@ static_assert(
       return true;
     }(),
     "every marker is looked up by its first two bytes");
+// The end of a line is read from its segment, which keeps at least kOverlap bytes of a long line.
+static_assert(
+    [] {
+      for (const LogMarker& marker : kLogMarkers) {
+        const std::size_t at = BreakAt(marker.text);
+        if (at == kNoBreak) continue;
+        const std::size_t after = marker.text.size() - at - 1;
+        if (at == 0 || after == 0 || marker.text.find('\n', at + 1) != kNoBreak) return false;
+        if (at + 1 > MarkerSearch::kBreakBytes || after > MarkerSearch::kBreakBytes) return false;
+        if (MarkerSearch::kBreakBytes > kOverlap) return false;
+      }
+      return true;
+    }(),
+    "a two-line marker has one break, parts shorter than a kept line end and start");
 
 constexpr std::size_t kPrefixBytes = MarkerSearch::kSlackBytes;
 
@@ -60,6 +80,12 @@ MarkerSearch::MarkerSearch(const Signs& signs) {
   m_shortest = kLongestMarker;
   for (const LogMarker& marker : kLogMarkers) {
     if (!signs[Bit(marker.sign)]) continue;
+    if (const std::size_t at = BreakAt(marker.text); at != kNoBreak) {
+      m_twoLine.push_back(
+          {marker.text.substr(0, at), marker.text.substr(at + 1), Bit(marker.sign)});
+      m_endsFirstPart[static_cast<unsigned char>(marker.text[at - 1])] = true;
+      continue;
+    }
     const auto first = static_cast<unsigned char>(marker.text[0]);
     const auto second = static_cast<unsigned char>(marker.text[1]);
     m_pairStartsMarker[first | second << 8] = 1;
@@ -91,9 +117,24 @@ void MarkerSearch::Search(std::string_view text, Signs* found) const {
   }
 }
 
+void MarkerSearch::SearchBreak(std::string_view previous_end, std::string_view next_start,
+                               Signs* found) const {
+  for (const TwoLine& marker : m_twoLine) {
+    if (previous_end.size() >= marker.before.size() &&
+        previous_end.substr(previous_end.size() - marker.before.size()) == marker.before &&
+        next_start.substr(0, marker.after.size()) == marker.after) {
+      found->set(marker.bit);
+    }
+  }
+}
+
 LogLineReader::LogLineReader(LogText text, const MarkerSearch& search, std::size_t head_bytes,
                              LineSink& sink)
-    : m_text(text), m_search(search), m_headBytes(head_bytes), m_sink(sink) {}
+    : m_text(text),
+      m_search(search),
+      m_headBytes(head_bytes),
+      m_sink(sink),
+      m_keepLineStart(search.HasTwoLineMarkers() && head_bytes < MarkerSearch::kBreakBytes) {}
 
 void LogLineReader::Feed(std::string_view bytes) {
   m_bytes += bytes.size();
@@ -147,6 +188,7 @@ void LogLineReader::AddLineText(std::string_view text) {
     text.remove_prefix(nul == std::string_view::npos ? text.size() : nul + 1);
     m_textEnded = nul != std::string_view::npos && m_text == LogText::kRawBytes;
     if (m_head.size() < m_headBytes) m_head.append(part.substr(0, m_headBytes - m_head.size()));
+    KeepLineStart(part);
     AddToSegment(part);
   }
 }
@@ -165,8 +207,40 @@ void LogLineReader::AddToSegment(std::string_view text) {
   }
 }
 
+void LogLineReader::KeepLineStart(std::string_view text) {
+  if (!m_keepLineStart || m_lineStartSize == m_lineStart.size()) return;
+  const std::size_t take = std::min(text.size(), m_lineStart.size() - m_lineStartSize);
+  std::memcpy(m_lineStart.data() + m_lineStartSize, text.data(), take);
+  m_lineStartSize += take;
+}
+
+std::string_view LogLineReader::LineStart() const {
+  if (m_keepLineStart) return std::string_view(m_lineStart.data(), m_lineStartSize);
+  return m_head;
+}
+
+// Looks for the two-line markers across the break before the current line, then keeps the
+// current line's end (the end of its segment, a carriage return left out) for the next, when it
+// may end a first part.
+void LogLineReader::SearchLineBreak() {
+  if (m_previousEndSize > 0) {
+    m_search.SearchBreak(std::string_view(m_previousEnd.data(), m_previousEndSize), LineStart(),
+                         &m_signs);
+  }
+  std::size_t end = m_segmentSize;
+  if (end > 0 && m_segment[end - 1] == '\r') --end;
+  m_previousEndSize = 0;
+  if (end > 0 && m_search.MayEndFirstPart(m_segment[end - 1])) {
+    m_previousEndSize = std::min(end, m_previousEnd.size());
+    std::memcpy(m_previousEnd.data(), m_segment.data() + end - m_previousEndSize,
+                m_previousEndSize);
+  }
+  m_lineStartSize = 0;
+}
+
 void LogLineReader::EndLine() {
   m_search.Search(std::string_view(m_segment.data(), m_segmentSize), &m_signs);
+  if (m_search.HasTwoLineMarkers()) SearchLineBreak();
   ++m_lines;
   // The recent-lines bits hold the lines before this one only: this line joins them below.
   m_sink.OnLine(LogLine{m_lines, m_signs, m_recentVideo, m_head});

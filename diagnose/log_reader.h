@@ -25,10 +25,26 @@ class MarkerSearch {
   explicit MarkerSearch(const Signs& signs);
 
   // Sets, in *found, the sign of every marker that lies wholly inside text. The kSlackBytes bytes
-  // after text must be readable (their value does not matter).
+  // after text must be readable (their value does not matter). Markers over two lines are not
+  // looked for here: see SearchBreak.
   void Search(std::string_view text, Signs* found) const;
 
+  // Sets, in *found, the sign of every two-line marker whose first part ends previous_end (the end
+  // of one line, without the carriage return before its line feed) and whose second part begins
+  // next_start (the start of the line after it).
+  void SearchBreak(std::string_view previous_end, std::string_view next_start, Signs* found) const;
+
+  // Whether any two-line marker is looked for: only then need a reader keep line ends and starts.
+  bool HasTwoLineMarkers() const { return !m_twoLine.empty(); }
+  // Whether a line whose text ends with this byte (a carriage return aside) may end the first
+  // part of a two-line marker: most lines' ends need not be kept at all.
+  bool MayEndFirstPart(char last) const {
+    return m_endsFirstPart[static_cast<unsigned char>(last)];
+  }
+
   static constexpr std::size_t kSlackBytes = 8;
+  // Bytes of a line's end and start kept for two-line markers; each part is shorter.
+  static constexpr std::size_t kBreakBytes = 32;
 
  private:
   struct Candidate {
@@ -39,7 +55,15 @@ class MarkerSearch {
   };
 
   std::array<std::uint8_t, 65536> m_pairStartsMarker{};
+  struct TwoLine {
+    std::string_view before;  // ends a line
+    std::string_view after;   // begins the next
+    std::size_t bit;
+  };
+
   std::array<std::vector<Candidate>, 256> m_byFirstByte;
+  std::vector<TwoLine> m_twoLine;
+  std::array<bool, 256> m_endsFirstPart{};
   std::size_t m_shortest = 0;
 };
 
@@ -77,9 +101,11 @@ class LineSink {
 // (longest marker - 1) bytes move to its front ahead of the next bytes. Consecutive segments thus
 // overlap by one byte less than the longest marker, so every occurrence of every marker lies
 // wholly inside one segment and none can be missed. Of earlier lines one bit each is kept for
-// the last kRecentLines: whether it named a video file. A reader holds its segment, head_bytes of
-// the current line and a few counters; a decoded UTF-16 log adds the text of one 64 KiB piece at a
-// time (at most 96 KiB).
+// the last kRecentLines: whether it named a video file; and of the line before, its last
+// MarkerSearch::kBreakBytes, so that a message the engine wrapped over two lines is found on the
+// second. A reader holds its segment, head_bytes of the current line, the start and end of a line
+// and a few counters; a decoded UTF-16 log adds the text of one 64 KiB piece at a time (at most
+// 96 KiB).
 class LogLineReader {
  public:
   // Bytes of line text held at most; far above any real log line, so most lines are searched once.
@@ -101,6 +127,9 @@ class LogLineReader {
   void SplitLines(std::string_view text);
   void AddLineText(std::string_view text);
   void AddToSegment(std::string_view text);
+  void KeepLineStart(std::string_view text);
+  std::string_view LineStart() const;
+  void SearchLineBreak();
   void EndLine();
 
   LogText m_text;
@@ -112,6 +141,13 @@ class LogLineReader {
   std::array<char, kSegmentBytes + MarkerSearch::kSlackBytes> m_segment{};
   std::size_t m_segmentSize = 0;
   std::string m_head;
+  // For two-line markers: the start of the current line (unless the head holds it) and the end of
+  // the one before (when it may end a first part).
+  bool m_keepLineStart = false;
+  std::array<char, MarkerSearch::kBreakBytes> m_lineStart{};
+  std::size_t m_lineStartSize = 0;
+  std::array<char, MarkerSearch::kBreakBytes> m_previousEnd{};
+  std::size_t m_previousEndSize = 0;
   Signs m_signs;
   std::bitset<kRecentLines> m_recentVideo;
   bool m_lineStarted = false;  // the current line holds at least one byte

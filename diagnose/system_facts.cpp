@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace diagnose {
 namespace {
@@ -67,6 +68,23 @@ std::string_view OsText(std::string_view value) {
     if (close != std::string_view::npos) return value.substr(1, close - 1);
   }
   return value;
+}
+
+// "10.0.17134 () 0x300-0x1" -> "10.0.17134 0x300-0x1": a crash handler leaves the service pack's
+// parentheses empty when there is none; an empty part says nothing and is left out, with the space
+// before it.
+std::string WithoutEmptyParentheses(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "()") == 0) {
+      if (!kept.empty() && kept.back() == ' ') kept.pop_back();
+      ++at;
+      continue;
+    }
+    kept.push_back(text[at]);
+  }
+  return std::string(Trim(kept));
 }
 
 bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
@@ -174,14 +192,21 @@ void SystemFactReader::ReadLine(std::string_view head, std::uint64_t line) {
     }
   }
   if (const auto os = ValueAfter(text, "OS: ")) {
-    m_facts.os = std::string(OsText(*os));
-    m_osFromOsLine = true;
-    if (const auto bits = BitsOf(*m_facts.os)) m_facts.bits = bits;
+    ReadOs(WithoutEmptyParentheses(OsText(*os)), true);
   } else if (const auto version = ValueAfter(text, "OS-Version: "); version && !m_osFromOsLine) {
-    m_facts.os = std::string(Trim(version->substr(0, version->find(" 0x"))));
+    ReadOs(WithoutEmptyParentheses(version->substr(0, version->find(" 0x"))), false);
   }
   if (Contains(text, "IsWin32 == True")) m_facts.bits = 32;
   if (!m_facts.bits && ShowsA64BitProcess(text)) m_facts.bits = 64;
+}
+
+void SystemFactReader::ReadOs(std::string os, bool from_os_line) {
+  if (os.empty()) return;  // a line that names no system leaves what an earlier one said
+  if (from_os_line) {
+    m_osFromOsLine = true;
+    if (const auto bits = BitsOf(os)) m_facts.bits = bits;
+  }
+  m_facts.os = std::move(os);
 }
 
 void SystemFactReader::ReadGraphicsLine(std::string_view text, std::uint64_t line) {

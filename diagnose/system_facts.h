@@ -47,6 +47,7 @@ class SystemFactReader {
 
  private:
   void ReadGraphicsLine(std::string_view text, std::uint64_t line);
+  void ReadOs(std::string os, bool from_os_line);
 
   SystemFacts m_facts;
   std::string m_vendorText;     // the graphics block's "Vendor:" value

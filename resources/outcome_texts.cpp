@@ -54,12 +54,16 @@ const wchar_t* FindingText(diagnose::Finding finding) {
       return kAdviceGraphics;
     case diagnose::Finding::kOutOfMemory:
       return kAdviceOutOfMemory;
+    case diagnose::Finding::kImpossibleAllocation:
+      return kAdviceImpossibleAllocation;
     case diagnose::Finding::kDeviceRemoved:
       return kAdviceDeviceRemoved;
     case diagnose::Finding::kMissingDataFolder:
       return kAdviceMissingDataFolder;
     case diagnose::Finding::kMissingPlugin:
       return kAdviceMissingPlugin;
+    case diagnose::Finding::kPluginFailedGameRan:
+      return kAdvicePluginFailedGameRan;
     case diagnose::Finding::kMissingScript:
       return kAdviceMissingScript;
     case diagnose::Finding::kExceptionStorm:
@@ -492,9 +496,12 @@ std::string AnalyseSystemLine(const diagnose::SystemFacts& facts) {
   const std::string bits =
       facts.bits ? Fill(kAnalyseBits, {{"bits", Number(static_cast<std::uint64_t>(*facts.bits))}})
                  : std::string(kAnalyseUnknown);
-  return Fill(kAnalyseSystem, {{"os", Printable(facts.os.value_or(kAnalyseUnknown))},
-                               {"bits", bits},
-                               {"engine", Printable(facts.engine.value_or(kAnalyseUnknown))}});
+  // A fact the log gave empty reads as unknown, never as a blank between the commas.
+  const auto shown = [](const std::optional<std::string>& fact) {
+    return Printable(fact && !fact->empty() ? *fact : std::string(kAnalyseUnknown));
+  };
+  return Fill(kAnalyseSystem,
+              {{"os", shown(facts.os)}, {"bits", bits}, {"engine", shown(facts.engine)}});
 }
 
 std::string AnalyseFindingLine(const diagnose::FindingReport& finding) {

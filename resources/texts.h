@@ -80,6 +80,11 @@ inline constexpr const wchar_t* kAdviceOutOfMemory =
     L"游戏运行时内存不足。请关闭其他占用内存的程序（浏览器、直播或录屏软件等），"
     L"并降低游戏的画质与分辨率；请确认系统的虚拟内存（页面文件）由系统自动管理，"
     L"且所在磁盘有足够的剩余空间。32位系统请升级为64位系统。";
+inline constexpr const wchar_t* kAdviceImpossibleAllocation =
+    L"游戏一次申请了任何电脑都不可能有的内存（超过1TB，通常是程序算错了大小），这不是内存不足，"
+    L"增加内存或虚拟内存都无济于事。请使用本工具的版本校验功能检查游戏文件，并移除第三方修改（MOD）"
+    L"后再试；如问题依旧，请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
 inline constexpr const wchar_t* kAdviceDeviceRemoved =
     L"显卡驱动停止了响应，显卡设备被系统移除或重置。请到显卡厂商官网下载安装最新的显卡驱动；"
     L"如果对显卡做过超频，请恢复默认频率；请检查显卡的温度与电源供电，并降低游戏画质后再试。";
@@ -90,6 +95,10 @@ inline constexpr const wchar_t* kAdviceMissingPlugin =
     L"游戏的插件（DLL文件）无法加载，可能是文件缺失、被杀毒软件隔离，或缺少系统运行库。"
     L"请使用本工具的版本校验功能检查游戏文件，把游戏目录加入杀毒软件的信任区，"
     L"并安装最新的Visual C++运行库与DirectX运行库。";
+inline constexpr const wchar_t* kAdvicePluginFailedGameRan =
+    L"有插件（DLL文件）加载失败，但游戏随后正常载入了场景，没有因此崩溃，通常可以忽略。"
+    L"如果游戏的某项功能（如联机、语音、手柄）无法使用，请使用本工具的版本校验功能检查游戏文件，"
+    L"并把游戏目录加入杀毒软件的信任区。";
 inline constexpr const wchar_t* kAdviceMissingScript =
     L"游戏数据中有脚本引用丢失，游戏文件可能不完整或已损坏。请使用本工具的版本校验功能检查游戏文件"
     L"，"

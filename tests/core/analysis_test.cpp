@@ -59,6 +59,11 @@ Analysis InPieces(const std::string& log, std::size_t piece) {
 }
 
 const std::string kOom = "Could not allocate memory: System out of memory!";
+const std::string kImpossible =
+    "Trying to allocate: 18446744073709551615B with 16 alignment. MemoryLabel: TempOverflow";
+const std::string kPluginFailed =
+    "Plugins: Failed to load 'C:/G/G_Data/Plugins\\x86_64/a.dll' because one or more of its "
+    "dependencies could not be loaded.";
 
 struct RuleCase {
   const char* name;
@@ -117,6 +122,64 @@ const std::vector<RuleCase>& RuleCases() {
       {"a last line without a break counts", "x\nCrash!!!", {{"crash", 2, 1}}},
       {"CR LF line ends", "IsXP == True\r\n\r\nCrash!!!\r\n", {{"xp", 1, 1}, {"crash", 3, 1}}},
       {"a lone carriage return is text", Lines({"Cra\rsh!!!"}), {}},
+      // Linux and macOS players' crash handlers.
+      {"a caught fatal signal is a crash",
+       Lines({"Caught fatal signal - signo:11 code:1 errno:0 addr:0x13",
+              "Obtained 26 stack frames.", "#0  0x007fa69e361980 in funlockfile"}),
+       {{"crash", 1, 1}}},
+      {"a received signal is a crash",
+       Lines({"Received signal SIGSEGV (11) - code:1 errno:0 addr:(nil)"}),
+       {{"crash", 1, 1}}},
+      {"a debugger's report is no crash handler",
+       Lines({"Thread 1 \"G\" received signal SIGSEGV, Segmentation fault."}),
+       {}},
+      {"a video shortly before a signal crash",
+       Lines({"a.wmv.bin", "Received signal SIGBUS"}),
+       {{"video", 2, 1}}},
+      {"out of memory explains a signal crash",
+       Lines({"OutOfMemoryException", "Caught fatal signal - signo:6 code:-6"}),
+       {{"out-of-memory", 1, 1}}},
+      // The out-of-memory message and, on the next line, the size it asked for.
+      {"an impossible size is the program's fault, not a shortage",
+       Lines({kOom, kImpossible, "Crash!!!"}),
+       {{"impossible-allocation", 2, 1}}},
+      {"a large but possible size is a shortage",
+       Lines({kOom, "Trying to allocate: 1099511627776B with 16 alignment."}),
+       {{"out-of-memory", 1, 1}}},
+      {"a size past 64 bits is impossible",
+       Lines({kOom, "Trying to allocate: 184467440737095516150B with 16 alignment."}),
+       {{"impossible-allocation", 2, 1}}},
+      {"CR LF line ends around the message",
+       kOom + "\r\n" + kImpossible + "\r\n",
+       {{"impossible-allocation", 2, 1}}},
+      {"the size on the message's own line is no two-line message",
+       Lines({kOom + " " + kImpossible}),
+       {{"out-of-memory", 1, 1}}},
+      {"the size must come on the very next line",
+       Lines({kOom, "", kImpossible}),
+       {{"out-of-memory", 1, 1}}},
+      {"the size without its message is nothing", Lines({"x", kImpossible}), {}},
+      {"a shortage and an impossible size in one log",
+       Lines({kOom, "Trying to allocate: 67108864B with 16 alignment.", kOom, kImpossible}),
+       {{"out-of-memory", 1, 1}, {"impossible-allocation", 4, 1}}},
+      {"the message as the log's last line is a shortage", kOom, {{"out-of-memory", 1, 1}}},
+      // A plugin that failed to load: did the game run on?
+      {"a plugin failed, then a scene loaded and the game ran on",
+       Lines({kPluginFailed, "Initialize engine version: 2019.2.17f1 (441)",
+              "UnloadTime: 20.011800 ms"}),
+       {{"plugin-failed-game-ran", 1, 1}}},
+      {"a plugin failed, a scene loaded, then a crash",
+       Lines({kPluginFailed, "UnloadTime: 1.038800 ms", "Crash!!!"}),
+       {{"missing-plugin", 1, 1}}},
+      {"a plugin failed after the last scene loaded",
+       Lines({"UnloadTime: 1.038800 ms", "DllNotFoundException: steam_api64"}),
+       {{"missing-plugin", 2, 1}}},
+      {"the last failure decides",
+       Lines({kPluginFailed, "UnloadTime: 1.038800 ms", "DllNotFoundException: steam_api64"}),
+       {{"missing-plugin", 1, 2}}},
+      {"a crash before the failure, then a scene",
+       Lines({"Caught fatal signal - signo:11", kPluginFailed, "UnloadTime: 1 ms"}),
+       {{"plugin-failed-game-ran", 2, 1}, {"crash", 1, 1}}},
   };
   return cases;
 }
@@ -159,6 +222,24 @@ TEST(Analysis, FindsMarkersStraddlingSegmentBoundaries) {
       EXPECT_EQ(found[0].line, 1u) << marker << " at " << start;
     }
   }
+}
+
+// A message over two lines is read from the end of a line of any length, ended anywhere around a
+// segment hand-over, and the start of the next; only a line that ends with the first part counts.
+TEST(Analysis, TwoLineMessagesAfterLinesOfAnyLength) {
+  const std::size_t segment = LogAnalyser::kSegmentBytes;
+  for (std::size_t before = segment - 2 * kOom.size(); before < segment + 2; ++before) {
+    const std::string line = std::string(before, 'x') + kOom;
+    EXPECT_EQ(Findings(diagnose::AnalyseBuffer(Lines({line, kImpossible}))),
+              (std::vector<Seen>{{"impossible-allocation", 2, 1}}))
+        << "a line of " << line.size();
+    EXPECT_EQ(Findings(diagnose::AnalyseBuffer(Lines({line + "y", kImpossible}))),
+              (std::vector<Seen>{{"out-of-memory", 1, 1}}))
+        << "a line of " << line.size() << " and one more byte";
+  }
+  EXPECT_EQ(
+      Findings(diagnose::AnalyseBuffer(Lines({std::string(1 << 20, 'x') + kOom, kImpossible}))),
+      (std::vector<Seen>{{"impossible-allocation", 2, 1}}));
 }
 
 // A log with no line break is one line, searched whole; its facts come from its start only.
@@ -214,8 +295,15 @@ TEST(SystemFacts, ReadFromTheirLines) {
       {"an OS line beats the crash handler's",
        Lines({"OS: Windows 7  (6.1.0) 32bit", "OS-Version: 6.1.7601 (Service Pack 1) 0x100-0x1"}),
        std::nullopt, "Windows 7  (6.1.0) 32bit", 32},
-      {"the crash handler's OS version alone", Lines({"OS-Version: 10.0.17134 () 0x300-0x1"}),
-       std::nullopt, "10.0.17134 ()", std::nullopt},
+      {"the crash handler's OS version alone, its empty service pack left out",
+       Lines({"OS-Version: 10.0.17134 () 0x300-0x1"}), std::nullopt, "10.0.17134", std::nullopt},
+      {"an empty part of an OS line left out", Lines({"OS: 'Windows 10 () 64bit' Language: 'en'"}),
+       std::nullopt, "Windows 10 64bit", 64},
+      {"a filled part kept as it is", Lines({"OS-Version: 6.1.7601 (Service Pack 1) 0x100-0x1"}),
+       std::nullopt, "6.1.7601 (Service Pack 1)", std::nullopt},
+      {"an OS line that names nothing keeps the earlier one",
+       Lines({"OS: Windows 7  (6.1.0) 32bit", "OS: ''"}), std::nullopt, "Windows 7  (6.1.0) 32bit",
+       32},
       {"IsWin32 says 32 bits", Lines({"IsWin32 == True"}), std::nullopt, std::nullopt, 32},
       {"a 64-bit module address",
        Lines({"C:\\G\\G.exe:G.exe (00007FF7D57B0000), size: 667648 (result: 0)"}), std::nullopt,

@@ -2,6 +2,10 @@
 // it shows, the findings it must raise (id, first line, count) and the findings it must not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -262,6 +266,36 @@ const std::vector<CorpusLog>& Corpus() {
        std::nullopt,
        {},
        {"integrated-gpu"}},
+      {"unturned-linux-null-device-signal-crash.log",
+       "Null Device",
+       GpuVendor::kOther,
+       std::nullopt,
+       std::nullopt,
+       "2019.4.17f1",
+       std::nullopt,
+       27,
+       {{"crash", 27, 1}},
+       {"integrated-gpu", "missing-plugin"}},
+      {"steamworks-unity5-plugin-error-wrapped.log",
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       {{"missing-plugin", 2, 1}},
+       {"plugin-failed-game-ran"}},
+      {"subnautica-radeon-fallback-handler.log",
+       "AMD Radeon(TM) Graphics",
+       GpuVendor::kAmd,
+       true,
+       std::nullopt,
+       "2019.2.17f1",
+       std::nullopt,
+       std::nullopt,
+       {{"integrated-gpu", 7, 1}},
+       {"missing-plugin", "plugin-failed-game-ran"}},
   };
   return corpus;
 }
@@ -311,6 +345,45 @@ TEST(LogCorpus, Utf16CopiesReadLikeTheirOriginals) {
     EXPECT_EQ(a.lines, b.lines) << copy;
     EXPECT_EQ(Found(a), Found(b)) << copy;
     EXPECT_NE(a.encoding, b.encoding) << copy;
+  }
+}
+
+std::string ReadCorpusLog(const std::string& file) {
+  std::ifstream in(std::string(TAVRIN_LOG_CORPUS_DIR "/") + file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The engine's out-of-memory message goes on over the next line with the size it asked for. In
+// real logs, with the size as the player's game asked it and with a size that wrapped around
+// below zero instead: only the second is the program's fault rather than a shortage.
+TEST(LogCorpus, TheSizeOnTheLineAfterTheOutOfMemoryMessageDecides) {
+  struct SizeCase {
+    const char* file;
+    const char* asked;  // as the log has it
+    std::uint64_t message_line;
+    std::uint64_t count;
+  };
+  const SizeCase logs[] = {
+      {"rimworld-rx570-oom-crash.log", "715827884B", 32, 2},
+      {"rimworld-rtx4090-oom-crash.log", "134217732B", 32, 2},
+  };
+  for (const SizeCase& c : logs) {
+    std::string log = ReadCorpusLog(c.file);
+    ASSERT_NE(log.find(c.asked), std::string::npos) << c.file;
+    const std::vector<Expected> as_asked = Found(diagnose::AnalyseBuffer(log));
+    EXPECT_NE(std::find(as_asked.begin(), as_asked.end(),
+                        Expected{"out-of-memory", c.message_line, c.count}),
+              as_asked.end())
+        << c.file;
+    for (std::size_t at = log.find(c.asked); at != std::string::npos; at = log.find(c.asked, at)) {
+      log.replace(at, std::strlen(c.asked), "18446744073709551615B");
+    }
+    const std::vector<Expected> wrapped = Found(diagnose::AnalyseBuffer(log));
+    EXPECT_NE(std::find(wrapped.begin(), wrapped.end(),
+                        Expected{"impossible-allocation", c.message_line + 1, c.count}),
+              wrapped.end())
+        << c.file;
+    for (const Expected& found : wrapped) EXPECT_NE(found.id, "out-of-memory") << c.file;
   }
 }
 

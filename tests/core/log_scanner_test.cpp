@@ -188,6 +188,15 @@ const std::vector<LogCase>& Cases() {
        {kFallback}},
       {"a lone carriage return is text", Lines({"Int\rel"}), {kFallback}},
       {"bytes above 127 around a marker", Lines({"\xE6\xB8\xB2 Intel \xD5\xE2\xFF"}), {kGraphics}},
+      // The analysis reads other crash handlers and two-line messages; the window's rules do not.
+      {"a Linux player's crash handler after a video",
+       Lines({"a.wmv.bin", "Caught fatal signal - signo:11 code:1 errno:0 addr:0x13",
+              "Received signal SIGSEGV"}),
+       {kFallback}},
+      {"the two-line out-of-memory message",
+       Lines({"Could not allocate memory: System out of memory!",
+              "Trying to allocate: 18446744073709551615B with 16 alignment."}),
+       {kFallback}},
   };
   return cases;
 }
