@@ -181,7 +181,7 @@ inline constexpr const char* kCliExitStatuses =
     "     differing or unreadable (verify), files left out (export)\n"
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
-    "     release (verify)\n";
+    "     release (verify)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =
