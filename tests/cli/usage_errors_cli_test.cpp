@@ -17,15 +17,6 @@ namespace {
 const char* const kProgram = "tavrin-doctor-cli: ";
 const char* const kTryHelp = "Try 'tavrin-doctor-cli --help'.";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 // A copy of the sample installation in game/ with its catalogue 1.0.3; absent names nothing.
 class UsageErrorsCli : public testing::Test {
  protected:
@@ -73,7 +64,7 @@ TEST_F(UsageErrorsCli, UsageErrorsNameTheProgramAndPointToHelp) {
     const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, 2) << trace;
     EXPECT_EQ(run.out, "") << trace;
-    const std::vector<std::string> lines = Lines(run.err);
+    const std::vector<std::string> lines = PrintedLines(run.err);
     ASSERT_EQ(lines.size(), 2u) << trace << ": " << run.err;
     if (c.first_line.empty()) {
       EXPECT_EQ(lines[0].rfind(kProgram, 0), 0u) << trace << ": " << lines[0];
@@ -114,7 +105,7 @@ TEST_F(UsageErrorsCli, EveryErrorLineNamesTheProgramAndThePath) {
     for (const std::string& arg : c.args) trace += arg + " ";
     const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, c.status) << trace;
-    const std::vector<std::string> lines = Lines(run.err);
+    const std::vector<std::string> lines = PrintedLines(run.err);
     ASSERT_FALSE(lines.empty()) << trace;
     EXPECT_EQ(lines[0].rfind(c.start, 0), 0u) << trace << ": " << lines[0];
     for (const std::string& line : lines) {
@@ -134,7 +125,7 @@ TEST(CliHelp, HelpEndsWithTheExitStatuses) {
     EXPECT_EQ(run.status, 0) << args.front();
     const std::size_t at = run.out.find("\nExit status:\n");
     ASSERT_NE(at, std::string::npos) << run.out;
-    const std::vector<std::string> section = Lines(run.out.substr(at + 1));
+    const std::vector<std::string> section = PrintedLines(run.out.substr(at + 1));
     std::string statuses;  // the digit of each "  N  meaning" line
     for (const std::string& line : section) {
       if (line.size() > 3 && line.compare(0, 2, "  ") == 0 && line[2] >= '0' && line[2] <= '9') {
