@@ -12,6 +12,7 @@
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 namespace {
@@ -192,10 +193,11 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }
 
-// A usage error as every error line is written, then where to look.
+// A usage error as every error line is written, then where to look: two lines, the last without
+// its line end. The message may quote what was typed, so control characters are escaped.
 std::string UsageMessage(const std::string& message) {
-  return texts::Fill(texts::kCliUsageError, {{"message", message}}) + "\n" + texts::kCliTryHelp +
-         "\n";
+  return texts::Fill(texts::kCliUsageError, {{"message", texts::Printable(message)}}) + "\n" +
+         texts::kCliTryHelp;
 }
 
 // The names of app's commands, in the order they were added.
@@ -239,11 +241,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
   app.footer(texts::kCliExitStatuses);
   for (CLI::App* command : app.get_subcommands({})) command->footer(texts::kCliExitStatuses);
   app.failure_message(
-      [](const CLI::App*, const CLI::Error& error) { return UsageMessage(error.what()); });
+      [](const CLI::App*, const CLI::Error& error) { return UsageMessage(error.what()) + "\n"; });
   if (const std::optional<std::string> message = NotACommandMessage(args, app)) {
-    std::string text = UsageMessage(*message);
-    text.pop_back();  // PrintError ends the line
-    PrintError(text);
+    PrintError(UsageMessage(*message));
     return 2;
   }
   try {

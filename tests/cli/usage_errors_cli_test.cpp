@@ -44,6 +44,7 @@ TEST_F(UsageErrorsCli, UsageErrorsNameTheProgramAndPointToHelp) {
        "tavrin-doctor-cli: 'Export' is not a tavrin-doctor-cli command; did you mean 'export'?"},
       {{"frobnicate"}, "tavrin-doctor-cli: 'frobnicate' is not a tavrin-doctor-cli command"},
       {{"x"}, "tavrin-doctor-cli: 'x' is not a tavrin-doctor-cli command"},
+      {{"\x1b[2Jverify"}, "tavrin-doctor-cli: '\\033[2Jverify' is not a tavrin-doctor-cli command"},
       {{"--bogus"}, "tavrin-doctor-cli: A subcommand is required"},
       {{"crc", "--bogus", "x"},
        "tavrin-doctor-cli: The following argument was not expected: --bogus"},
