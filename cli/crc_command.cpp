@@ -26,39 +26,39 @@ std::string FileLine(checksum::Crc32 crc, const std::string& name, bool sfv) {
   return sfv ? checksum::FormatSfvLine(crc, name) : checksum::FormatListLine(crc, name);
 }
 
+// The names --sfv can list (all of them without it); each other one is named on standard error.
+std::vector<std::string> ListableNames(const CrcArgs& args) {
+  std::vector<std::string> listable;
+  for (const std::string& name : args.files) {
+    if (!args.sfv || checksum::SfvCanHold(name, platform::BackslashSeparatesFolders())) {
+      listable.push_back(name);
+    } else {
+      PrintError(texts::NotSfvNameLine(name));
+    }
+  }
+  return listable;
+}
+
 // One line per file in argument order, whatever the number of jobs; "-" (standard input) is read
 // in its turn. An SFV list begins with its comment line; a name it cannot hold is named on
 // standard error, and its file not read.
 int PrintCrcs(const CrcArgs& args) {
-  const std::vector<std::string>& names = args.files;
-  checksum::FileList files;
-  int status = 0;
   if (args.sfv) PrintLine(texts::SfvHeaderLine());
-  std::vector<bool> listed;
+  const std::vector<std::string> names = ListableNames(args);
+  int status = names.size() == args.files.size() ? 0 : 2;
+  checksum::FileList files;
   for (const std::string& name : names) {
-    listed.push_back(!args.sfv ||
-                     checksum::SfvCanHold(name, platform::BackslashSeparatesFolders()));
-    if (!listed.back()) {
-      PrintError(texts::NotSfvNameLine(name));
-      status = 2;
-      continue;
-    }
     files.push_back(name == "-" ? std::nullopt
                                 : std::optional<platform::NativePath>(platform::FromUtf8(name)));
   }
-  std::vector<std::size_t> file_names;  // the name of each of files
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (listed[i]) file_names.push_back(i);
-  }
   checksum::ParallelCallbacks callbacks;
   callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
-    const std::string& name = names[file_names[i]];
     const checksum::FileCrc result = file != nullptr ? *file : CrcOfStandardInput();
     if (result.status == checksum::FileCrcStatus::kOk) {
-      PrintLine(FileLine(result.crc, name, args.sfv));
+      PrintLine(FileLine(result.crc, names[i], args.sfv));
       return true;
     }
-    PrintError(texts::FileCrcFailureLine(name, result));
+    PrintError(texts::FileCrcFailureLine(names[i], result));
     status = 2;
     return true;
   };
