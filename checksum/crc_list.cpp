@@ -7,6 +7,7 @@ namespace checksum {
 namespace {
 
 constexpr std::size_t kHexDigits = 8;
+constexpr std::string_view kBlanks = " \t";
 
 bool HasLineBreak(std::string_view name) { return name.find_first_of("\n\r") != name.npos; }
 
@@ -144,6 +145,41 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   // A name with a zero byte would open the file named by its first part.
   if (!name || name->find('\0') != std::string::npos) return std::nullopt;
   return ListEntry{*crc, std::move(*name)};
+}
+
+bool SfvCanHold(std::string_view name, bool backslash_separates) {
+  if (name.empty() || name.front() == ';') return false;
+  if (kBlanks.find(name.front()) != kBlanks.npos || kBlanks.find(name.back()) != kBlanks.npos) {
+    return false;
+  }
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (ControlBytesAt(name, i) > 0 || (name[i] == '\\' && !backslash_separates)) return false;
+  }
+  return true;
+}
+
+std::string FormatSfvLine(Crc32 crc, std::string_view name) {
+  char hex[kHexDigits + 1];
+  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(crc));
+  return std::string(name) + " " + hex;
+}
+
+std::optional<ListEntry> ParseSfvLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!line.empty() && line.front() == ';') return std::nullopt;
+  const std::size_t end = line.find_last_not_of(kBlanks);
+  if (end == line.npos || end + 1 < kHexDigits) return std::nullopt;
+  const std::size_t crc_at = end + 1 - kHexDigits;
+  const std::optional<Crc32> crc = ParseHex(line.substr(crc_at, kHexDigits));
+  if (!crc || crc_at == 0 || kBlanks.find(line[crc_at - 1]) == kBlanks.npos) return std::nullopt;
+  const std::size_t name_end = line.find_last_not_of(kBlanks, crc_at - 1);
+  if (name_end == line.npos) return std::nullopt;
+  std::string name(line.substr(0, name_end + 1));
+  if (name.find('\0') != std::string::npos) return std::nullopt;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return ListEntry{*crc, std::move(name)};
 }
 
 std::string ReportName(std::string_view name) {

@@ -1,5 +1,6 @@
 // Checksum lists: the text form that `crc` and `show` print and `crc --check` reads back, one
-// "crc  name" line per file, with names escaped as coreutils' checksum tools escape theirs.
+// "crc  name" line per file, with names escaped as coreutils' checksum tools escape theirs; and
+// SFV lists, one "name CRC" line per file, as the SFV tools of Windows write them.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +43,26 @@ std::optional<ListEntry> ParseListLine(std::string_view line);
 // The name as a check report shows it: escaped and marked by a leading backslash when it holds a
 // line break (the report must stay one line per file), otherwise as it is.
 std::string ReportName(std::string_view name);
+
+// ---- SFV lists --------------------------------------------------------------------------------
+// "name CRC" per line: the CRC-32 as 8 hex digits in the last field, after white space; a line
+// beginning with ";" is a comment. SFV has no escapes, so a name is the bytes before the CRC, and
+// the SFV tools of Windows separate folders with "\".
+
+// Whether an SFV line can hold name so that ParseSfvLine gives it back: not empty, no control
+// character, no ";" first (a comment), no white space first or last (a reader trims it), and no
+// backslash unless backslash_separates (a reader takes "\" for a folder separator; on Windows it
+// is one, elsewhere it would be read back as a different name).
+bool SfvCanHold(std::string_view name, bool backslash_separates);
+
+// The SFV line for one file, without its line end: the name, a space, 8 upper-case hex digits.
+std::string FormatSfvLine(Crc32 crc, std::string_view name);
+
+// Reads one SFV line, its line end already cut off (and a carriage return before it). The CRC is
+// the last field, hex digits of either case, after one or more spaces or tabs; white space after
+// it is passed over. The name is what comes before, every "\" turned into "/" so that a list
+// written on Windows names the same files elsewhere. Nothing for a line without such a CRC or
+// without a name, and for a comment.
+std::optional<ListEntry> ParseSfvLine(std::string_view line);
 
 }  // namespace checksum

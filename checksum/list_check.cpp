@@ -1,6 +1,7 @@
 // Reading a checksum list and checking each file it names.
 #include "checksum/list_check.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Collects the lines of a list from chunks, keeping at most kMaxListLine bytes of each.
 class LineSplitter {
  public:
-  LineSplitter(const platform::NativePath& root, ListCheckObserver* observer, ListCheck* result)
-      : m_root(root), m_observer(observer), m_result(result) {}
+  LineSplitter(const platform::NativePath& root, ListCheckObserver* observer,
+               const CheckOptions& options, ListCheck* result)
+      : m_root(root), m_observer(observer), m_options(options), m_result(result) {}
 
   void Feed(const char* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -50,16 +52,50 @@ class LineSplitter {
   }
 
   void HandleLine() {
-    if (!m_overlong && (m_line.empty() || m_line == "\r" || m_line.front() == '#')) return;
-    const std::optional<ListEntry> entry = m_overlong ? std::nullopt : ParseListLine(m_line);
+    if (!m_overlong && IsPassedOver()) return;
+    const std::optional<ListEntry> entry = m_overlong ? std::nullopt : ParseEntry();
     if (!entry) {
       ++m_result->bad_lines;
       if (m_observer != nullptr) m_observer->OnBadLine(m_number);
       return;
     }
     const EntryCheck check = CheckEntry(*entry, m_root);
+    if (m_options.ignore_missing && IsMissing(check)) {
+      ++m_result->missing_ignored;
+      return;
+    }
     Count(check.status);
     if (m_observer != nullptr) m_observer->OnEntry(*entry, check);
+  }
+
+  // Blank lines, and the comments of the list's form (ListFormat says which, and how a ";"
+  // comment decides the form).
+  bool IsPassedOver() {
+    if (m_line.empty() || m_line == "\r") return true;
+    ListFormat& format = m_result->format;
+    if (m_line.front() == ';' && format == ListFormat::kUnknown) format = ListFormat::kSfv;
+    if (m_line.front() == ';') return format == ListFormat::kSfv;
+    return m_line.front() == '#' && format != ListFormat::kSfv;
+  }
+
+  // The line read in the list's form; while that is unknown, in either, and the one that reads
+  // it becomes the list's.
+  std::optional<ListEntry> ParseEntry() {
+    ListFormat& format = m_result->format;
+    if (format == ListFormat::kSfv) return ParseSfvLine(m_line);
+    std::optional<ListEntry> entry = ParseListLine(m_line);
+    if (format == ListFormat::kChecksum) return entry;
+    if (entry) {
+      format = ListFormat::kChecksum;
+      return entry;
+    }
+    entry = ParseSfvLine(m_line);
+    if (entry) format = ListFormat::kSfv;
+    return entry;
+  }
+
+  static bool IsMissing(const EntryCheck& check) {
+    return check.status == CheckStatus::kCannotRead && check.error.code() == ENOENT;
   }
 
   void Count(CheckStatus status) {
@@ -80,6 +116,7 @@ class LineSplitter {
 
   const platform::NativePath& m_root;
   ListCheckObserver* m_observer;
+  const CheckOptions& m_options;
   ListCheck* m_result;
   std::string m_line;
   bool m_overlong = false;
@@ -119,9 +156,9 @@ EntryCheck CheckEntry(const ListEntry& entry, const platform::NativePath& root) 
 }
 
 ListCheck CheckList(platform::File& list, const platform::NativePath& root,
-                    ListCheckObserver* observer) {
+                    ListCheckObserver* observer, const CheckOptions& options) {
   ListCheck result;
-  LineSplitter lines(root, observer, &result);
+  LineSplitter lines(root, observer, options, &result);
   std::vector<char> chunk(kListChunk);
   for (;;) {
     platform::Error error;

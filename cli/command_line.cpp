@@ -5,9 +5,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "checksum/parallel_crc.h"
+#include "cli/command_suggestion.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
+#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
 namespace {
@@ -59,6 +64,36 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
   return game;
 }
 
+// --quiet, --status and --warn: as in sha256sum, the last of them given decides.
+CheckOutput LastOutputOption(const CLI::App& command) {
+  CheckOutput output = CheckOutput::kEveryLine;
+  for (const CLI::Option* option : command.parse_order()) {
+    const std::string name = option->get_name();
+    if (name == "--quiet") output = CheckOutput::kQuiet;
+    if (name == "--status") output = CheckOutput::kStatus;
+    if (name == "--warn") output = CheckOutput::kWarn;
+  }
+  return output;
+}
+
+// The options of --check that sha256sum -c has, with its meanings.
+void AddCheckOptions(CLI::App* command, CLI::Option* check, CrcArgs* args) {
+  for (const auto& [name, description] :
+       {std::pair{"--quiet", "With --check: no line for a file that matched"},
+        std::pair{"--status",
+                  "With --check: print nothing (but why a file could not be read); "
+                  "the exit status tells"},
+        std::pair{"-w,--warn", "With --check: name each line that is no checksum line"}}) {
+    command->add_flag(name, description)->needs(check);
+  }
+  command->add_flag("--strict", args->strict, "With --check: a line that is no checksum line fails")
+      ->needs(check);
+  command
+      ->add_flag("--ignore-missing", args->ignore_missing,
+                 "With --check: pass over listed files that do not exist")
+      ->needs(check);
+}
+
 void AddCrcCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
@@ -66,15 +101,20 @@ void AddCrcCommand(CLI::App* app, int* exit_status) {
   CLI::Option* files =
       command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
   CLI::Option* check = command->add_option(
-      "-c,--check", args->list, "Check the files named by LIST's 'crc  name' lines ('-': stdin)");
+      "-c,--check", args->list,
+      "Check the files named by LIST's 'crc  name' or SFV 'name CRC' lines ('-': stdin)");
   check->option_text("LIST")->check(NonEmpty())->excludes(files);
+  command->add_flag("--sfv", args->sfv, "Print the files as an SFV list: 'name CRC' lines")
+      ->excludes(check);
   command->add_option("--root", args->root, "With --check: names are below DIR")
       ->option_text("DIR")
       ->check(NonEmpty())
       ->needs(check);
+  AddCheckOptions(command, check, args.get());
   AddJobsOption(command, &args->jobs);
-  command->callback([args, check, exit_status] {
+  command->callback([args, check, command, exit_status] {
     args->check = check->count() > 0;
+    args->output = LastOutputOption(*command);
     if (!args->check && args->files.empty()) throw CLI::RequiredError("FILE or --check");
     *exit_status = RunCrc(*args);
   });
@@ -131,10 +171,14 @@ void AddShowCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
   auto args = std::make_shared<ShowArgs>();
-  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3")
+  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3 ('-': stdin)")
       ->required()
       ->check(NonEmpty());
-  command->add_flag("--json", args->json, "Print one JSON object");
+  CLI::Option* json = command->add_flag("--json", args->json, "Print one JSON object");
+  command
+      ->add_flag("--sfv", args->sfv,
+                 "Print an SFV list: 'path CRC' lines, paths relative to the game directory")
+      ->excludes(json);
   command->callback([args, exit_status] { *exit_status = RunShow(*args); });
 }
 
@@ -160,6 +204,34 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }
 
+// A usage error as every error line is written, then where to look: two lines, the last without
+// its line end. The message may quote what was typed, so control characters are escaped.
+std::string UsageMessage(const std::string& message) {
+  return texts::Fill(texts::kCliUsageError, {{"message", texts::Printable(message)}}) + "\n" +
+         texts::kCliTryHelp;
+}
+
+// The names of app's commands, in the order they were added.
+std::vector<std::string> CommandNames(CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+// The message for a first argument that is neither an option nor a command, naming the command
+// it is closest to; nothing when args begins otherwise.
+std::optional<std::string> NotACommandMessage(const std::vector<std::string>& args, CLI::App& app) {
+  if (args.empty() || (!args.front().empty() && args.front().front() == '-')) return std::nullopt;
+  const std::vector<std::string> commands = CommandNames(app);
+  const std::string& word = args.front();
+  if (std::find(commands.begin(), commands.end(), word) != commands.end()) return std::nullopt;
+  std::string message = texts::Fill(texts::kCliNotACommand, {{"word", word}});
+  if (const std::optional<std::string> closest = ClosestCommand(word, commands)) {
+    message += texts::Fill(texts::kCliDidYouMean, {{"command", *closest}});
+  }
+  return message;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args) {
@@ -177,6 +249,14 @@ int RunCommandLine(const std::vector<std::string>& args) {
   AddDiagnoseCommand(&app, &exit_status);
   AddShowCommand(&app, &exit_status);
   AddAnalyseCommand(&app, &exit_status);
+  app.footer(texts::kCliExitStatuses);
+  for (CLI::App* command : app.get_subcommands({})) command->footer(texts::kCliExitStatuses);
+  app.failure_message(
+      [](const CLI::App*, const CLI::Error& error) { return UsageMessage(error.what()) + "\n"; });
+  if (const std::optional<std::string> message = NotACommandMessage(args, app)) {
+    PrintError(UsageMessage(*message));
+    return 2;
+  }
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

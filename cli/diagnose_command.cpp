@@ -50,7 +50,9 @@ int RunDiagnose(const DiagnoseArgs& args) {
   platform::File log = args.log.empty() ? platform::OpenShared(log_path, &error)
                                         : platform::OpenNamedInput(log_path, &error);
   if (!log) {
-    PrintError(texts::Utf8(texts::kWrongDirectory));
+    // The window's words, about what the user named: the directory, or the log itself.
+    PrintError(
+        texts::PlayerTextLine(args.log.empty() ? args.game_dir : args.log, texts::kWrongDirectory));
     PrintError(texts::ErrorLine(log_name, error));
     return 2;
   }

@@ -1,5 +1,5 @@
-// show CATALOGUE [--json]: a catalogue file as text, one "crc  /path" line per record in key
-// order (the form crc prints and crc --check reads), or as one JSON object.
+// show CATALOGUE [--json | --sfv]: a catalogue file as text, one "crc  /path" line per record in
+// key order (the form crc prints and crc --check reads), as one JSON object, or as an SFV list.
 #include <string>
 
 #include "catalogue/catalogue_io.h"
@@ -16,6 +16,27 @@ void PrintLines(const catalogue::Catalogue& entries) {
   for (const auto& [key, crc] : entries) {
     PrintLine(checksum::FormatListLine(crc, platform::ToDisplay(key)));
   }
+}
+
+// An SFV list: its comment line, then one "path CRC" line per record, the path without the
+// key's leading "/" so that, as SFV tools expect, it is relative to the folder it is checked in
+// (the game directory). Paths keep "/" between folders, which Windows takes as a separator too;
+// a backslash in a key is a character of the name, which an SFV list cannot hold. Returns false
+// when a key could not be written (it is named on standard error, the others are printed).
+bool PrintSfv(const catalogue::Catalogue& entries) {
+  PrintLine(texts::SfvHeaderLine());
+  bool all = true;
+  for (const auto& [key, crc] : entries) {
+    std::string path = platform::ToDisplay(key);
+    if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (checksum::SfvCanHold(path, false)) {
+      PrintLine(checksum::FormatSfvLine(crc, path));
+    } else {
+      PrintError(texts::NotSfvNameLine(platform::ToDisplay(key)));
+      all = false;
+    }
+  }
+  return all;
 }
 
 // A JSON string, escaped as the rest of the output is.
@@ -35,11 +56,12 @@ void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
   Print(entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it
-// is damaged (cut inside a record, as a half-copied file is; most files that are no catalogue).
-// The catalogue may come from standard input ("-") or a pipe.
-
 }  // namespace
+
+// Exit 0, or 2 when the catalogue cannot be read whole: it cannot be opened, a read fails, or it
+// is damaged (cut inside a record, as a half-copied file is; most files that are no catalogue);
+// 2 too when an SFV list cannot hold a path. The catalogue may come from standard input ("-") or
+// a pipe.
 
 int RunShow(const ShowArgs& args) {
   catalogue::Catalogue entries;
@@ -54,6 +76,7 @@ int RunShow(const ShowArgs& args) {
     PrintError(texts::CatalogueReadLine(args.catalogue, read));
     return 2;
   }
+  if (args.sfv) return PrintSfv(entries) ? 0 : 2;
   if (args.json) {
     PrintJson(args.catalogue, entries);
   } else {

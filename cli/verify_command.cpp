@@ -29,7 +29,7 @@ int RunVerify(const VerifyArgs& args) {
   if (args.json) {
     PrintLine(VerificationJson(result).dump(2));
   } else {
-    PrintVerificationText(result, progress.Seconds(), stderr);
+    PrintVerificationText(result, progress.Seconds(), stderr, args.game_directory);
   }
   if (result.status != verify::VerifyStatus::kChecked) return 2;
   return result.ok() ? 0 : 1;

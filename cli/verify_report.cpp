@@ -67,13 +67,15 @@ Json VerificationJson(const verify::Verification& result) {
 }
 
 void PrintVerificationText(const verify::Verification& result, double seconds,
-                           std::FILE* status_stream) {
+                           std::FILE* status_stream, const std::string& error_subject) {
   if (result.marker_error != 0) {
     PrintLine(texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result),
               status_stream);
   }
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
-    PrintLine(texts::Utf8(error), status_stream);
+    PrintLine(
+        error_subject.empty() ? texts::Utf8(error) : texts::PlayerTextLine(error_subject, error),
+        status_stream);
     if (result.status == verify::VerifyStatus::kNoCatalogue) {
       PrintLine(texts::CatalogueLookupLine(result), status_stream);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "cli/json.h"
 #include "verify/installation.h"
@@ -14,6 +15,8 @@ Json VerificationJson(const verify::Verification& result);
 
 // verify's text report: one line per problem, the summary and, when all matched, the verdict;
 // when the installation could not be checked, only the reason (and, without a catalogue, what was
-// looked for), on status_stream; a marker that could not be created is said there too.
+// looked for), on status_stream; a marker that could not be created is said there too. The reason
+// is an error line about error_subject (the game directory as given), or the player's text
+// alone when error_subject is empty (analyse's report, on standard output).
 void PrintVerificationText(const verify::Verification& result, double seconds,
-                           std::FILE* status_stream);
+                           std::FILE* status_stream, const std::string& error_subject = {});

@@ -26,6 +26,9 @@ std::string ToDisplay(const std::u16string& text);
 // it was formed.
 std::string ToUserPath(const NativePath& path);
 
+// Whether "\\" separates folders in a path, as on Windows; elsewhere it is a character of a name.
+bool BackslashSeparatesFolders();
+
 // A path typed as UTF-8 (command line, tests) in native form.
 NativePath FromUtf8(const std::string& text);
 

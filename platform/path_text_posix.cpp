@@ -49,4 +49,6 @@ NativePath FromWide(const std::wstring& text) {
   return out;
 }
 
+bool BackslashSeparatesFolders() { return false; }
+
 }  // namespace platform

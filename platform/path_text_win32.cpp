@@ -42,4 +42,6 @@ std::wstring ToWide(const NativePath& path) { return path; }
 
 NativePath FromWide(const std::wstring& text) { return text; }
 
+bool BackslashSeparatesFolders() { return true; }
+
 }  // namespace platform

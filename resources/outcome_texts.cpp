@@ -451,6 +451,20 @@ std::string NoEntriesLine(const std::string& list) {
   return Fill(kCheckNoEntries, {{"list", Printable(list)}});
 }
 
+std::string CheckBadLineWarning(const std::string& list, std::uint64_t line_number) {
+  return Fill(kCheckBadLine, {{"list", Printable(list)}, {"line", std::to_string(line_number)}});
+}
+
+std::string NoFileVerifiedLine(const std::string& list) {
+  return Fill(kCheckNoFileVerified, {{"list", Printable(list)}});
+}
+
+std::string SfvHeaderLine() { return Fill(kSfvHeader, {{"version", TAVRIN_VERSION}}); }
+
+std::string NotSfvNameLine(const std::string& name) {
+  return Fill(kCliError, {{"subject", Printable(name)}, {"reason", kReasonNotSfvName}});
+}
+
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error) {
   return Fill(kCliError, {{"subject", Printable(subject)}, {"reason", Reason(error)}});
 }
@@ -461,6 +475,10 @@ std::string ErrorLine(const std::string& subject, const platform::Error& error) 
 
 std::string ErrorLine(const platform::Error& error) {
   return ErrorLine(platform::ToUserPath(error.path()), error);
+}
+
+std::string PlayerTextLine(const std::string& subject, const wchar_t* text) {
+  return Fill(kCliError, {{"subject", Printable(subject)}, {"reason", Utf8(text)}});
 }
 
 std::string FailureLine(const std::string& reason) {

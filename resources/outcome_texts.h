@@ -122,11 +122,27 @@ std::vector<std::string> CheckWarnings(const checksum::ListCheck& check);
 // A list that holds no checksum line at all.
 std::string NoEntriesLine(const std::string& list);
 
+// crc --check --warn: the line of list numbered line_number is no checksum line.
+std::string CheckBadLineWarning(const std::string& list, std::uint64_t line_number);
+
+// crc --check --ignore-missing: no listed file was there and matched.
+std::string NoFileVerifiedLine(const std::string& list);
+
+// The comment line an SFV list begins with, naming this program and its version.
+std::string SfvHeaderLine();
+
+// A name (a file's, a catalogue key's) that an SFV list cannot hold.
+std::string NotSfvNameLine(const std::string& name);
+
 // Something (a log, a file) that failed for a system reason.
 std::string ErrorLine(const std::string& subject, platform::ErrorCode error);
 std::string ErrorLine(const std::string& subject, const platform::Error& error);
 // The same, naming the path the error concerns.
 std::string ErrorLine(const platform::Error& error);
+
+// An error line whose reason is one of the player's texts (the window's words, unchanged), about
+// subject (a game directory, a log).
+std::string PlayerTextLine(const std::string& subject, const wchar_t* text);
 
 // A failure of the program itself.
 std::string FailureLine(const std::string& reason);

@@ -156,6 +156,17 @@ inline constexpr const char* kCheckWarnBadLines[] = {
     "tavrin-doctor-cli: WARNING: {count} lines are improperly formatted"};
 inline constexpr const char* kCheckNoEntries =
     "tavrin-doctor-cli: {list}: no properly formatted checksum lines found";
+// With --warn, each line that is no checksum line, when it is met ({line}: its 1-based number).
+inline constexpr const char* kCheckBadLine =
+    "tavrin-doctor-cli: {list}: {line}: improperly formatted CRC-32 checksum line";
+// With --ignore-missing, a list whose files were all missing or none of which matched.
+inline constexpr const char* kCheckNoFileVerified =
+    "tavrin-doctor-cli: {list}: no file was verified";
+// crc --sfv and show --sfv: the comment line an SFV list begins with, and why a name was left out.
+inline constexpr const char* kSfvHeader = "; tavrin-doctor-cli {version}";
+inline constexpr const char* kReasonNotSfvName =
+    "cannot be written in an SFV list (a control character, a backslash, a leading \";\" or "
+    "white space at either end)";
 // analyse: the log (when several are given), the facts in two lines, one line per finding, the
 // crash line; {unknown} stands where the log did not say.
 inline constexpr const char* kAnalyseLog = "== {log}";
@@ -185,6 +196,24 @@ inline constexpr const char* kSummaryEngines = "引擎版本：";
 // Errors on standard error, named after the program.
 inline constexpr const char* kCliError = "tavrin-doctor-cli: {subject}: {reason}";
 inline constexpr const char* kCliFailure = "tavrin-doctor-cli: {reason}";
+// Arguments the command line could not take: the parser's message (or kCliNotACommand, with
+// kCliDidYouMean when a command is close), then kCliTryHelp on a line of its own.
+inline constexpr const char* kCliUsageError = "tavrin-doctor-cli: {message}";
+inline constexpr const char* kCliNotACommand = "'{word}' is not a tavrin-doctor-cli command";
+inline constexpr const char* kCliDidYouMean = "; did you mean '{command}'?";
+inline constexpr const char* kCliTryHelp = "Try 'tavrin-doctor-cli --help'.";
+// The end of --help: what each exit status means, command by command.
+inline constexpr const char* kCliExitStatuses =
+    "Exit status:\n"
+    "  0  success: each file checksummed (crc), every listed file matched (crc --check), the\n"
+    "     catalogue printed (show), every file recorded (export), every entry matched (verify),\n"
+    "     the logs read (diagnose, analyse)\n"
+    "  1  problems found: a listed file differed, was missing or unreadable, or the list held no\n"
+    "     checksum line (crc --check; with --strict also a line that is none), a file missing,\n"
+    "     differing or unreadable (verify), files left out (export)\n"
+    "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
+    "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
+    "     release (verify)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =

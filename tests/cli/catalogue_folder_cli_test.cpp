@@ -59,6 +59,10 @@ class CatalogueFolderCli : public testing::Test {
     call.program = program;
     return RunCli(call);
   }
+  // verify's error line when the release has no catalogue: the player's text about game/.
+  std::string NoCatalogueLine() const {
+    return "tavrin-doctor-cli: " + tree.Path("game") + ": " + kNoCatalogue;
+  }
   CliRun Verify(std::vector<std::string> extra = {}, const std::string& program = "") const {
     std::vector<std::string> args = {"verify", tree.Path("game")};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -152,8 +156,7 @@ TEST_F(CatalogueFolderCli, TheProgramsOwnFolderBeforeTheDataFolders) {
 TEST_F(CatalogueFolderCli, AFailureNamesEveryFolderSearchedInOrder) {
   const CliRun text = Verify();
   EXPECT_EQ(text.status, 2);
-  EXPECT_EQ(text.err,
-            std::string(kNoCatalogue) + "\n" + MissingLine("./1.0.3", EveryFolder()) + "\n");
+  EXPECT_EQ(text.err, NoCatalogueLine() + "\n" + MissingLine("./1.0.3", EveryFolder()) + "\n");
 
   const CliRun as_json = Verify({"--json"});
   EXPECT_EQ(as_json.status, 2);
@@ -175,7 +178,7 @@ TEST_F(CatalogueFolderCli, AFolderWithOnlyAnotherReleasesCatalogueEndsTheSearch)
   PlaceCatalogue("dirs-a/tavrin-doctor/catalogues");
   const CliRun run = Verify();
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, std::string(kNoCatalogue) + "\n" + MissingLine("./1.0.3", {"."}) + "\n");
+  EXPECT_EQ(run.err, NoCatalogueLine() + "\n" + MissingLine("./1.0.3", {"."}) + "\n");
 }
 
 TEST_F(CatalogueFolderCli, ANamedFolderIsUsedAsGivenAndNothingIsSearched) {
@@ -183,8 +186,8 @@ TEST_F(CatalogueFolderCli, ANamedFolderIsUsedAsGivenAndNothingIsSearched) {
   const std::string named = tree.Path("elsewhere");
   const CliRun text = Verify({"--catalogues", named});
   EXPECT_EQ(text.status, 2);
-  EXPECT_EQ(text.err, std::string(kNoCatalogue) + "\ntavrin-doctor-cli: release 1.0.3: catalogue " +
-                          named + "/1.0.3: missing\n");
+  EXPECT_EQ(text.err, NoCatalogueLine() + "\ntavrin-doctor-cli: release 1.0.3: catalogue " + named +
+                          "/1.0.3: missing\n");
   const CliRun as_json = Verify({"--catalogues", named, "--json"});
   const json report = json::parse(as_json.out);
   EXPECT_EQ(report["catalogues_searched"], json::array());

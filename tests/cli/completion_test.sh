@@ -36,7 +36,8 @@ cd "$scratch"
 
 expect '--help --version analyse crc diagnose export show verify' ''
 expect 'show' sh
-expect '--help --json' show --
+expect '--help --json --sfv' show --
+expect '--ignore-missing' crc -c game.list --ig
 expect '--catalogues --help --identify --jobs --json --unlisted' verify --
 expect 'game dir games' verify ga
 expect 'game dir games' crc --root ga

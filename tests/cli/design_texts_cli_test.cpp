@@ -52,12 +52,13 @@ TEST_F(DesignTextsCli, VerifyReportsAndFailures) {
     fs::remove(tree.Path("game/Launcher.tav"));
     fs::remove_all(tree.Path("game/Tavrin_Data/Managed"));
     if (c.marker != nullptr) tree.Write("game/Launcher.tav", c.marker);
-    EXPECT_EQ(Lines(Run({"verify", "game"}).err).at(0), c.error);
+    EXPECT_EQ(Lines(Run({"verify", "game"}).err).at(0), "tavrin-doctor-cli: game: " + c.error);
     EXPECT_EQ(nlohmann::json::parse(Run({"verify", "--json", "game"}).out)["error"], c.error);
   }
   fs::remove(tree.Path("game/Launcher.tav"));
   tree.Write("game/Tavrin_Data/Managed/Assembly-CSharp.dll", "another build");
-  EXPECT_EQ(Run({"verify", "game"}).err, design::kDataAbnormal + "\n");
+  EXPECT_EQ(Run({"verify", "game"}).err,
+            "tavrin-doctor-cli: game: " + design::kDataAbnormal + "\n");
 }
 
 TEST_F(DesignTextsCli, DiagnoseAdviceFallbackAndWrongDirectory) {
@@ -69,7 +70,7 @@ TEST_F(DesignTextsCli, DiagnoseAdviceFallbackAndWrongDirectory) {
   EXPECT_EQ(Lines(Run({"diagnose", "--log", quiet}).out),
             std::vector<std::string>{design::kAdviceFallback});
   EXPECT_EQ(Lines(Run({"diagnose", "--log", tree.Path("absent.log")}).err).at(0),
-            design::kWrongDirectory);
+            "tavrin-doctor-cli: " + tree.Path("absent.log") + ": " + design::kWrongDirectory);
 }
 
 TEST_F(DesignTextsCli, ExportThatCannotCreateItsFile) {

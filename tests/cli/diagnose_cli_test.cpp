@@ -93,7 +93,9 @@ TEST(DiagnoseCli, ALogThatCannotBeOpenedGivesTheWrongDirectoryTextAndStatus2) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_EQ(run.out, "") << args.back();
-    EXPECT_EQ(SplitLines(run.err).at(0), U8(texts::kWrongDirectory)) << args.back();
+    EXPECT_EQ(SplitLines(run.err).at(0),
+              "tavrin-doctor-cli: " + args.back() + ": " + U8(texts::kWrongDirectory))
+        << args.back();
   }
 }
 

@@ -174,7 +174,8 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
     c.damage();
     const CliRun text = Verify();
     EXPECT_EQ(text.status, 2);
-    EXPECT_EQ(text.err, std::string(c.error) + "\n" + (c.lookup.empty() ? "" : c.lookup + "\n"));
+    EXPECT_EQ(text.err, "tavrin-doctor-cli: game: " + std::string(c.error) + "\n" +
+                            (c.lookup.empty() ? "" : c.lookup + "\n"));
     const CliRun as_json = Verify({"--json"});
     EXPECT_EQ(as_json.status, 2);
     const json report = json::parse(as_json.out);

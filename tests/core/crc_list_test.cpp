@@ -1,4 +1,5 @@
-// Checksum list lines: escaping as coreutils does, formatting, and reading back what was written.
+// Checksum list lines: escaping as coreutils does, formatting, and reading back what was written;
+// SFV lines as the SFV tools write and read them.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -107,6 +108,83 @@ TEST(CrcList, ReportNamesEscapeOnlyLineBreaks) {
   EXPECT_EQ(checksum::ReportName("a\nb"), "\\a\\nb");
   EXPECT_EQ(checksum::ReportName("e\rf\\"), "\\e\\rf\\\\");
   EXPECT_EQ(checksum::ReportName("plain"), "plain");
+}
+
+// SFV lines as other tools write them, and what each reads as; a null name: no entry.
+TEST(SfvList, ReadsTheLastFieldAsTheCrc) {
+  struct Case {
+    std::string line;
+    std::uint32_t crc;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Tavrin.exe 45C16683", 0x45C16683, "Tavrin.exe"},
+      {"tavrin.exe 45c16683", 0x45C16683, "tavrin.exe"},  // lower-case hex
+      {"with two spaces.bin CBF43926", 0xCBF43926, "with two spaces.bin"},
+      {"aligned.bin     CBF43926", 0xCBF43926, "aligned.bin"},  // padded into a column
+      {"tab.bin\tCBF43926", 0xCBF43926, "tab.bin"},
+      {"crlf.bin CBF43926\r", 0xCBF43926, "crlf.bin"},
+      {"trailing.bin CBF43926  ", 0xCBF43926, "trailing.bin"},
+      {"Tavrin_Data\\level0 F55F32C7", 0xF55F32C7, "Tavrin_Data/level0"},  // written on Windows
+      {"存档/第一关.sav 00000000", 0, "存档/第一关.sav"},
+      {"CBF43926 CBF43926", 0xCBF43926, "CBF43926"},  // a name may look like a CRC
+      {"#hash.bin CBF43926", 0xCBF43926, "#hash.bin"},
+      // Not SFV lines.
+      {"", 0, nullptr},
+      {"; a comment CBF43926", 0, nullptr},
+      {"CBF43926", 0, nullptr},                              // no name
+      {"   CBF43926", 0, nullptr},                           // blanks, no name
+      {"name.bin CBF4392", 0, nullptr},                      // seven digits
+      {"name.bin CBF439260", 0, nullptr},                    // nine digits
+      {"name.binCBF43926", 0, nullptr},                      // no blank before the CRC
+      {"name.bin CBF4392G", 0, nullptr},                     // not hex
+      {"name.bin 0xCBF43926", 0, nullptr},                   // a C literal
+      {"cbf43926  crc-first.bin", 0, nullptr},               // the other form's line
+      {std::string("zero\0byte CBF43926", 18), 0, nullptr},  // would open "zero"
+  };
+  for (const Case& c : cases) {
+    const std::optional<ListEntry> entry = checksum::ParseSfvLine(c.line);
+    if (c.name == nullptr) {
+      EXPECT_FALSE(entry.has_value()) << c.line;
+      continue;
+    }
+    ASSERT_TRUE(entry.has_value()) << c.line;
+    EXPECT_EQ(entry->crc, c.crc) << c.line;
+    EXPECT_EQ(entry->name, c.name) << c.line;
+  }
+}
+
+TEST(SfvList, WritesUpperCaseAndReadsBackEveryNameItCanHold) {
+  EXPECT_EQ(checksum::FormatSfvLine(0x45C16683, "Tavrin.exe"), "Tavrin.exe 45C16683");
+  EXPECT_EQ(checksum::FormatSfvLine(0x0000000A, "a b"), "a b 0000000A");
+  struct Case {
+    const char* name;
+    bool held;            // where a backslash is a character of a name (POSIX)
+    bool held_separated;  // where it separates folders (Windows)
+  };
+  const Case cases[] = {
+      {"Tavrin_Data/level0", true, true},
+      {"普通 文件.txt", true, true},
+      {"ends in CRC 12345678", true, true},
+      {"dir\\file", false, true},
+      {"", false, false},
+      {";comment", false, false},
+      {" leading", false, false},
+      {"trailing ", false, false},
+      {"tab\tinside", false, false},
+      {"new\nline", false, false},
+      {"csi\xc2\x9b", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(checksum::SfvCanHold(c.name, false), c.held) << c.name;
+    EXPECT_EQ(checksum::SfvCanHold(c.name, true), c.held_separated) << c.name;
+    if (!c.held) continue;
+    const std::optional<ListEntry> entry =
+        checksum::ParseSfvLine(checksum::FormatSfvLine(0xCBF43926, c.name));
+    ASSERT_TRUE(entry.has_value()) << c.name;
+    EXPECT_EQ(entry->crc, 0xCBF43926u);
+    EXPECT_EQ(entry->name, c.name);
+  }
 }
 
 }  // namespace

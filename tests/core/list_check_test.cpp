@@ -34,12 +34,13 @@ class ListCheckTest : public testing::Test {
   }
   void TearDown() override { platform::Faults() = {}; }
 
-  checksum::ListCheck Check(const std::string& list, const platform::NativePath& root) {
+  checksum::ListCheck Check(const std::string& list, const platform::NativePath& root,
+                            const checksum::CheckOptions& options = {}) {
     tree.Write("list", list);
     platform::Error error;
     platform::File file = platform::OpenForReading(tree.Path("list"), &error);
     EXPECT_TRUE(file.is_open());
-    return checksum::CheckList(file, root, &recorder);
+    return checksum::CheckList(file, root, &recorder, options);
   }
 
   TempTree tree;
@@ -76,6 +77,74 @@ TEST_F(ListCheckTest, AllMatchedIsOkButAListWithoutEntriesIsNot) {
   EXPECT_EQ(empty.entries(), 0u);
   EXPECT_EQ(empty.bad_lines, 1u);
   EXPECT_FALSE(empty.ok());
+}
+
+// Which form a list is read in, and what each form then takes for a comment or an entry.
+TEST_F(ListCheckTest, TheFormIsFoundFromTheListItself) {
+  using checksum::ListFormat;
+  struct Case {
+    const char* what;
+    std::string list;
+    ListFormat format;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"crc first", "352441c2  a.txt\n", ListFormat::kChecksum, {"match a.txt"}},
+      {"SFV without a header", "a.txt 352441C2\n", ListFormat::kSfv, {"match a.txt"}},
+      {"an SFV header decides before any entry",
+       "; written by some tool\n\nsub\\b.txt CBF43926\r\n;; another comment\r\n",
+       ListFormat::kSfv,
+       {"match sub/b.txt"}},
+      {"a bad first line decides nothing",
+       "rubbish\na.txt 352441c2\n",
+       ListFormat::kSfv,
+       {"bad 1", "match a.txt"}},
+      {"a # comment before SFV lines",
+       "# notes\na.txt 352441c2\n",
+       ListFormat::kSfv,
+       {"match a.txt"}},
+      {"SFV lines in a crc list are bad",
+       "352441c2  a.txt\nsub/b.txt CBF43926\n; no comment here\n",
+       ListFormat::kChecksum,
+       {"match a.txt", "bad 2", "bad 3"}},
+      {"crc lines in an SFV list are bad, # names an entry",
+       "a.txt 352441c2\ncbf43926  sub/b.txt\n#x 00000000\n",
+       ListFormat::kSfv,
+       {"match a.txt", "bad 2", "unread #x"}},
+      {"comments only", "# one\n\n", ListFormat::kUnknown, {}},
+  };
+  for (const Case& c : cases) {
+    recorder.heard.clear();
+    const checksum::ListCheck result = Check(c.list, tree.Path("root"));
+    EXPECT_EQ(result.format, c.format) << c.what;
+    EXPECT_EQ(recorder.heard, c.heard) << c.what;
+  }
+}
+
+TEST_F(ListCheckTest, IgnoringMissingFilesPassesOverOnlyFilesThatAreNotThere) {
+  const std::string list = "352441c2  a.txt\n00000000  gone.txt\n00000000  sub\n";
+  const checksum::CheckOptions ignore{true};
+  const checksum::ListCheck result = Check(list, tree.Path("root"), ignore);
+  // A directory is there but unreadable: still a failure.
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"match a.txt", "unread sub"}));
+  EXPECT_EQ(result.missing_ignored, 1u);
+  EXPECT_EQ(result.unreadable, 1u);
+  EXPECT_EQ(result.checksum_lines(), 3u);
+
+  recorder.heard.clear();
+  const checksum::ListCheck only_missing = Check("00000000  gone.txt\n", tree.Path("root"), ignore);
+  EXPECT_TRUE(recorder.heard.empty());
+  EXPECT_EQ(only_missing.checksum_lines(), 1u);
+  EXPECT_FALSE(only_missing.ok()) << "no file was checked";
+  EXPECT_TRUE(Check("352441c2  a.txt\n00000000  gone.txt\n", tree.Path("root"), ignore).ok());
+  EXPECT_FALSE(Check("352441c2  a.txt\n00000000  gone.txt\n", tree.Path("root")).ok());
+}
+
+TEST_F(ListCheckTest, StrictFailsAListWithABadLine) {
+  const checksum::ListCheck result = Check("352441c2  a.txt\nrubbish\n", tree.Path("root"));
+  EXPECT_TRUE(result.ok());
+  EXPECT_FALSE(result.ok(true));
+  EXPECT_TRUE(Check("352441c2  a.txt\n# comment\n", tree.Path("root")).ok(true));
 }
 
 TEST_F(ListCheckTest, WithoutARootNamesAreTakenAsTheyAre) {

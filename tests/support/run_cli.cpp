@@ -41,3 +41,12 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd,
   call.stdin_bytes = stdin_bytes;
   return RunCli(call);
 }
+
+std::vector<std::string> PrintedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}

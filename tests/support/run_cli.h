@@ -25,3 +25,7 @@ CliRun RunCli(const CliCall& call);
 // Runs the CLI with args in working directory cwd (empty: the current one).
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd = "",
               const std::string& stdin_bytes = "");
+
+// What the CLI printed, one string per line, without line ends (a last line without one is left
+// out: every line printed ends with one).
+std::vector<std::string> PrintedLines(const std::string& text);
