@@ -30,7 +30,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The 22 real logs of tests/data/logs (their facts and findings: core/log_corpus_test.cpp).
+// The 25 real logs of tests/data/logs (their facts and findings: core/log_corpus_test.cpp).
 std::vector<std::string> CorpusLogs() {
   std::vector<std::string> logs;
   for (const fs::directory_entry& entry : fs::directory_iterator(kCorpus)) {
@@ -50,44 +50,45 @@ std::vector<std::string> CorpusAndAMissingLog(const TempTree& tree) {
 
 TEST(AnalyseSummaryCli, CorpusTotalsInText) {
   TempTree tree;
-  ASSERT_EQ(CorpusLogs().size(), 22u);
+  ASSERT_EQ(CorpusLogs().size(), 25u);
   const CliRun run = RunCli(CorpusAndAMissingLog(tree));
   EXPECT_EQ(run.status, 2) << "one log could not be read";
   EXPECT_NE(run.err.find("no-such.log"), std::string::npos) << run.err;
   const std::vector<std::string> expected = {
-      "== 汇总：23 个日志",
-      "已分析             22",
+      "== 汇总：26 个日志",
+      "已分析             25",
       "无法读取            1",
       "读取中断            0",
-      "崩溃               11",
+      "崩溃               12",
       "发现：",
-      "  integrated-gpu    4",
+      "  integrated-gpu    5",
       "  out-of-memory     7",
       "  device-removed    2",
-      "  missing-plugin    1",
+      "  missing-plugin    2",
       "  missing-script    3",
       "  exception-storm   1",
-      "  crash             5",
+      "  crash             6",
       "显卡厂商：",
       "  Intel             4",
       "  NVIDIA            9",
-      "  AMD               3",
-      "  其他              2",
-      "  未知              4",
-      "集成显卡            4",
+      "  AMD               4",
+      "  其他              3",
+      "  未知              5",
+      "集成显卡            5",
       "引擎版本：",
       "  4.5.2f1           1",
       "  5.6.6f2           1",
       "  2018.3.13f1       1",
       "  2018.4.14f1       1",
-      "  2019.2.17f1       2",
+      "  2019.2.17f1       3",
+      "  2019.4.17f1       1",
       "  2019.4.26f1       1",
       "  2019.4.30f1       7",
       "  2020.3.25f1       1",
       "  2020.3.48f1       1",
       "  2021.3.16f1       1",
       "  6000.3.2f1        2",
-      "  未知              3",
+      "  未知              4",
   };
   EXPECT_EQ(SplitLines(run.out), expected) << "the summary alone, no log's own report";
 }
@@ -99,19 +100,19 @@ TEST(AnalyseSummaryCli, CorpusTotalsInJsonAfterEveryRecord) {
   const CliRun run = RunCli(args);
   EXPECT_EQ(run.status, 2);
   const std::vector<std::string> lines = SplitLines(run.out);
-  ASSERT_EQ(lines.size(), 24u) << "23 records and the summary";
+  ASSERT_EQ(lines.size(), 27u) << "26 records and the summary";
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     EXPECT_FALSE(json::parse(lines[i]).contains("summary")) << lines[i];
   }
   const std::string expected =
-      R"({"summary":{"logs":23,"analysed":22,"unreadable":1,"read_in_part":0,"crashes":11,)"
-      R"("findings":{"xp":0,"win32":0,"patch":0,"video":0,"integrated-gpu":4,"out-of-memory":7,)"
-      R"("device-removed":2,"missing-data-folder":0,"missing-plugin":1,"missing-script":3,)"
-      R"("exception-storm":1,"crash":5},)"
-      R"("gpu_vendors":{"intel":4,"nvidia":9,"amd":3,"other":2},"no_gpu":4,"integrated_gpus":4,)"
-      R"("engines":{"4.5.2f1":1,"5.6.6f2":1,"2018.3.13f1":1,"2018.4.14f1":1,"2019.2.17f1":2,)"
-      R"("2019.4.26f1":1,"2019.4.30f1":7,"2020.3.25f1":1,"2020.3.48f1":1,"2021.3.16f1":1,)"
-      R"("6000.3.2f1":2},"no_engine":3}})";
+      R"({"summary":{"logs":26,"analysed":25,"unreadable":1,"read_in_part":0,"crashes":12,)"
+      R"("findings":{"xp":0,"win32":0,"patch":0,"video":0,"integrated-gpu":5,"out-of-memory":7,)"
+      R"("impossible-allocation":0,"device-removed":2,"missing-data-folder":0,"missing-plugin":2,)"
+      R"("plugin-failed-game-ran":0,"missing-script":3,"exception-storm":1,"crash":6},)"
+      R"("gpu_vendors":{"intel":4,"nvidia":9,"amd":4,"other":3},"no_gpu":5,"integrated_gpus":5,)"
+      R"("engines":{"4.5.2f1":1,"5.6.6f2":1,"2018.3.13f1":1,"2018.4.14f1":1,"2019.2.17f1":3,)"
+      R"("2019.4.17f1":1,"2019.4.26f1":1,"2019.4.30f1":7,"2020.3.25f1":1,"2020.3.48f1":1,"2021.3.16f1":1,)"
+      R"("6000.3.2f1":2},"no_engine":4}})";
   // Compared as text: the key order is part of what scripts rely on.
   EXPECT_EQ(nlohmann::ordered_json::parse(lines.back()).dump(), expected);
 }
@@ -187,7 +188,8 @@ TEST(AnalyseSummaryLayout, NoLogsAtAll) {
   EXPECT_EQ(CompactJson(SummaryJson(none)),
             R"({"summary":{"logs":0,"analysed":0,"unreadable":0,"read_in_part":0,"crashes":0,)"
             R"("findings":{"xp":0,"win32":0,"patch":0,"video":0,"integrated-gpu":0,)"
-            R"("out-of-memory":0,"device-removed":0,"missing-data-folder":0,"missing-plugin":0,)"
+            R"("out-of-memory":0,"impossible-allocation":0,"device-removed":0,)"
+            R"("missing-data-folder":0,"missing-plugin":0,"plugin-failed-game-ran":0,)"
             R"("missing-script":0,"exception-storm":0,"crash":0},)"
             R"("gpu_vendors":{"intel":0,"nvidia":0,"amd":0,"other":0},"no_gpu":0,)"
             R"("integrated_gpus":0,"engines":{},"no_engine":0}})");
