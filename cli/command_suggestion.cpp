@@ -33,6 +33,11 @@ std::optional<std::string> ClosestCommand(std::string_view word,
   std::optional<std::string> closest;
   std::size_t closest_distance = std::min(kMostEdits + 1, word.size());
   for (const std::string& command : commands) {
+    // Lengths that differ by more than the edits allowed cannot be close; skipping them also keeps
+    // a megabyte-long argument from costing a megabyte-sized table.
+    const std::size_t length_gap =
+        word.size() > command.size() ? word.size() - command.size() : command.size() - word.size();
+    if (length_gap > kMostEdits) continue;
     const std::size_t distance = EditDistance(word, command);
     if (distance < closest_distance) {
       closest = command;

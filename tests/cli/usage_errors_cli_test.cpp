@@ -159,6 +159,9 @@ TEST(CommandSuggestion, OnlyNearMissesGetACommand) {
       EXPECT_EQ(closest.value_or("(none)"), c.closest) << c.word;
     }
   }
+  // A word far longer than any command (a pasted path, say) is none of them.
+  EXPECT_FALSE(ClosestCommand(std::string(1 << 20, 'a'), commands).has_value());
+  EXPECT_EQ(ClosestCommand("analysed", commands).value_or("(none)"), "analyse");
   EXPECT_EQ(EditDistance("verfiy", "verify"), 1u) << "a swap is one edit";
   EXPECT_EQ(EditDistance("crc32", "crc"), 2u);
   EXPECT_EQ(EditDistance("", "show"), 4u);
