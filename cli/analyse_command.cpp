@@ -1,10 +1,11 @@
-// analyse (GAME_DIR | --log FILE...) [--json] [--verify] [--catalogues DIR]: what a crash log says
+// analyse (GAME_DIR | --log LOG...) [--json] [--verify] [--catalogues DIR]: what a crash log says
 // happened, each finding once, with the machine's facts and, on request, the installation's state.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -113,26 +114,23 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   return timed;
 }
 
-// A log to analyse: the game's own, or one the user named ("-", a pipe and a device too).
-struct LogSource {
-  platform::NativePath path;
-  bool named = false;
-};
-
-std::vector<LogSource> LogSources(const AnalyseArgs& args) {
-  std::vector<LogSource> sources;
+// The logs to analyse: the game's own, or those the user named ("-", a pipe and a device too;
+// the logs in a zip archive or below a folder).
+std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args) {
+  std::vector<diagnose::LogSource> sources;
   if (!args.game_dir.empty()) {
-    sources.push_back({diagnose::LogPath(platform::FromUtf8(args.game_dir)), false});
+    diagnose::LogSource game_log;
+    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
+    game_log.named = false;
+    sources.push_back(game_log);
   }
-  for (const std::string& log : args.logs) sources.push_back({platform::FromUtf8(log), true});
+  std::vector<platform::NativePath> named;
+  for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
+  for (diagnose::LogSource& source :
+       diagnose::ExpandLogSources(named, diagnose::Folders::kWalked)) {
+    sources.push_back(std::move(source));
+  }
   return sources;
-}
-
-diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
-  if (!source.named) return diagnose::AnalyseLog(source.path);
-  diagnose::AnalysisResult result;
-  platform::File log = platform::OpenNamedInput(source.path, &result.error);
-  return log ? diagnose::AnalyseStream(log) : result;
 }
 
 // Each log once, in the order given; a log that cannot be read is named on standard error and
@@ -143,21 +141,20 @@ diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
 int RunAnalyse(const AnalyseArgs& args) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
-  const std::vector<LogSource> sources = LogSources(args);
+  const std::vector<diagnose::LogSource> sources = LogSources(args);
   int status = 0;
-  for (const LogSource& source : sources) {
-    const platform::NativePath& path = source.path;
-    const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
-    const diagnose::AnalysisResult result = AnalyseSource(source);
+  for (const diagnose::LogSource& source : sources) {
+    const std::string log_name = diagnose::UserName(source);  // for messages; JSON keeps it exact
+    const diagnose::AnalysisResult result = diagnose::AnalyseSource(source);
     if (!result.opened) {
       PrintError(texts::ErrorLine(log_name, result.error));
       if (args.json)
-        PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
+        PrintJson(UnreadableJson(diagnose::DisplayName(source), verification, result.error));
       status = 2;
       continue;
     }
     if (args.json) {
-      PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
+      PrintJson(ReportJson(diagnose::DisplayName(source), result.analysis, verification,
                            result.read_error ? result.error : platform::Error()));
     } else {
       PrintText(log_name, result.analysis, sources.size() > 1);
