@@ -12,7 +12,7 @@ namespace diagnose {
 
 // Causes of a log that could not be read whole which no system call gives: they travel in
 // platform::Error beside the system's error numbers, which are all positive.
-enum ArchiveError : platform::ErrorCode {
+enum LogSourceError : platform::ErrorCode {
   kTruncatedData = -1001,       // compressed data ends before its end mark
   kDamagedData = -1002,         // compressed data that does not decompress, or fails its checksum
   kDamagedArchive = -1003,      // a zip archive whose directory cannot be read (cut or corrupt)
@@ -21,6 +21,7 @@ enum ArchiveError : platform::ErrorCode {
   kArchiveNotSeekable = -1006,  // a zip archive on standard input or a pipe: it is read from a file
   kNestedArchive = -1007,       // a zip archive inside a zip archive: not opened
   kNoLogInArchive = -1008,      // a zip archive none of whose entries is named as a log
+  kNoLogInFolder = -1009,       // a folder named to be walked with no log below it
 };
 
 // A sequential source of bytes. Read fills the buffer unless the bytes end or a read fails: a

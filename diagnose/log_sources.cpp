@@ -145,7 +145,11 @@ std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>&
     const platform::PathKind kind =
         path == TAVRIN_NATIVE("-") ? platform::PathKind::kOther : platform::KindOf(path);
     if (kind == platform::PathKind::kDirectory && folders == Folders::kWalked) {
+      const std::size_t before = sources.size();
       AddFolder(path, &sources);
+      if (sources.size() == before) {
+        sources.push_back(Failed(path, platform::Error(kNoLogInFolder, path)));
+      }
     } else if (kind == platform::PathKind::kRegular) {
       AddFile(path, &sources);
     } else {

@@ -40,7 +40,8 @@ enum class Folders { kRefused, kWalked };
 // - with Folders::kWalked, a folder: every log file below it (IsLogName, and "*.zip" expanded as
 //   above), each folder's entries sorted by name and a subfolder's logs in its place; links to
 //   files are followed, links to folders never; a folder that cannot be listed is one source
-//   with the error, and the walk goes on;
+//   with the error, and the walk goes on; a named folder with no log below it is one source with
+//   kNoLogInFolder;
 // - anything else: itself, as a plain or gzip log (decided by its first bytes when read).
 std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>& named,
                                         Folders folders);

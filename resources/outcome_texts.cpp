@@ -103,7 +103,7 @@ const wchar_t* CatalogueWriteText(catalogue::WriteStatus status) {
 namespace {
 
 // The causes the log sources give beside the system's error numbers; nullptr for those.
-const char* ArchiveReason(platform::ErrorCode error) {
+const char* LogSourceReason(platform::ErrorCode error) {
   switch (error) {
     case diagnose::kTruncatedData:
       return kReasonTruncatedData;
@@ -121,6 +121,8 @@ const char* ArchiveReason(platform::ErrorCode error) {
       return kReasonNestedArchive;
     case diagnose::kNoLogInArchive:
       return kReasonNoLogInArchive;
+    case diagnose::kNoLogInFolder:
+      return kReasonNoLogInFolder;
     default:
       return nullptr;
   }
@@ -129,8 +131,8 @@ const char* ArchiveReason(platform::ErrorCode error) {
 }  // namespace
 
 std::string Reason(platform::ErrorCode error) {
-  const char* archive_reason = ArchiveReason(error);
-  return archive_reason != nullptr ? archive_reason : platform::ErrorText(error);
+  const char* log_source_reason = LogSourceReason(error);
+  return log_source_reason != nullptr ? log_source_reason : platform::ErrorText(error);
 }
 
 std::string Reason(const platform::Error& error) { return Reason(error.code()); }

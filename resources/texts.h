@@ -205,6 +205,8 @@ inline constexpr const char* kReasonArchiveNotSeekable =
 inline constexpr const char* kReasonNestedArchive = "a zip archive inside an archive; not read";
 inline constexpr const char* kReasonNoLogInArchive =
     "no log in the archive (*.log, output_log.txt, or those with .gz)";
+inline constexpr const char* kReasonNoLogInFolder =
+    "no log below the folder (*.log, output_log.txt, those with .gz, *.zip)";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 

@@ -17,6 +17,7 @@ use_arch() {
   CXX_HOST="$HOST"-g++-posix
   PREFIX=$OUT/$ARCH/prefix  # GoogleTest and the header-only libraries
   DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config (in the cache)
+  COMPRESSION=$OUT/$ARCH/compression  # zlib and minizip for the core (in the cache)
   BUILD=$OUT/$ARCH/build    # the CMake build of this project
   if [ "$ARCH" = i686 ]; then
     WINE=wine

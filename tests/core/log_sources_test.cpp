@@ -300,6 +300,16 @@ TEST_F(LogFolders, AFolderIsALogOnlyWhereFoldersAreWalked) {
   EXPECT_EQ(diagnose::AnalyseSource(sources[0]).error.code(), EISDIR);
 }
 
+TEST_F(LogFolders, AFolderWithoutALogIsOneFailedSource) {
+  tree.Write("empty/notes/readme.txt", "no log here");
+  const std::vector<LogSource> sources = Expand(tree.Path("empty"));
+  ASSERT_EQ(sources.size(), 1u);
+  const AnalysisResult result = diagnose::AnalyseSource(sources[0]);
+  EXPECT_FALSE(result.opened);
+  EXPECT_EQ(result.error.code(), diagnose::kNoLogInFolder);
+  EXPECT_EQ(result.error.path(), platform::NativePath(tree.Path("empty")));
+}
+
 // An unreadable log and an unlistable folder are each one failed source in their place; the
 // walk and the other logs go on.
 TEST_F(LogFolders, AnUnreadableLogOrFolderFailsAloneInItsPlace) {
