@@ -18,7 +18,7 @@ void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
 diagnose::ScanResult ScanToText(diagnose::ByteSource& log) {
-  const diagnose::ScanResult result = diagnose::ScanBytes(
+  diagnose::ScanResult result = diagnose::ScanBytes(
       log, [](const diagnose::Hit& hit) { PrintText(texts::FindingText(hit.rule->finding)); });
   if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
   return result;
@@ -29,7 +29,7 @@ diagnose::ScanResult ScanToText(diagnose::ByteSource& log) {
 diagnose::ScanResult ScanToJson(diagnose::ByteSource& log, const std::string& log_name) {
   Print("{\"log\":" + CompactJson(log_name) + ",\"advice\":[");
   bool first = true;
-  const diagnose::ScanResult result = diagnose::ScanBytes(log, [&](const diagnose::Hit& hit) {
+  diagnose::ScanResult result = diagnose::ScanBytes(log, [&](const diagnose::Hit& hit) {
     const Json advice = {{"rule", hit.rule->id},
                          {"line", hit.line},
                          {"text", texts::Utf8(texts::FindingText(hit.rule->finding))}};
