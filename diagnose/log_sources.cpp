@@ -2,7 +2,6 @@
 #include "diagnose/log_sources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "diagnose/zip_archive.h"
@@ -11,8 +10,11 @@
 namespace diagnose {
 namespace {
 
+// ASCII letters only, whatever the locale: names are compared with ASCII patterns.
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return text;
 }
 
@@ -37,8 +39,8 @@ platform::NativePath Join(const platform::NativePath& folder, const platform::Na
   return folder + TAVRIN_NATIVE("/") + name;
 }
 
-// A zip archive by its first bytes, or by its name when those cannot be read (its listing then
-// says why).
+// A zip archive by its name, or else by its first bytes (a file that cannot be opened is left to
+// be reported when it is read).
 bool IsArchive(const platform::NativePath& path) {
   if (IsZipName(platform::ToDisplay(path))) return true;
   platform::Error error;
