@@ -1,4 +1,4 @@
-// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--catalogues DIR]: what a
+// analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--catalogues DIR]: what a
 // crash log says happened, each finding once, with the machine's facts and, on request, the
 // installation's state and the totals over all the logs.
 #include <chrono>
@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/analyse_summary.h"
@@ -116,42 +117,41 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   return timed;
 }
 
-// A log to analyse: the game's own, or one the user named ("-", a pipe and a device too).
-struct LogSource {
-  platform::NativePath path;
-  bool named = false;
-};
-
-std::vector<LogSource> LogSources(const AnalyseArgs& args) {
-  std::vector<LogSource> sources;
+// The logs to analyse: the game's own, or those the user named ("-", a pipe and a device too;
+// the logs in a zip archive or below a folder).
+std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args) {
+  std::vector<diagnose::LogSource> sources;
   if (!args.game_dir.empty()) {
-    sources.push_back({diagnose::LogPath(platform::FromUtf8(args.game_dir)), false});
+    diagnose::LogSource game_log;
+    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
+    game_log.named = false;
+    sources.push_back(game_log);
   }
-  for (const std::string& log : args.logs) sources.push_back({platform::FromUtf8(log), true});
+  std::vector<platform::NativePath> named;
+  for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
+  for (diagnose::LogSource& source :
+       diagnose::ExpandLogSources(named, diagnose::Folders::kWalked)) {
+    sources.push_back(std::move(source));
+  }
   return sources;
-}
-
-diagnose::AnalysisResult AnalyseSource(const LogSource& source) {
-  if (!source.named) return diagnose::AnalyseLog(source.path);
-  diagnose::AnalysisResult result;
-  platform::File log = platform::OpenNamedInput(source.path, &result.error);
-  return log ? diagnose::AnalyseStream(log) : result;
 }
 
 // One log's report: with --json exactly one record, whatever happened to the log; in text the
 // report unless only the summary is wanted. Why a log could not be read (whole or in part) goes
 // to standard error. Returns false when it could not be.
-bool ReportLog(const AnalyseArgs& args, const platform::NativePath& path, bool several_logs,
+bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool several_logs,
                const diagnose::AnalysisResult& result,
                const std::optional<TimedVerification>& verification) {
-  const std::string log_name = platform::ToUserPath(path);  // for messages; JSON keeps it exact
+  const std::string log_name = diagnose::UserName(source);  // for messages; JSON keeps it exact
   if (!result.opened) {
     PrintError(texts::ErrorLine(log_name, result.error));
-    if (args.json) PrintJson(UnreadableJson(platform::ToDisplay(path), verification, result.error));
+    if (args.json) {
+      PrintJson(UnreadableJson(diagnose::DisplayName(source), verification, result.error));
+    }
     return false;
   }
   if (args.json) {
-    PrintJson(ReportJson(platform::ToDisplay(path), result.analysis, verification,
+    PrintJson(ReportJson(diagnose::DisplayName(source), result.analysis, verification,
                          result.read_error ? result.error : platform::Error()));
   } else if (!args.summary) {
     PrintText(log_name, result.analysis, several_logs);
@@ -174,13 +174,13 @@ void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary) 
 int RunAnalyse(const AnalyseArgs& args) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
-  const std::vector<LogSource> sources = LogSources(args);
+  const std::vector<diagnose::LogSource> sources = LogSources(args);
   int status = 0;
   diagnose::LogSummary summary;
   // Each log once, in the order given; one that cannot be read does not stop the others.
-  for (const LogSource& source : sources) {
-    const diagnose::AnalysisResult result = AnalyseSource(source);
-    if (!ReportLog(args, source.path, sources.size() > 1, result, verification)) status = 2;
+  for (const diagnose::LogSource& source : sources) {
+    const diagnose::AnalysisResult result = diagnose::AnalyseSource(source);
+    if (!ReportLog(args, source, sources.size() > 1, result, verification)) status = 2;
     summary.Add(result);
   }
   if (args.summary) PrintSummary(args, summary);

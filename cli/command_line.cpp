@@ -160,7 +160,8 @@ void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
       "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
   auto args = std::make_shared<DiagnoseArgs>();
   AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
-               "The log file itself");
+               "The log file itself ('-': standard input; a .gz log, or a .zip of logs, is read "
+               "as the plain logs)");
   command->add_flag("--json", args->json,
                     "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
                     "\"fallback\"}");
@@ -188,7 +189,8 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   auto args = std::make_shared<AnalyseArgs>();
   CLI::Option* game_dir =
       AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
-                   "A log file itself; may be given several times");
+                   "A log file itself ('-': standard input; a .gz log, a .zip of logs or a "
+                   "folder of logs, walked); may be given several times");
   command->add_flag("--json", args->json,
                     "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
                     "findings, verify, error");

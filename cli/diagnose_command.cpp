@@ -1,11 +1,13 @@
-// diagnose GAME_DIR | --log FILE [--json]: the crash-log advice, in the order the GUI shows it.
+// diagnose GAME_DIR | --log LOG [--json]: the crash-log advice, in the order the GUI shows it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
+#include "diagnose/log_sources.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -15,8 +17,8 @@ namespace {
 void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
-diagnose::ScanResult ScanToText(platform::File& log) {
-  const diagnose::ScanResult result = diagnose::ScanStream(
+diagnose::ScanResult ScanToText(diagnose::ByteSource& log) {
+  diagnose::ScanResult result = diagnose::ScanBytes(
       log, [](const diagnose::Hit& hit) { PrintText(texts::FindingText(hit.rule->finding)); });
   if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
   return result;
@@ -24,10 +26,10 @@ diagnose::ScanResult ScanToText(platform::File& log) {
 
 // JSON form: one object, written as the advice is found, so that memory stays bounded whatever
 // the log holds.
-diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name) {
+diagnose::ScanResult ScanToJson(diagnose::ByteSource& log, const std::string& log_name) {
   Print("{\"log\":" + CompactJson(log_name) + ",\"advice\":[");
   bool first = true;
-  const diagnose::ScanResult result = diagnose::ScanStream(log, [&](const diagnose::Hit& hit) {
+  diagnose::ScanResult result = diagnose::ScanBytes(log, [&](const diagnose::Hit& hit) {
     const Json advice = {{"rule", hit.rule->id},
                          {"line", hit.line},
                          {"text", texts::Utf8(texts::FindingText(hit.rule->finding))}};
@@ -39,16 +41,22 @@ diagnose::ScanResult ScanToJson(platform::File& log, const std::string& log_name
   return result;
 }
 
-}  // namespace
+// The game's own log, or the one the user named; a zip archive's logs each in turn.
+std::vector<diagnose::LogSource> LogSources(const DiagnoseArgs& args) {
+  if (args.log.empty()) {
+    diagnose::LogSource game_log;
+    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
+    game_log.named = false;
+    return {game_log};
+  }
+  return diagnose::ExpandLogSources({platform::FromUtf8(args.log)}, diagnose::Folders::kRefused);
+}
 
-int RunDiagnose(const DiagnoseArgs& args) {
-  const platform::NativePath log_path = args.log.empty()
-                                            ? diagnose::LogPath(platform::FromUtf8(args.game_dir))
-                                            : platform::FromUtf8(args.log);
-  const std::string log_name = platform::ToUserPath(log_path);  // for messages
+// 0 when the log was read whole, else 2 with the reason on standard error.
+int DiagnoseOne(const diagnose::LogSource& source, bool json, bool name_it) {
+  const std::string log_name = diagnose::UserName(source);  // for messages
   platform::Error error;
-  platform::File log = args.log.empty() ? platform::OpenShared(log_path, &error)
-                                        : platform::OpenNamedInput(log_path, &error);
+  std::unique_ptr<diagnose::ByteSource> log = diagnose::OpenLogSource(source, &error);
   if (!log) {
     // The window's words, about what the user named: the directory, or the log itself.
     PrintError(
@@ -56,12 +64,26 @@ int RunDiagnose(const DiagnoseArgs& args) {
     PrintError(texts::ErrorLine(log_name, error));
     return 2;
   }
+  if (name_it && !json) {
+    PrintLine(texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}));
+  }
   const diagnose::ScanResult result =
-      args.json ? ScanToJson(log, platform::ToDisplay(log_path)) : ScanToText(log);
+      json ? ScanToJson(*log, diagnose::DisplayName(source)) : ScanToText(*log);
   // A log read only in part is no clean bill of health: no fallback, and a failure status.
   if (result.read_error) {
     PrintError(texts::ErrorLine(log_name, result.error));
     return 2;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunDiagnose(const DiagnoseArgs& args) {
+  const std::vector<diagnose::LogSource> sources = LogSources(args);
+  int status = 0;
+  for (const diagnose::LogSource& source : sources) {
+    if (DiagnoseOne(source, args.json, sources.size() > 1) != 0) status = 2;
+  }
+  return status;
 }

@@ -1,6 +1,8 @@
 // The crash-log analysis: its rules applied to each line the reader hands on, and their verdicts.
 #include "diagnose/analysis.h"
 
+#include <memory>
+
 #include "diagnose/allocation_request.h"
 
 namespace diagnose {
@@ -159,6 +161,15 @@ AnalysisResult AnalyseLog(const platform::NativePath& log_path) {
 AnalysisResult AnalyseStream(platform::File& file) {
   LogAnalyser analyser;
   const LogRead read = ReadLogStream(file, analyser.reader());
+  return Result(read, analyser);
+}
+
+AnalysisResult AnalyseSource(const LogSource& source) {
+  AnalysisResult result;
+  std::unique_ptr<ByteSource> bytes = OpenLogSource(source, &result.error);
+  if (!bytes) return result;
+  LogAnalyser analyser;
+  const LogRead read = ReadLogBytes(*bytes, analyser.reader());
   return Result(read, analyser);
 }
 

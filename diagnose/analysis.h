@@ -11,6 +11,7 @@
 
 #include "diagnose/analysis_rules.h"
 #include "diagnose/log_reader.h"
+#include "diagnose/log_sources.h"
 #include "diagnose/log_text.h"
 #include "diagnose/system_facts.h"
 #include "platform/platform.h"
@@ -92,5 +93,9 @@ AnalysisResult AnalyseLog(const platform::NativePath& log_path);
 // Analyses an open log from its current position to its end (a file, a pipe, standard input);
 // the caller keeps it.
 AnalysisResult AnalyseStream(platform::File& log);
+
+// Opens one log of ExpandLogSources and analyses it, decompressed; bytes counts the log's bytes
+// after decompression. Not opened (!opened, error) when OpenLogSource fails.
+AnalysisResult AnalyseSource(const LogSource& source);
 
 }  // namespace diagnose

@@ -257,13 +257,13 @@ platform::NativePath LogPath(const platform::NativePath& game_directory) {
   return catalogue::GameFilePath(game_directory, catalogue::kRunLogName);
 }
 
-LogRead ReadLogStream(platform::File& file, LogLineReader& reader) {
+LogRead ReadLogBytes(ByteSource& bytes, LogLineReader& reader) {
   LogRead read;
   read.opened = true;
   std::vector<char> chunk(kReadChunkBytes);
   for (;;) {
     platform::Error error;
-    const std::size_t got = file.Read(chunk.data(), chunk.size(), &error);
+    const std::size_t got = bytes.Read(chunk.data(), chunk.size(), &error);
     reader.Feed(std::string_view(chunk.data(), got));
     if (!error.ok()) {
       read.read_error = true;
@@ -275,6 +275,11 @@ LogRead ReadLogStream(platform::File& file, LogLineReader& reader) {
       return read;
     }
   }
+}
+
+LogRead ReadLogStream(platform::File& file, LogLineReader& reader) {
+  FileBytes bytes(file);
+  return ReadLogBytes(bytes, reader);
 }
 
 LogRead ReadLogFile(const platform::NativePath& log_path, LogLineReader& reader) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnose/byte_source.h"
 #include "diagnose/log_markers.h"
 #include "diagnose/log_text.h"
 #include "platform/platform.h"
@@ -170,6 +171,10 @@ platform::NativePath LogPath(const platform::NativePath& game_directory);
 
 // Bytes read from a file per call.
 inline constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
+
+// Feeds a byte source to its end to reader in chunks of kReadChunkBytes, then finishes it. On a
+// read error the unfinished line is not handed on.
+LogRead ReadLogBytes(ByteSource& bytes, LogLineReader& reader);
 
 // Feeds an open file from its position to its end (a file, a pipe, standard input) to reader in
 // chunks of kReadChunkBytes, then finishes it; the caller keeps the file. On a read error the

@@ -10,6 +10,7 @@
 #include "diagnose/finding.h"
 #include "diagnose/log_markers.h"
 #include "diagnose/log_reader.h"
+#include "diagnose/log_sources.h"
 #include "platform/platform.h"
 
 namespace diagnose {
@@ -94,5 +95,8 @@ ScanResult ScanStream(platform::File& file, const HitHandler& on_hit);
 
 // Opens the log so that the game may keep writing it, scans it and closes it.
 ScanResult ScanLog(const platform::NativePath& log_path, const HitHandler& on_hit);
+
+// Scans a log's bytes to their end (OpenLogSource's, decompressed).
+ScanResult ScanBytes(ByteSource& bytes, const HitHandler& on_hit);
 
 }  // namespace diagnose

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "diagnose/byte_source.h"
 #include "platform/path_text.h"
 #include "resources/texts.h"
 
@@ -103,7 +104,40 @@ const wchar_t* CatalogueWriteText(catalogue::WriteStatus status) {
   return kCatalogueWriteFailed;
 }
 
-std::string Reason(platform::ErrorCode error) { return platform::ErrorText(error); }
+namespace {
+
+// The causes the log sources give beside the system's error numbers; nullptr for those.
+const char* LogSourceReason(platform::ErrorCode error) {
+  switch (error) {
+    case diagnose::kTruncatedData:
+      return kReasonTruncatedData;
+    case diagnose::kDamagedData:
+      return kReasonDamagedData;
+    case diagnose::kDamagedArchive:
+      return kReasonDamagedArchive;
+    case diagnose::kEncryptedEntry:
+      return kReasonEncryptedEntry;
+    case diagnose::kUnsupportedMethod:
+      return kReasonUnsupportedMethod;
+    case diagnose::kArchiveNotSeekable:
+      return kReasonArchiveNotSeekable;
+    case diagnose::kNestedArchive:
+      return kReasonNestedArchive;
+    case diagnose::kNoLogInArchive:
+      return kReasonNoLogInArchive;
+    case diagnose::kNoLogInFolder:
+      return kReasonNoLogInFolder;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string Reason(platform::ErrorCode error) {
+  const char* log_source_reason = LogSourceReason(error);
+  return log_source_reason != nullptr ? log_source_reason : platform::ErrorText(error);
+}
 
 std::string Reason(const platform::Error& error) { return Reason(error.code()); }
 

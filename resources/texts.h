@@ -261,6 +261,20 @@ inline constexpr const char* kReasonCannotList = "cannot list directory ({reason
 inline constexpr const char* kReasonOutOfMemory = "out of memory";
 inline constexpr const char* kReasonUnknown = "unexpected failure";
 inline constexpr const char* kReasonOutsideRoot = "name leads out of the root directory";
+// Why a compressed log or an archive's log could not be read.
+inline constexpr const char* kReasonTruncatedData = "compressed data ends early (a cut file)";
+inline constexpr const char* kReasonDamagedData = "compressed data is damaged";
+inline constexpr const char* kReasonDamagedArchive = "not a readable zip archive (cut or damaged)";
+inline constexpr const char* kReasonEncryptedEntry = "encrypted in the archive; not read";
+inline constexpr const char* kReasonUnsupportedMethod =
+    "compressed by a method other than deflate; not read";
+inline constexpr const char* kReasonArchiveNotSeekable =
+    "a zip archive is read from a file, not from standard input or a pipe; name the file";
+inline constexpr const char* kReasonNestedArchive = "a zip archive inside an archive; not read";
+inline constexpr const char* kReasonNoLogInArchive =
+    "no log in the archive (*.log, output_log.txt, or those with .gz)";
+inline constexpr const char* kReasonNoLogInFolder =
+    "no log below the folder (*.log, output_log.txt, those with .gz, *.zip)";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 

@@ -26,7 +26,8 @@
 # only built (the 32-bit GUI with --release).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/publisher_data.sh"
-for part in toolchain gui_library project wine cli_comparison release emulated_32; do
+for part in toolchain gui_library compression_library project wine cli_comparison release \
+  emulated_32; do
   # shellcheck source=/dev/null
   source "$ROOT/scripts/windows/$part.sh"
 done
@@ -80,6 +81,7 @@ main() {
     echo "This machine cannot run 32-bit programs: running the 64-bit build under Wine instead."
     # The shipping target must build all the same; its tests are built where they run.
     use_arch i686
+    stage "compression libraries i686" build_compression_library
     if [ "$emulated_32" = 1 ]; then
       stage "core+cli+tests build i686" build_programs core_tests.exe
     else
@@ -87,6 +89,7 @@ main() {
     fi
   fi
   use_arch "$here"
+  stage "compression libraries $ARCH" build_compression_library
   stage "core+cli+tests build $ARCH" build_programs core_tests.exe
   stage "core tests under wine ($ARCH)" run_core_tests
   stage "linux reference cli" build_linux_cli

@@ -150,8 +150,9 @@ TEST_F(AnalyseCli, WhatIsNoLogFileIsRefused) {
   tree.MakeDir("pipe-game/Tavrin_Data");
   ASSERT_EQ(mkfifo(tree.Path("pipe-game/Tavrin_Data/output_log.txt").c_str(), 0600), 0);
   tree.MakeDir("empty-game");
+  // A folder named by --log is walked for logs; one that holds none is refused.
   const std::vector<std::vector<std::string>> calls = {
-      {"analyse", "--log", tree.Path("game")},
+      {"analyse", "--log", tree.Path("empty-game")},
       {"analyse", "pipe-game"},
       {"analyse", "--json", "empty-game"},
   };

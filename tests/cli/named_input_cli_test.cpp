@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/texts.h"
 #include "support/run_cli.h"
 #include "support/sample_installation.h"
 #include "support/temp_tree.h"
@@ -101,13 +102,18 @@ TEST_F(NamedInputCli, StandardInputAndPipesReadAsTheFile) {
 TEST_F(NamedInputCli, ADirectoryIsRefusedByName) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"diagnose", "--log", "game"},
-        std::vector<std::string>{"analyse", "--log", "game"},
         std::vector<std::string>{"crc", "--check", "game"}}) {
     SCOPED_TRACE(args[0]);
     const CliRun run = Run(args, "", "", "");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("game: Is a directory"), std::string::npos) << run.err;
   }
+  // analyse --log walks a folder for its logs, and refuses one that holds none.
+  tree.MakeDir("empty");
+  const CliRun run = Run({"analyse", "--log", "empty"}, "", "", "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(std::string("empty: ") + texts::kReasonNoLogInFolder), std::string::npos)
+      << run.err;
 }
 
 }  // namespace

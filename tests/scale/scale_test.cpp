@@ -13,7 +13,10 @@
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
+#include "diagnose/analysis.h"
 #include "diagnose/log_scanner.h"
+#include "diagnose/log_sources.h"
+#include "support/archive_forge.h"
 #include "support/run_cli.h"
 #include "support/system.h"
 #include "support/temp_tree.h"
@@ -220,6 +223,28 @@ TEST(Scale, DiagnoseJsonOfALogFullOfHitsKeepsMemoryBounded) {
   const long peak_kib = std::stol("0" + ReadWholeFile(peak_path));
   EXPECT_GT(peak_kib, 0) << "the launcher measured the command";
   EXPECT_LT(peak_kib / 1024, 64) << "peak MiB of the command";
+}
+
+// A zip bomb of sorts: a GiB of log lines in an archive of about a MiB, as a zip entry and as a
+// gzip log. Each is inflated as it is read, so memory stays that of a plain log.
+TEST(Scale, GiBLogsInSmallArchivesAreAnalysedWithBoundedMemory) {
+  const std::string line = "Loading asset\n";
+  const std::uint64_t lines = (std::uint64_t{1} << 30) / line.size();
+  TempTree dir;
+  const std::string zip = dir.Write("mail.zip", ZipOf({{"Player.log", {line, lines}}}));
+  const std::string gzip = dir.Write("output_log.txt.gz", GzipOf({Repeated{line, lines}}));
+  for (const std::string& archive : {zip, gzip}) {
+    SCOPED_TRACE(archive);
+    const std::vector<diagnose::LogSource> sources =
+        diagnose::ExpandLogSources({archive}, diagnose::Folders::kWalked);
+    ASSERT_EQ(sources.size(), 1u);
+    const long before = PeakResidentMiB();
+    const diagnose::AnalysisResult result = diagnose::AnalyseSource(sources[0]);
+    EXPECT_TRUE(result.opened && !result.read_error) << result.error.code();
+    EXPECT_EQ(result.analysis.lines, lines);
+    EXPECT_EQ(result.analysis.bytes, lines * line.size());
+    EXPECT_LT(PeakResidentMiB() - before, 8);
+  }
 }
 
 }  // namespace

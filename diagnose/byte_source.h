@@ -1,0 +1,62 @@
+// Where a log's bytes come from: a file, a pipe, standard input, a gzip stream or an entry of a
+// zip archive, all read the same way by the one log reader.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace diagnose {
+
+// Causes of a log that could not be read whole which no system call gives: they travel in
+// platform::Error beside the system's error numbers, which are all positive.
+enum LogSourceError : platform::ErrorCode {
+  kTruncatedData = -1001,       // compressed data ends before its end mark
+  kDamagedData = -1002,         // compressed data that does not decompress, or fails its checksum
+  kDamagedArchive = -1003,      // a zip archive whose directory cannot be read (cut or corrupt)
+  kEncryptedEntry = -1004,      // an encrypted zip entry: no password is ever asked for
+  kUnsupportedMethod = -1005,   // a zip entry compressed otherwise than stored or deflated
+  kArchiveNotSeekable = -1006,  // a zip archive on standard input or a pipe: it is read from a file
+  kNestedArchive = -1007,       // a zip archive inside a zip archive: not opened
+  kNoLogInArchive = -1008,      // a zip archive none of whose entries is named as a log
+  kNoLogInFolder = -1009,       // a folder named to be walked with no log below it
+};
+
+// A sequential source of bytes. Read fills the buffer unless the bytes end or a read fails: a
+// short count is the end, or a failure with *error set.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t Read(char* buffer, std::size_t size, platform::Error* error) = 0;
+};
+
+// Reads an open file from its position; the caller keeps the file.
+class FileBytes : public ByteSource {
+ public:
+  explicit FileBytes(platform::File& file) : m_file(file) {}
+  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override;
+
+ private:
+  platform::File& m_file;
+};
+
+// What the first bytes of a log say it is.
+enum class Container { kPlain, kGzip, kZip };
+// At least kMagicBytes bytes, or all there are, decide.
+inline constexpr std::size_t kMagicBytes = 4;
+Container ContainerOf(const std::string& first_bytes);
+
+// Where a zip archive is met by its magic bytes when a log is read.
+enum class ZipMet {
+  kFromPipe,   // a file or stream read straight through: kArchiveNotSeekable
+  kInArchive,  // an entry of an archive: kNestedArchive
+};
+
+// The log held in raw, decompressed when its first bytes are gzip's (1f 8b), whatever its name;
+// a zip archive here fails the first read with the cause zip_met gives. Errors name path.
+std::unique_ptr<ByteSource> Unpacked(std::unique_ptr<ByteSource> raw, platform::NativePath path,
+                                     ZipMet zip_met);
+
+}  // namespace diagnose

@@ -1,0 +1,60 @@
+// The logs a command is asked to read: files, standard input, pipes, the logs inside zip
+// archives and below folders, each with the name it is reported by, and each opened as bytes
+// for the one log reader (gzip decompressed on the way).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diagnose/byte_source.h"
+#include "platform/platform.h"
+
+namespace diagnose {
+
+// One log to read.
+struct LogSource {
+  platform::NativePath path;       // the log's file, or the zip archive holding it
+  std::string entry;               // the log's name inside the archive, "/" between folders; empty
+                                   // when path is the log itself
+  std::uint64_t entry_offset = 0;  // the entry's place in the archive's directory
+  bool named = true;      // named by the user ("-", a pipe, a device too), or found in a folder or
+                          // archive; false: the game's own log, only a regular file is opened
+  platform::Error error;  // not ok: what could not be listed to find logs (a folder or archive)
+};
+
+// Whether a file of this name is a crash log a folder or an archive may hold: "*.log" (the
+// engine's "Player.log" and "Player-prev.log" among them), "output_log.txt", or either of those
+// with ".gz" after it; letters of any case. name is a file's own name (no folder), in UTF-8.
+bool IsLogName(const std::string& name);
+
+// Whether to read a named folder's logs or refuse the folder as a log.
+enum class Folders { kRefused, kWalked };
+
+// The logs the named paths stand for, in the order named:
+// - "-", a pipe or a device: itself (read straight through; a zip archive there is refused);
+// - a zip archive (by its magic bytes, or a name ending in ".zip"): each entry IsLogName accepts
+//   (a nested archive is not opened), sorted by name; one source with the error when the archive
+//   cannot be read or holds no log;
+// - with Folders::kWalked, a folder: every log file below it (IsLogName, and "*.zip" expanded as
+//   above), each folder's entries sorted by name and a subfolder's logs in its place; links to
+//   files are followed, links to folders never; a folder that cannot be listed is one source
+//   with the error, and the walk goes on; a named folder with no log below it is one source with
+//   kNoLogInFolder;
+// - anything else: itself, as a plain or gzip log (decided by its first bytes when read).
+std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>& named,
+                                        Folders folders);
+
+// The name a log is reported by: the path, and for an archive's entry "archive.zip:inner/path";
+// the path in UTF-8 with what does not decode replaced (platform::ToDisplay), the entry's name as
+// the archive stores it, for JSON (which replaces what is not UTF-8 in it).
+std::string DisplayName(const LogSource& source);
+// The same for messages on a terminal (platform::ToUserPath: "\" between folders on Windows).
+std::string UserName(const LogSource& source);
+
+// Opens a log to be read, its gzip compression undone; nullptr with *error set when it cannot be
+// opened (or source.error when listing it failed).
+std::unique_ptr<ByteSource> OpenLogSource(const LogSource& source, platform::Error* error);
+
+}  // namespace diagnose

@@ -1,0 +1,203 @@
+// Zip archives through minizip, with its file access routed through the platform layer's handle
+// so that every path the system can name (UTF-16 on Windows) can be opened.
+#include "diagnose/zip_archive.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace diagnose {
+namespace {
+
+// The open archive file as minizip's I/O functions see it.
+struct ArchiveFile {
+  platform::File file;
+  std::int64_t size = 0;
+  std::int64_t position = 0;
+  platform::Error error;  // the first read that failed
+};
+
+ArchiveFile* Archive(voidpf opaque) { return static_cast<ArchiveFile*>(opaque); }
+
+voidpf ZCALLBACK OpenArchive(voidpf opaque, const void* /*filename*/, int /*mode*/) {
+  return opaque;
+}
+
+uLong ZCALLBACK ReadArchive(voidpf opaque, voidpf /*stream*/, void* buffer, uLong size) {
+  ArchiveFile* archive = Archive(opaque);
+  platform::Error error;
+  const std::size_t got = archive->file.ReadAt(buffer, size, archive->position, &error);
+  if (!error.ok() && archive->error.ok()) archive->error = error;
+  archive->position += static_cast<std::int64_t>(got);
+  return static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK WriteArchive(voidpf /*opaque*/, voidpf /*stream*/, const void* /*buffer*/,
+                             uLong /*size*/) {
+  return 0;  // never written
+}
+
+ZPOS64_T ZCALLBACK TellArchive(voidpf opaque, voidpf /*stream*/) {
+  return static_cast<ZPOS64_T>(Archive(opaque)->position);
+}
+
+long ZCALLBACK SeekArchive(voidpf opaque, voidpf /*stream*/, ZPOS64_T offset, int origin) {
+  ArchiveFile* archive = Archive(opaque);
+  std::int64_t base = 0;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = archive->position;
+  if (origin == ZLIB_FILEFUNC_SEEK_END) base = archive->size;
+  const std::int64_t target = base + static_cast<std::int64_t>(offset);
+  if (target < 0) return -1;
+  archive->position = target;
+  return 0;
+}
+
+int ZCALLBACK CloseArchive(voidpf /*opaque*/, voidpf /*stream*/) { return 0; }
+
+int ZCALLBACK ArchiveError(voidpf opaque, voidpf /*stream*/) {
+  return Archive(opaque)->error.ok() ? 0 : 1;
+}
+
+// An archive open in minizip, closed with its file however the owner leaves.
+class OpenZip {
+ public:
+  OpenZip(const platform::NativePath& path, platform::Error* error)
+      : m_archive(std::make_unique<ArchiveFile>()) {
+    m_archive->file = platform::OpenShared(path, error);
+    if (!m_archive->file) return;
+    m_archive->size = m_archive->file.Size();
+    zlib_filefunc64_def io{};
+    io.zopen64_file = OpenArchive;
+    io.zread_file = ReadArchive;
+    io.zwrite_file = WriteArchive;
+    io.ztell64_file = TellArchive;
+    io.zseek64_file = SeekArchive;
+    io.zclose_file = CloseArchive;
+    io.zerror_file = ArchiveError;
+    io.opaque = m_archive.get();
+    m_zip = unzOpen2_64(m_archive.get(), &io);
+    if (m_zip == nullptr) *error = Failure(kDamagedArchive, path);
+  }
+  ~OpenZip() {
+    if (m_zip == nullptr) return;
+    if (m_entryOpen) unzCloseCurrentFile(m_zip);
+    unzClose(m_zip);
+  }
+  OpenZip(const OpenZip&) = delete;
+  OpenZip& operator=(const OpenZip&) = delete;
+
+  unzFile zip() const { return m_zip; }
+  // A read's own failure if the system gave one, else cause.
+  platform::Error Failure(platform::ErrorCode cause, const platform::NativePath& path) const {
+    return m_archive->error.ok() ? platform::Error(cause, path) : m_archive->error;
+  }
+  void set_entry_open(bool open) { m_entryOpen = open; }
+
+ private:
+  std::unique_ptr<ArchiveFile> m_archive;
+  unzFile m_zip = nullptr;
+  bool m_entryOpen = false;
+};
+
+constexpr uLong kEncryptedFlag = 1;
+constexpr uLong kStored = 0;
+constexpr uLong kDeflated = Z_DEFLATED;
+// Names are at most 65,535 bytes by the format.
+constexpr std::size_t kLongestName = 65535;
+
+// The current entry's name, "\" made "/", and its flags.
+bool CurrentEntry(unzFile zip, std::string* name, unz_file_info64* info) {
+  std::string buffer(kLongestName + 1, '\0');
+  if (unzGetCurrentFileInfo64(zip, info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr,
+                              0, nullptr, 0) != UNZ_OK) {
+    return false;
+  }
+  buffer.resize(std::min<std::size_t>(info->size_filename, kLongestName));
+  std::replace(buffer.begin(), buffer.end(), '\\', '/');
+  *name = std::move(buffer);
+  return true;
+}
+
+class ZipEntryBytes : public ByteSource {
+ public:
+  ZipEntryBytes(std::unique_ptr<OpenZip> zip, platform::NativePath path)
+      : m_zip(std::move(zip)), m_path(std::move(path)) {}
+
+  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
+    std::size_t produced = 0;
+    while (produced < size && !m_done) {
+      const int got = unzReadCurrentFile(m_zip->zip(), buffer + produced,
+                                         static_cast<unsigned>(size - produced));
+      if (got > 0) {
+        produced += static_cast<std::size_t>(got);
+      } else if (got == 0) {
+        m_done = true;
+        m_zip->set_entry_open(false);
+        if (unzCloseCurrentFile(m_zip->zip()) == UNZ_CRCERROR) {
+          *error = platform::Error(kDamagedData, m_path);
+        }
+      } else {
+        m_done = true;
+        // minizip says UNZ_ERRNO for a short read: a system error, or the archive's end.
+        *error = m_zip->Failure(got == UNZ_ERRNO ? kTruncatedData : kDamagedData, m_path);
+      }
+    }
+    return produced;
+  }
+
+ private:
+  std::unique_ptr<OpenZip> m_zip;
+  platform::NativePath m_path;
+  bool m_done = false;
+};
+
+}  // namespace
+
+bool ListZipEntries(const platform::NativePath& path,
+                    const std::function<bool(const std::string& name)>& keep,
+                    std::vector<ZipEntry>* entries, platform::Error* error) {
+  OpenZip zip(path, error);
+  if (zip.zip() == nullptr) return false;
+  for (int status = unzGoToFirstFile(zip.zip()); status != UNZ_END_OF_LIST_OF_FILE;
+       status = unzGoToNextFile(zip.zip())) {
+    std::string name;
+    unz_file_info64 info{};
+    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &name, &info)) {
+      *error = zip.Failure(kDamagedArchive, path);
+      return false;
+    }
+    if (!name.empty() && name.back() != '/' && keep(name)) {
+      entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip())});
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::uint64_t offset,
+                                         platform::Error* error) {
+  auto zip = std::make_unique<OpenZip>(path, error);
+  if (zip->zip() == nullptr) return nullptr;
+  std::string name;
+  unz_file_info64 info{};
+  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK || !CurrentEntry(zip->zip(), &name, &info)) {
+    *error = zip->Failure(kDamagedArchive, path);
+    return nullptr;
+  }
+  if ((info.flag & kEncryptedFlag) != 0) {
+    *error = platform::Error(kEncryptedEntry, path);
+    return nullptr;
+  }
+  if (info.compression_method != kStored && info.compression_method != kDeflated) {
+    *error = platform::Error(kUnsupportedMethod, path);
+    return nullptr;
+  }
+  if (unzOpenCurrentFile(zip->zip()) != UNZ_OK) {
+    *error = zip->Failure(kDamagedArchive, path);
+    return nullptr;
+  }
+  zip->set_entry_open(true);
+  return std::make_unique<ZipEntryBytes>(std::move(zip), path);
+}
+
+}  // namespace diagnose

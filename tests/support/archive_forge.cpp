@@ -1,0 +1,151 @@
+// gzip and zip writers for the tests, over zlib's deflate.
+#include "support/archive_forge.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRawDeflate = -15;       // window bits: deflate data with no wrapper (zip)
+constexpr int kGzipWrapper = 15 + 16;  // window bits: a gzip member
+
+// text repeated to at least 64 KiB, so that a GiB takes thousands of calls, not millions.
+std::string Block(const std::string& text) {
+  std::string block = text;
+  while (!text.empty() && block.size() < 65536) block += text;
+  return block;
+}
+
+struct Compressed {
+  std::string bytes;
+  std::uint32_t crc = 0;
+  std::uint64_t plain_size = 0;
+};
+
+// Feeds the repeated text through fn(piece) in blocks.
+template <typename Fn>
+void ForEachPiece(const Repeated& data, Fn fn) {
+  const std::string block = Block(data.text);
+  const std::uint64_t per_block = data.text.empty() ? 1 : block.size() / data.text.size();
+  std::uint64_t left = data.text.empty() ? 0 : data.times;
+  while (left > 0) {
+    const std::uint64_t now = left < per_block ? left : per_block;
+    fn(block.substr(0, static_cast<std::size_t>(now) * data.text.size()));
+    left -= now;
+  }
+}
+
+Compressed Deflate(const Repeated& data, int window_bits) {
+  z_stream stream{};
+  if (deflateInit2(&stream, 9, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2");
+  }
+  Compressed out;
+  out.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  char buffer[65536];
+  const auto pump = [&](const std::string& piece, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    stream.avail_in = static_cast<uInt>(piece.size());
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      deflate(&stream, flush);
+      out.bytes.append(buffer, sizeof buffer - stream.avail_out);
+    } while (stream.avail_out == 0);
+  };
+  ForEachPiece(data, [&](const std::string& piece) {
+    out.crc = static_cast<std::uint32_t>(crc32(
+        out.crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size())));
+    out.plain_size += piece.size();
+    pump(piece, Z_NO_FLUSH);
+  });
+  pump(std::string(), Z_FINISH);
+  deflateEnd(&stream);
+  return out;
+}
+
+Compressed Stored(const Repeated& data) {
+  Compressed out;
+  out.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  ForEachPiece(data, [&](const std::string& piece) {
+    out.crc = static_cast<std::uint32_t>(crc32(
+        out.crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size())));
+    out.plain_size += piece.size();
+    out.bytes += piece;
+  });
+  return out;
+}
+
+void Put16(std::string* out, std::uint32_t value) {
+  out->push_back(static_cast<char>(value & 0xFF));
+  out->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string* out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+constexpr std::uint32_t kVersion = 20;  // 2.0: deflate
+constexpr std::uint32_t kDosTime = 0;
+constexpr std::uint32_t kDosDate = (46 << 9) | (12 << 5) | 16;  // 2026-12-16
+
+// The fields a local header and its directory record share, from "version needed" to the
+// extra field's length.
+void PutCommon(std::string* out, const ZipMember& member, const Compressed& data) {
+  Put16(out, kVersion);
+  Put16(out, member.encrypted ? 1 : 0);
+  Put16(out, member.deflated ? Z_DEFLATED : 0);
+  Put16(out, kDosTime);
+  Put16(out, kDosDate);
+  Put32(out, data.crc);
+  Put32(out, static_cast<std::uint32_t>(data.bytes.size()));
+  Put32(out, static_cast<std::uint32_t>(data.plain_size));
+  Put16(out, static_cast<std::uint32_t>(member.name.size()));
+  Put16(out, 0);
+}
+
+}  // namespace
+
+std::string GzipOf(const std::vector<Repeated>& members) {
+  std::string out;
+  for (const Repeated& member : members) out += Deflate(member, kGzipWrapper).bytes;
+  return out;
+}
+
+std::string GzipOf(const std::string& data) { return GzipOf({Repeated{data, 1}}); }
+
+std::string ZipOf(const std::vector<ZipMember>& members) {
+  std::string archive;
+  std::string directory;
+  for (const ZipMember& member : members) {
+    const Compressed data =
+        member.deflated ? Deflate(member.data, kRawDeflate) : Stored(member.data);
+    const auto offset = static_cast<std::uint32_t>(archive.size());
+    Put32(&archive, 0x04034b50);
+    PutCommon(&archive, member, data);
+    archive += member.name;
+    archive += data.bytes;
+    Put32(&directory, 0x02014b50);
+    Put16(&directory, kVersion);  // made by
+    PutCommon(&directory, member, data);
+    Put16(&directory, 0);  // comment length
+    Put16(&directory, 0);  // disk
+    Put16(&directory, 0);  // internal attributes
+    Put32(&directory, 0);  // external attributes
+    Put32(&directory, offset);
+    directory += member.name;
+  }
+  const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+  archive += directory;
+  Put32(&archive, 0x06054b50);
+  Put16(&archive, 0);
+  Put16(&archive, 0);
+  Put16(&archive, static_cast<std::uint32_t>(members.size()));
+  Put16(&archive, static_cast<std::uint32_t>(members.size()));
+  Put32(&archive, static_cast<std::uint32_t>(directory.size()));
+  Put32(&archive, directory_offset);
+  Put16(&archive, 0);
+  return archive;
+}
