@@ -52,15 +52,16 @@ std::vector<diagnose::LogSource> LogSources(const DiagnoseArgs& args) {
   return diagnose::ExpandLogSources({platform::FromUtf8(args.log)}, diagnose::Folders::kRefused);
 }
 
-// 0 when the log was read whole, else 2 with the reason on standard error.
-int DiagnoseOne(const diagnose::LogSource& source, bool json, bool name_it) {
+// 0 when the log was read whole, else 2 with the reason on standard error. named is what the user
+// gave: the game directory, or the log.
+int DiagnoseOne(const diagnose::LogSource& source, const std::string& named, bool json,
+                bool name_it) {
   const std::string log_name = diagnose::UserName(source);  // for messages
   platform::Error error;
   std::unique_ptr<diagnose::ByteSource> log = diagnose::OpenLogSource(source, &error);
   if (!log) {
     // The window's words, about what the user named: the directory, or the log itself.
-    PrintError(
-        texts::PlayerTextLine(args.log.empty() ? args.game_dir : args.log, texts::kWrongDirectory));
+    PrintError(texts::PlayerTextLine(named, texts::kWrongDirectory));
     PrintError(texts::ErrorLine(log_name, error));
     return 2;
   }
@@ -81,9 +82,10 @@ int DiagnoseOne(const diagnose::LogSource& source, bool json, bool name_it) {
 
 int RunDiagnose(const DiagnoseArgs& args) {
   const std::vector<diagnose::LogSource> sources = LogSources(args);
+  const std::string& named = args.log.empty() ? args.game_dir : args.log;
   int status = 0;
   for (const diagnose::LogSource& source : sources) {
-    if (DiagnoseOne(source, args.json, sources.size() > 1) != 0) status = 2;
+    if (DiagnoseOne(source, named, args.json, sources.size() > 1) != 0) status = 2;
   }
   return status;
 }
