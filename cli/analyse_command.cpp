@@ -90,7 +90,9 @@ Json UnreadableJson(const std::string& log_name,
 // One object per line.
 void PrintJson(const Json& report) { PrintLine(CompactJson(report)); }
 
-void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it) {
+// A log read only in part gets no "nothing found": what was not read may hold the cause.
+void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it,
+               bool read_whole) {
   if (name_it) {
     PrintLine(texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}));
   }
@@ -99,7 +101,7 @@ void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, 
   for (const diagnose::FindingReport& finding : analysis.findings) {
     PrintLine(texts::AnalyseFindingLine(finding));
   }
-  if (analysis.findings.empty()) PrintLine(texts::Utf8(texts::kAdviceFallback));
+  if (analysis.findings.empty() && read_whole) PrintLine(texts::Utf8(texts::kAdviceFallback));
   if (analysis.crash_line) PrintLine(texts::AnalyseCrashLine(*analysis.crash_line));
 }
 
@@ -154,7 +156,7 @@ bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool 
     PrintJson(ReportJson(diagnose::DisplayName(source), result.analysis, verification,
                          result.read_error ? result.error : platform::Error()));
   } else if (!args.summary) {
-    PrintText(log_name, result.analysis, several_logs);
+    PrintText(log_name, result.analysis, several_logs, !result.read_error);
   }
   // A log read only in part is reported for what was read, and fails the run.
   if (result.read_error) PrintError(texts::ErrorLine(log_name, result.error));

@@ -87,6 +87,10 @@ TEST_F(MailedLogsCli, AZipOnStandardInputIsRefusedWithTheReason) {
   EXPECT_EQ(analysed.status, 2);
   EXPECT_EQ(json::parse(analysed.out)["error"], reason);
   EXPECT_EQ(analysed.err, "tavrin-doctor-cli: -: " + reason + "\n");
+  const CliRun in_text = RunIn(tree, {"analyse", "--log", "-"}, zip);
+  EXPECT_EQ(in_text.status, 2);
+  EXPECT_EQ(in_text.out.find(texts::Utf8(texts::kAdviceFallback)), std::string::npos)
+      << "nothing was read, so nothing may be called fine: " << in_text.out;
   const CliRun diagnosed = RunIn(tree, {"diagnose", "--log", "-"}, zip);
   EXPECT_EQ(diagnosed.status, 2);
   EXPECT_EQ(diagnosed.out, "");
