@@ -211,8 +211,8 @@ inline constexpr const char* kCliExitStatuses =
     "     (diagnose, analyse)\n"
     "  1  problems found: a listed file differed, was missing or unreadable, or the list held no\n"
     "     checksum line (crc --check; with --strict also a line that is none), a file missing,\n"
-    "     differing or unreadable (verify), no release matched in every file (verify\n"
-    "     --identify), files left out (export)\n"
+    "     differing or unreadable (verify), no release matched in every file (the closest one\n"
+    "     by verify --identify), files left out (export)\n"
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
     "     release (verify), no usable release catalogue (verify --identify)";
