@@ -157,7 +157,8 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
 
 void AddRepairCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
-      "repair", "Replace the broken files of an installation from a good copy, keeping the old ones");
+      "repair",
+      "Replace the broken files of an installation from a good copy, keeping the old ones");
   auto args = std::make_shared<RepairArgs>();
   command->add_option("GAME_DIR", args->game_directory, "The game directory")
       ->required()

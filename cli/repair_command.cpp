@@ -76,9 +76,10 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
   PrintLine(texts::RepairSummary(result, args.dry_run));
   if (!result.backup_folder.empty()) {
     FlushStandardOutput();
-    PrintLine(texts::Fill(texts::kCliBackupKept,
-                          {{"folder", texts::Printable(platform::ToUserPath(result.backup_folder))}}),
-              stderr);
+    PrintLine(
+        texts::Fill(texts::kCliBackupKept,
+                    {{"folder", texts::Printable(platform::ToUserPath(result.backup_folder))}}),
+        stderr);
   }
   if (result.after) PrintVerificationText(*result.after, seconds, stderr, args.game_directory);
 }

@@ -476,8 +476,7 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
 
 bool IsLink(const NativePath& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 ErrorCode MakeDirectory(const NativePath& path) {

@@ -40,7 +40,8 @@ platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc3
 platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key) {
   for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
        slash = key.find(u'/', slash + 1)) {
-    const std::optional<platform::NativePath> folder = verify::EntryPath(root, key.substr(0, slash));
+    const std::optional<platform::NativePath> folder =
+        verify::EntryPath(root, key.substr(0, slash));
     if (!folder) return platform::Error(EINVAL, root);
     const platform::ErrorCode error = platform::MakeDirectory(*folder);
     if (error == EEXIST && !platform::IsLink(*folder) &&

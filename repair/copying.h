@@ -13,7 +13,7 @@ namespace repair {
 struct CopyResult {
   checksum::Crc32 crc = 0;
   std::uint64_t size = 0;
-  platform::Error read_error;        // the source could not be read whole
+  platform::Error read_error;           // the source could not be read whole
   platform::ErrorCode write_error = 0;  // the copy could not be written whole
 };
 

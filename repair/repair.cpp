@@ -47,10 +47,8 @@ bool WayIsSafe(const platform::NativePath& game_directory, const platform::Nativ
   }
   const platform::PathKind kind = platform::KindOf(target);
   if (kind == platform::PathKind::kDirectory || kind == platform::PathKind::kOther) {
-    Fail(file, RepairFailure::kNotAFile, platform::Error(kind == platform::PathKind::kDirectory
-                                                             ? EISDIR
-                                                             : ENXIO,
-                                                         target));
+    Fail(file, RepairFailure::kNotAFile,
+         platform::Error(kind == platform::PathKind::kDirectory ? EISDIR : ENXIO, target));
     return false;
   }
   return true;
@@ -92,8 +90,8 @@ struct Replacing {
   bool source_differs = false;
 };
 
-void Replace(platform::File& candidate, const platform::NativePath& target,
-             BackupFolder* backups, FileRepair* file) {
+void Replace(platform::File& candidate, const platform::NativePath& target, BackupFolder* backups,
+             FileRepair* file) {
   const bool old_file_there = platform::KindOf(target) == platform::PathKind::kRegular;
   Replacing state;
   const platform::WriteResult written = platform::ReplaceCheckedFile(

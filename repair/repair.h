@@ -36,23 +36,23 @@ enum class RepairFailure {
   kNotAFile,          // a folder, device or pipe has the file's name
   kSourceUnreadable,  // the source's file could not be opened or read
   kCannotCreateFolder,
-  kBackupFailed,   // the old file could not be kept: nothing replaced
-  kWriteFailed,    // the new copy could not be written whole beside the file (disk full, say)
-  kReadBackFailed, // the written copy did not read back as the catalogue has it
-  kInUse,          // a running program holds the file: the game must be closed first
-  kReplaceFailed,  // the finished copy could not be renamed over the file
+  kBackupFailed,    // the old file could not be kept: nothing replaced
+  kWriteFailed,     // the new copy could not be written whole beside the file (disk full, say)
+  kReadBackFailed,  // the written copy did not read back as the catalogue has it
+  kInUse,           // a running program holds the file: the game must be closed first
+  kReplaceFailed,   // the finished copy could not be renamed over the file
 };
 
 struct FileRepair {
   std::u16string key;
   verify::ProblemKind problem = verify::ProblemKind::kMissing;  // what verification found
-  std::uint32_t expected = 0;    // the catalogue's CRC-32
+  std::uint32_t expected = 0;                                   // the catalogue's CRC-32
   std::uint32_t source_crc = 0;  // kSourceDiffers: the source file's CRC-32
   RepairOutcome outcome = RepairOutcome::kFailed;
   RepairFailure failure = RepairFailure::kNone;
-  platform::Error error;         // kFailed: the cause, naming the path concerned (if any)
-  platform::NativePath source;   // where the candidate was looked for
-  platform::NativePath backup;   // kRepaired: where the old file was kept; empty if it was missing
+  platform::Error error;        // kFailed: the cause, naming the path concerned (if any)
+  platform::NativePath source;  // where the candidate was looked for
+  platform::NativePath backup;  // kRepaired: where the old file was kept; empty if it was missing
 };
 
 enum class RepairStatus {
@@ -70,9 +70,9 @@ struct RepairOptions {
 
 struct RepairResult {
   RepairStatus status = RepairStatus::kRan;
-  verify::Verification before;  // the verification that found what to repair
-  std::vector<FileRepair> files;  // one per problem found, in key order
-  platform::NativePath backup_folder;  // this run's backup folder; empty when none was made
+  verify::Verification before;                // the verification that found what to repair
+  std::vector<FileRepair> files;              // one per problem found, in key order
+  platform::NativePath backup_folder;         // this run's backup folder; empty when none was made
   std::optional<verify::Verification> after;  // the final verification; none on a dry run
 
   // Nothing needed repair, or everything was repaired and the final verification passed.

@@ -57,8 +57,9 @@ std::string RepairLine(const repair::FileRepair& file) {
     case repair::RepairOutcome::kNoSource:
       return Fill(kRepairLineNoSource, {{"path", path}});
     case repair::RepairOutcome::kSourceDiffers:
-      return Fill(kRepairLineSourceDiffers,
-                  {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
+      return Fill(
+          kRepairLineSourceDiffers,
+          {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
     case repair::RepairOutcome::kFailed:
       break;
   }

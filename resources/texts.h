@@ -158,12 +158,14 @@ inline constexpr const char* kReasonRepairLink =
     "{path} is a link; nothing is written through links";
 inline constexpr const char* kReasonRepairNotAFolder = "{path} is not a folder";
 inline constexpr const char* kReasonRepairNotAFile = "not a regular file";
-inline constexpr const char* kReasonRepairSourceUnreadable = "good copy {path} unreadable ({reason})";
+inline constexpr const char* kReasonRepairSourceUnreadable =
+    "good copy {path} unreadable ({reason})";
 inline constexpr const char* kReasonRepairCannotCreateFolder =
     "cannot create folder {path} ({reason})";
 inline constexpr const char* kReasonRepairBackupFailed =
     "old file not backed up to {path} ({reason}); not replaced";
-inline constexpr const char* kReasonRepairWriteFailed = "new copy not written ({reason}); not replaced";
+inline constexpr const char* kReasonRepairWriteFailed =
+    "new copy not written ({reason}); not replaced";
 inline constexpr const char* kReasonRepairReadBack =
     "new copy did not read back as the catalogue has it ({reason}); not replaced";
 inline constexpr const char* kReasonRepairInUse =

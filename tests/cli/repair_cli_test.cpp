@@ -63,7 +63,8 @@ TEST_F(RepairCli, RepairsThenHasNothingToDo) {
 
   const CliRun second = Repair();
   EXPECT_EQ(second.status, 0) << second.out << second.err;
-  EXPECT_EQ(PrintedLines(second.out), std::vector<std::string>{"没有需要修复的文件 (nothing to repair)"});
+  EXPECT_EQ(PrintedLines(second.out),
+            std::vector<std::string>{"没有需要修复的文件 (nothing to repair)"});
 }
 
 TEST_F(RepairCli, ExitStatusSaysWhatIsLeft) {
@@ -75,18 +76,30 @@ TEST_F(RepairCli, ExitStatusSaysWhatIsLeft) {
     const char* printed;  // on standard output or error
   };
   const Case cases[] = {
-      {"a dry run with work to do", [](const TempTree&) {}, {"--dry-run"}, 1,
+      {"a dry run with work to do",
+       [](const TempTree&) {},
+       {"--dry-run"},
+       1,
        "可修复 /UnityPlayer.dll <- good/UnityPlayer.dll"},
       {"no good copy of one file",
-       [](const TempTree& t) { t.Remove("good/Tavrin_Data/level0"); }, {}, 1,
+       [](const TempTree& t) { t.Remove("good/Tavrin_Data/level0"); },
+       {},
+       1,
        "无可用副本 /Tavrin_Data/level0"},
       {"a good copy that differs",
-       [](const TempTree& t) { t.Write("good/UnityPlayer.dll", "also changed"); }, {}, 1,
+       [](const TempTree& t) { t.Write("good/UnityPlayer.dll", "also changed"); },
+       {},
+       1,
        "副本不一致 /UnityPlayer.dll"},
-      {"source is no folder", [](const TempTree& t) { fs::remove_all(t.Path("good")); }, {}, 2,
+      {"source is no folder",
+       [](const TempTree& t) { fs::remove_all(t.Path("good")); },
+       {},
+       2,
        "tavrin-doctor-cli: good: not a folder to repair from"},
       {"not a game folder",
-       [](const TempTree& t) { t.Remove("game/Tavrin_Data/Managed/Assembly-CSharp.dll"); }, {}, 2,
+       [](const TempTree& t) { t.Remove("game/Tavrin_Data/Managed/Assembly-CSharp.dll"); },
+       {},
+       2,
        "tavrin-doctor-cli: game: "},
   };
   for (const Case& c : cases) {
@@ -112,8 +125,8 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
   const CliRun run = Repair({"--json"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   const Json out = Json::parse(run.out);
-  EXPECT_EQ(KeysOf(out), (Keys{"dry_run", "ok", "error", "source", "backup_folder", "files",
-                               "verification"}));
+  EXPECT_EQ(KeysOf(out),
+            (Keys{"dry_run", "ok", "error", "source", "backup_folder", "files", "verification"}));
   ASSERT_EQ(out["files"].size(), 2u);
   const Json& level0 = out["files"][0];
   EXPECT_EQ(KeysOf(level0), (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason",

@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t Crc(const std::string& bytes) { return checksum::Crc32Of(bytes.data(), bytes.size()); }
+std::uint32_t Crc(const std::string& bytes) {
+  return checksum::Crc32Of(bytes.data(), bytes.size());
+}
 
 // start/ holds catalogue "1.0.3" naming /a.txt and /sub/b.bin with the bytes in good/; game/ has
 // the marker and whatever the case puts there.
@@ -134,8 +136,8 @@ TEST(RepairLimits, AFileSizeLimitLeavesTheOldFileWhole) {
     const rlimit limit{64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
     const repair::RepairResult result = Repair(tree);
-    const bool as_expected = result.files.size() == 1 &&
-                             result.files[0].failure == repair::RepairFailure::kWriteFailed;
+    const bool as_expected =
+        result.files.size() == 1 && result.files[0].failure == repair::RepairFailure::kWriteFailed;
     _exit(as_expected ? 0 : 1);
   }
   int status = 0;

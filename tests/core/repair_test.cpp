@@ -26,7 +26,9 @@ using repair::RepairOutcome;
 const std::string kA = "abc";
 const std::string kB = "the second file";
 
-std::uint32_t Crc(const std::string& bytes) { return checksum::Crc32Of(bytes.data(), bytes.size()); }
+std::uint32_t Crc(const std::string& bytes) {
+  return checksum::Crc32Of(bytes.data(), bytes.size());
+}
 
 // Every file and folder below root with its bytes (folders: "/"), links as "-> target".
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -149,8 +151,7 @@ TEST(RepairCases, EachKindOfBrokenFileIsReplacedAndTheOldOneKeptWhole) {
     if (c.old_bytes) {
       const fs::path folder = fs::path(result.backup_folder);
       EXPECT_EQ(folder.parent_path(), fs::path(tree.Path("game/.tavrin-doctor-backup")));
-      EXPECT_TRUE(std::regex_match(folder.filename().string(),
-                                   std::regex("[0-9]{8}T[0-9]{6}Z")))
+      EXPECT_TRUE(std::regex_match(folder.filename().string(), std::regex("[0-9]{8}T[0-9]{6}Z")))
           << folder;
       EXPECT_EQ(fs::path(file.backup), folder / fs::path(c.key).relative_path());
       EXPECT_EQ(ReadWholeFile(file.backup), *c.old_bytes);
@@ -314,7 +315,8 @@ TEST_F(RepairTest, AFileThatFailsDoesNotStopTheOthers) {
   tree.Write("game/a.txt", "old a");
   tree.Write("game/sub/b.bin", "old b");
   const platform::NativePath a = tree.Path("game/a.txt");
-  platform::Faults().fail_rename = [](const platform::NativePath& from, platform::ErrorCode* error) {
+  platform::Faults().fail_rename = [](const platform::NativePath& from,
+                                      platform::ErrorCode* error) {
     if (from.find(TAVRIN_NATIVE(".a.txt.")) == platform::NativePath::npos) return false;
     *error = EBUSY;
     return true;
@@ -346,7 +348,8 @@ TEST(RepairCases, NothingCanBeDone) {
        repair::RepairStatus::kSourceNotFolder},
       {"source missing", [](const TempTree& t) { fs::remove_all(t.Path("good")); },
        repair::RepairStatus::kSourceNotFolder},
-      {"no catalogue for the release", [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.9"); },
+      {"no catalogue for the release",
+       [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.9"); },
        repair::RepairStatus::kCannotCheck},
   };
   for (const Case& c : cases) {
@@ -376,9 +379,9 @@ TEST(RepairDryRun, WritesNothingAtAllNotEvenTheMarker) {
   const auto before = Snapshot(tree.root());
   repair::RepairOptions options;
   options.dry_run = true;
-  const repair::RepairResult plan = repair::RepairFromFolder(
-      tree.Path("game"), verify::CatalogueSearch{tree.root(), {}}, verify::StandardVersionTable(),
-      tree.Path("good"), options);
+  const repair::RepairResult plan =
+      repair::RepairFromFolder(tree.Path("game"), verify::CatalogueSearch{tree.root(), {}},
+                               verify::StandardVersionTable(), tree.Path("good"), options);
   EXPECT_EQ(Snapshot(tree.root()), before);
   EXPECT_FALSE(tree.Exists("game/Launcher.tav"));
   EXPECT_EQ(plan.before.release, std::optional<std::string>("1.0.3"));
