@@ -31,23 +31,29 @@ bool Has(const std::string& text, const std::string& part) {
 
 // The sample installation and its catalogue in the tree's root, a good copy in good/, and game/
 // with one differing file and one missing file.
+void MakeBrokenInstallation(const TempTree& tree) {
+  CopySampleInstallation(tree);
+  fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
+  tree.Write("game/UnityPlayer.dll", "changed");
+  tree.Remove("game/Tavrin_Data/level0");
+}
+
+// repair game --from good in the tree, with XDG data folders that hold no catalogue, so that
+// where the catalogues are searched for does not depend on the machine.
+CliRun Repair(const TempTree& tree, const std::vector<std::string>& extra = {}) {
+  CliCall call;
+  call.args = {"repair", "game", "--from", "good"};
+  call.args.insert(call.args.end(), extra.begin(), extra.end());
+  call.cwd = tree.root();
+  call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
+                " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
+  return RunCli(call);
+}
+
 class RepairCli : public testing::Test {
  protected:
-  void SetUp() override {
-    CopySampleInstallation(tree);
-    fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
-    tree.Write("game/UnityPlayer.dll", "changed");
-    tree.Remove("game/Tavrin_Data/level0");
-  }
-  CliRun Repair(std::vector<std::string> extra = {}) {
-    CliCall call;
-    call.args = {"repair", "game", "--from", "good"};
-    call.args.insert(call.args.end(), extra.begin(), extra.end());
-    call.cwd = tree.root();
-    call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
-                  " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
-    return RunCli(call);
-  }
+  void SetUp() override { MakeBrokenInstallation(tree); }
+  CliRun Repair(const std::vector<std::string>& extra = {}) { return ::Repair(tree, extra); }
   TempTree tree;
 };
 
@@ -105,16 +111,9 @@ TEST_F(RepairCli, ExitStatusSaysWhatIsLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree fresh;
-    CopySampleInstallation(fresh);
-    fs::copy(fresh.Path("game"), fresh.Path("good"), fs::copy_options::recursive);
-    fresh.Write("game/UnityPlayer.dll", "changed");
-    fresh.Remove("game/Tavrin_Data/level0");
+    MakeBrokenInstallation(fresh);
     c.prepare(fresh);
-    CliCall call;
-    call.args = {"repair", "game", "--from", "good"};
-    call.args.insert(call.args.end(), c.extra.begin(), c.extra.end());
-    call.cwd = fresh.root();
-    const CliRun run = RunCli(call);
+    const CliRun run = ::Repair(fresh, c.extra);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(Has(run.out + run.err, c.printed)) << run.out << run.err;
   }
