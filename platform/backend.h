@@ -80,6 +80,7 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to);
 // See platform::IsLink, MakeDirectory, HardLink, RenameIntoPlace.
 bool IsLink(const NativePath& path);
 ErrorCode MakeDirectory(const NativePath& path);
+ErrorCode RemoveEmptyFolder(const NativePath& path);
 ErrorCode HardLink(const NativePath& existing, const NativePath& link);
 ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 bool ListDirectory(const NativePath& directory,

@@ -186,6 +186,8 @@ bool IsLink(const NativePath& path) { return backend::IsLink(path); }
 
 ErrorCode MakeDirectory(const NativePath& path) { return backend::MakeDirectory(path); }
 
+ErrorCode RemoveEmptyFolder(const NativePath& path) { return backend::RemoveEmptyFolder(path); }
+
 ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
   ErrorCode error = 0;
   if (Injected(Faults().fail_link, &error, link)) return error;

@@ -229,6 +229,9 @@ bool IsLink(const NativePath& path);
 // another error.
 ErrorCode MakeDirectory(const NativePath& path);
 
+// Removes the empty directory path; 0 or the error (ENOTEMPTY when it holds anything).
+ErrorCode RemoveEmptyFolder(const NativePath& path);
+
 // Gives the existing file a second name, link, on the same file system; 0 or the error (EXDEV
 // across file systems, EPERM or ENOTSUP where the file system has no hard links, EEXIST when
 // link is taken).

@@ -439,6 +439,8 @@ ErrorCode MakeDirectory(const NativePath& path) {
   return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;  // the umask decides, as for any new folder
 }
 
+ErrorCode RemoveEmptyFolder(const NativePath& path) { return rmdir(path.c_str()) == 0 ? 0 : errno; }
+
 ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
   // Flags 0: a link at existing is not followed, though nothing here should be one.
   return linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, link.c_str(), 0) == 0 ? 0 : errno;

@@ -483,6 +483,10 @@ ErrorCode MakeDirectory(const NativePath& path) {
   return CreateDirectoryW(path.c_str(), nullptr) ? 0 : LastErrno();
 }
 
+ErrorCode RemoveEmptyFolder(const NativePath& path) {
+  return RemoveDirectoryW(path.c_str()) ? 0 : LastErrno();
+}
+
 ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
   if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) return 0;
   const DWORD error = GetLastError();

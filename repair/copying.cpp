@@ -37,7 +37,8 @@ platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc3
   return read.crc == crc && read.size == size ? 0 : EIO;
 }
 
-platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key) {
+platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
+                              std::vector<platform::NativePath>* made) {
   for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
        slash = key.find(u'/', slash + 1)) {
     const std::optional<platform::NativePath> folder =
@@ -49,8 +50,15 @@ platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16st
       continue;
     }
     if (error != 0) return platform::Error(error == EEXIST ? ENOTDIR : error, *folder);
+    if (made != nullptr) made->push_back(*folder);
   }
   return platform::Error();
+}
+
+void RemoveFoldersMade(const std::vector<platform::NativePath>& made) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (platform::RemoveEmptyFolder(*folder) != 0) return;  // something else is in it now
+  }
 }
 
 }  // namespace repair

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "checksum/crc32.h"
 #include "platform/platform.h"
@@ -26,7 +27,13 @@ platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc3
                                 std::uint64_t size);
 
 // Makes every missing folder of key's path below root (not the key's last component); folders
-// already there are taken as they are. 0 or the first error, naming the folder.
-platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key);
+// already there are taken as they are. The folders made are added to *made (when given), outermost
+// first. 0 or the first error, naming the folder.
+platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
+                              std::vector<platform::NativePath>* made = nullptr);
+
+// Removes the folders made, innermost first, as long as they are empty: a failed repair leaves
+// the game folder as it found it.
+void RemoveFoldersMade(const std::vector<platform::NativePath>& made);
 
 }  // namespace repair

@@ -153,11 +153,13 @@ FileRepair RepairOne(const platform::NativePath& game_directory, const verify::P
     Plan(candidate, &file);
     return file;
   }
-  if (platform::Error error = MakeFoldersOf(game_directory, file.key); !error.ok()) {
+  std::vector<platform::NativePath> made;
+  if (platform::Error error = MakeFoldersOf(game_directory, file.key, &made); !error.ok()) {
     Fail(&file, RepairFailure::kCannotCreateFolder, error);
-    return file;
+  } else {
+    Replace(candidate, *target, backups, &file);
   }
-  Replace(candidate, *target, backups, &file);
+  if (file.outcome != RepairOutcome::kRepaired) RemoveFoldersMade(made);
   return file;
 }
 

@@ -311,6 +311,16 @@ TEST(RepairCases, AFailureAtAnyStepLeavesEveryFileWholeAndASecondRunCompletes) {
   }
 }
 
+TEST_F(RepairTest, FoldersMadeForACopyThatIsNotTakenAreRemovedAgain) {
+  tree.Remove("game/sub/b.bin");
+  tree.Remove("game/sub");
+  tree.Write("good/sub/b.bin", "not the catalogued bytes");
+  const repair::RepairResult result = Repair();
+  EXPECT_EQ(Only(result).outcome, RepairOutcome::kSourceDiffers);
+  EXPECT_FALSE(tree.Exists("game/sub"));
+  EXPECT_TRUE(Temporaries(tree.root()).empty());
+}
+
 TEST_F(RepairTest, AFileThatFailsDoesNotStopTheOthers) {
   tree.Write("game/a.txt", "old a");
   tree.Write("game/sub/b.bin", "old b");
