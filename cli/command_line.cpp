@@ -155,6 +155,35 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
   });
 }
 
+void AddRepairCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "repair",
+      "Replace the broken files of an installation from a good copy, keeping the old ones");
+  auto args = std::make_shared<RepairArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("--from", args->source,
+                   "Folder holding good copies, laid out as the game directory (a second "
+                   "installation, an unpacked installer)")
+      ->option_text("SOURCE")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command
+      ->add_option("--backup", args->backup,
+                   "Keep the replaced files in a dated folder inside DIR (default: "
+                   "GAME_DIR/.tavrin-doctor-backup)")
+      ->option_text("DIR")
+      ->check(NonEmpty());
+  command->add_flag("--dry-run", args->dry_run,
+                    "Print what would be repaired from where; write nothing (the marker neither)");
+  command->add_flag("--json", args->json, "Print one JSON object");
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunRepair(*args); });
+}
+
 void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
@@ -248,6 +277,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   AddCrcCommand(&app, &exit_status);
   AddExportCommand(&app, &exit_status);
   AddVerifyCommand(&app, &exit_status);
+  AddRepairCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
   AddShowCommand(&app, &exit_status);
   AddAnalyseCommand(&app, &exit_status);

@@ -77,6 +77,12 @@ ErrorCode SeekTo(std::FILE* stream, std::int64_t offset);
 ErrorCode FlushToDisk(std::FILE* stream);
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to);
+// See platform::IsLink, MakeDirectory, HardLink, RenameIntoPlace.
+bool IsLink(const NativePath& path);
+ErrorCode MakeDirectory(const NativePath& path);
+ErrorCode RemoveEmptyFolder(const NativePath& path);
+ErrorCode HardLink(const NativePath& existing, const NativePath& link);
+ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error);
 

@@ -250,6 +250,30 @@ WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& c
   return Failed(WriteStatus::kCannotCreate, error);
 }
 
+WriteResult ReplaceCheckedFile(const NativePath& target, const ContentWriter& contents,
+                               const TemporaryCheck& check) {
+  if (IsLink(target)) return Failed(WriteStatus::kCannotCreate, ELOOP);
+  const PathKind kind = backend::KindOfName(target);
+  if (kind == PathKind::kDirectory) return Failed(WriteStatus::kCannotCreate, EISDIR);
+  if (kind == PathKind::kOther) return Failed(WriteStatus::kCannotCreate, ENXIO);
+  const auto [directory, name] = backend::SplitDirectory(target);
+  if (name.empty()) return Failed(WriteStatus::kCannotCreate, EISDIR);
+  ErrorCode error = 0;
+  NativePath temporary_path;
+  File file = CreateTemporary(directory, name, &temporary_path, &error);
+  if (!file) return Failed(WriteStatus::kCannotCreate, error);
+  TemporaryFile temporary(temporary_path);
+  if (kind == PathKind::kRegular) backend::CopyPermissions(target, FileFactory::StreamOf(file));
+  error = WriteAndClose(file, contents);
+  if (error == 0) error = check(temporary.path());
+  if (error != 0) return Failed(WriteStatus::kWriteFailed, error);
+  error = RenameIntoPlace(temporary.path(), target);
+  if (error != 0) return Failed(WriteStatus::kReplaceFailed, error);
+  temporary.Keep();
+  backend::SyncDirectory(directory);
+  return WriteResult{};
+}
+
 WriteResult CreateNewFile(const NativePath& target, const ContentWriter& contents) {
   ErrorCode error = 0;
   if (Injected(Faults().fail_open, &error, target)) {

@@ -176,6 +176,24 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   return backend::RenameOver(from, to);
 }
 
+ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to) {
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_rename, &error, from)) return error;
+  return backend::RenameIntoPlace(from, to);
+}
+
+bool IsLink(const NativePath& path) { return backend::IsLink(path); }
+
+ErrorCode MakeDirectory(const NativePath& path) { return backend::MakeDirectory(path); }
+
+ErrorCode RemoveEmptyFolder(const NativePath& path) { return backend::RemoveEmptyFolder(path); }
+
+ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
+  ErrorCode error = 0;
+  if (Injected(Faults().fail_link, &error, link)) return error;
+  return backend::HardLink(existing, link);
+}
+
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit, Error* error) {
   ErrorCode code = 0;

@@ -219,6 +219,43 @@ PathKind KindOf(const NativePath& path);
 ErrorCode RenameOver(const NativePath& from, const NativePath& to);
 ErrorCode RemoveFile(const NativePath& path);
 
+// ---- replacing a game file from a good copy -------------------------------------------------
+
+// Whether path itself is a symbolic link or, on Windows, any reparse point (a junction too): a
+// name that leads somewhere else. False when nothing is there.
+bool IsLink(const NativePath& path);
+
+// Creates the directory path (its parent must exist); 0, EEXIST when something has the name, or
+// another error.
+ErrorCode MakeDirectory(const NativePath& path);
+
+// Removes the empty directory path; 0 or the error (ENOTEMPTY when it holds anything).
+ErrorCode RemoveEmptyFolder(const NativePath& path);
+
+// Gives the existing file a second name, link, on the same file system; 0 or the error (EXDEV
+// across file systems, EPERM or ENOTSUP where the file system has no hard links, EEXIST when
+// link is taken).
+ErrorCode HardLink(const NativePath& existing, const NativePath& link);
+
+// Renames from over the existing file to in one step, as RenameOver, but says when the file is
+// in use by a running program and may not be replaced now (a sharing violation on Windows, a
+// running program's text on POSIX): EBUSY. 0 or the error.
+ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
+
+// Examines a finished temporary file (by its path) before it replaces anything; 0 lets the
+// replacement go on, any other error stops it.
+using TemporaryCheck = std::function<ErrorCode(const NativePath& temporary)>;
+
+// Replaces the regular file target (or creates it, when nothing is there) with what contents
+// writes, never through a link: the contents go into a temporary file created exclusively beside
+// target, which is committed and closed, handed to check, and renamed over target
+// (RenameIntoPlace) only when check returns 0. A link or anything but a regular file at target
+// is left alone (kCannotCreate, ELOOP or EISDIR/ENXIO). The temporary is removed on every
+// failure, and when a signal ends the process. kWriteFailed carries the error of contents or of
+// check.
+WriteResult ReplaceCheckedFile(const NativePath& target, const ContentWriter& contents,
+                               const TemporaryCheck& check);
+
 struct DirectoryEntry {
   NativePath name;
   bool is_directory = false;          // a real directory, to be descended into
@@ -244,6 +281,8 @@ struct FaultHooks {
   std::function<bool(ErrorCode* error)> fail_reserve;
   // Making an unnamed temporary file, as on a file system that has none.
   std::function<bool(ErrorCode* error)> fail_unnamed;
+  // Giving a file a second name (HardLink), as across file systems.
+  std::function<bool(const NativePath& link, ErrorCode* error)> fail_link;
 };
 FaultHooks& Faults();
 

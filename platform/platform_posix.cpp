@@ -430,6 +430,27 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+bool IsLink(const NativePath& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+ErrorCode MakeDirectory(const NativePath& path) {
+  return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;  // the umask decides, as for any new folder
+}
+
+ErrorCode RemoveEmptyFolder(const NativePath& path) { return rmdir(path.c_str()) == 0 ? 0 : errno; }
+
+ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
+  // Flags 0: a link at existing is not followed, though nothing here should be one.
+  return linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, link.c_str(), 0) == 0 ? 0 : errno;
+}
+
+ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno == ETXTBSY ? EBUSY : errno;
+}
+
 namespace {
 
 // Classifies an entry whose type readdir did not give, or a link, by asking the file system.

@@ -474,6 +474,36 @@ ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   return MoveFileExW(from.c_str(), to.c_str(), flags) ? 0 : LastErrno();
 }
 
+bool IsLink(const NativePath& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+ErrorCode MakeDirectory(const NativePath& path) {
+  return CreateDirectoryW(path.c_str(), nullptr) ? 0 : LastErrno();
+}
+
+ErrorCode RemoveEmptyFolder(const NativePath& path) {
+  return RemoveDirectoryW(path.c_str()) ? 0 : LastErrno();
+}
+
+ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
+  if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) return 0;
+  const DWORD error = GetLastError();
+  // FAT and network shares without hard links say so in these words.
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return ENOTSUP;
+  return ErrnoOf(error);
+}
+
+ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(from.c_str(), to.c_str(), flags)) return 0;
+  const DWORD error = GetLastError();
+  // The running game holds its files open without sharing deletion: the rename is refused.
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return EBUSY;
+  return ErrnoOf(error);
+}
+
 namespace {
 
 // A junction or directory symbolic link (a name-surrogate reparse point) may lead back up the

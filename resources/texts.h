@@ -135,6 +135,42 @@ inline constexpr const char* kIdentifyTie = "（并列）";
 inline constexpr const char* kIdentifyReleaseSeparator = "、";
 inline constexpr const char* kIdentifyNoneClose = "没有与任何版本一致的文件";
 inline constexpr const char* kIdentifySummary = "读取 {files} 个文件，{bytes}，{seconds} 秒";
+// repair: one line per file found broken (the paths are catalogue keys; {source} where the good
+// copy is), then the totals; kRepairNothing when verification found nothing to repair.
+inline constexpr const char* kRepairLineRepaired = "已修复 {path}";
+inline constexpr const char* kRepairLineWouldRepair = "可修复 {path} <- {source}";
+inline constexpr const char* kRepairLineNoSource = "无可用副本 {path}";
+inline constexpr const char* kRepairLineSourceDiffers = "副本不一致 {path} {expected} {actual}";
+inline constexpr const char* kRepairLineFailed = "修复失败 {path}: {reason}";
+inline constexpr const char* kRepairSummary =
+    "修复 {files} 个文件：已修复 {repaired}，无可用副本 {no_source}，副本不一致 {source_differs}，"
+    "失败 {failed}";
+inline constexpr const char* kRepairPlanSummary =
+    "计划修复 {files} 个文件：可修复 {repaired}，无可用副本 {no_source}，副本不一致 "
+    "{source_differs}，无法修复 {failed}（未写入任何文件）";
+inline constexpr const char* kRepairNothing = "没有需要修复的文件 (nothing to repair)";
+// Support lines of repair, on standard error: where the old files were kept, and a source that is
+// no folder.
+inline constexpr const char* kCliBackupKept = "tavrin-doctor-cli: old files kept in {folder}";
+inline constexpr const char* kReasonSourceNotFolder = "not a folder to repair from";
+// Why a file could not be repaired (after kRepairLineFailed's ":"); nothing was replaced.
+inline constexpr const char* kReasonRepairLink =
+    "{path} is a link; nothing is written through links";
+inline constexpr const char* kReasonRepairNotAFolder = "{path} is not a folder";
+inline constexpr const char* kReasonRepairNotAFile = "not a regular file";
+inline constexpr const char* kReasonRepairSourceUnreadable =
+    "good copy {path} unreadable ({reason})";
+inline constexpr const char* kReasonRepairCannotCreateFolder =
+    "cannot create folder {path} ({reason})";
+inline constexpr const char* kReasonRepairBackupFailed =
+    "old file not backed up to {path} ({reason}); not replaced";
+inline constexpr const char* kReasonRepairWriteFailed =
+    "new copy not written ({reason}); not replaced";
+inline constexpr const char* kReasonRepairReadBack =
+    "new copy did not read back as the catalogue has it ({reason}); not replaced";
+inline constexpr const char* kReasonRepairInUse =
+    "in use by a running program: close the game first, then run repair again";
+inline constexpr const char* kReasonRepairReplaceFailed = "not replaced ({reason})";
 inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
 inline constexpr const char* kExportSummarySkipped = "，跳过 {skipped} 个";
 // The progress line: files, bytes, rate, time left when known, the current file.
@@ -207,15 +243,17 @@ inline constexpr const char* kCliExitStatuses =
     "Exit status:\n"
     "  0  success: each file checksummed (crc), every listed file matched (crc --check), the\n"
     "     catalogue printed (show), every file recorded (export), every entry matched (verify),\n"
-    "     the closest release matched in every file (verify --identify), the logs read\n"
-    "     (diagnose, analyse)\n"
+    "     the closest release matched in every file (verify --identify), the installation\n"
+    "     verifies after the repair or needed none (repair), the logs read (diagnose, analyse)\n"
     "  1  problems found: a listed file differed, was missing or unreadable, or the list held no\n"
     "     checksum line (crc --check; with --strict also a line that is none), a file missing,\n"
-    "     differing or unreadable (verify), no release matched in every file (the closest one\n"
-    "     by verify --identify), files left out (export)\n"
+    "     differing or unreadable (verify), no release matched in every\n"
+    "     file (verify --identify), files left out (export), problems left after the repair,\n"
+    "     or problems to repair in a dry run (repair)\n"
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
-    "     release (verify), no usable release catalogue (verify --identify)";
+    "     release (verify, repair), no usable release catalogue (verify --identify), SOURCE\n"
+    "     not a folder (repair)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =

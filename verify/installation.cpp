@@ -11,8 +11,8 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
                                 VerifyObserver* observer) {
   Verification result;
   result.marker_path = MarkerPath(game_directory);
-  ReleaseResult release =
-      LoadRelease(result.marker_path, game_directory, catalogue_directory, versions);
+  ReleaseResult release = LoadRelease(result.marker_path, game_directory, catalogue_directory,
+                                      versions, options.marker_writing);
   if (release.release_known) result.release = release.release;
   result.marker_written = release.marker_written;
   result.marker_error = release.marker_error;

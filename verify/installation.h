@@ -18,6 +18,8 @@ struct VerifyOptions {
   bool find_unlisted = false;  // also list the files the catalogue does not name
   bool measure_total = false;  // give the observer the bytes to read (one look-up per entry)
   unsigned workers = 1;        // threads reading the files; 1: one file after another
+  // Whether a release found from the main assembly may be written to the marker.
+  MarkerWriting marker_writing = MarkerWriting::kCreate;
 };
 
 struct Verification {

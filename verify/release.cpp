@@ -36,7 +36,7 @@ platform::ErrorCode WriteMarker(const platform::NativePath& path, const std::str
 // is created for the next run where it can be.
 void ReleaseFromAssembly(const platform::NativePath& marker_path,
                          const platform::NativePath& game_directory, const VersionTable& versions,
-                         ReleaseResult* result) {
+                         MarkerWriting marker_writing, ReleaseResult* result) {
   const checksum::FileCrc assembly =
       checksum::CrcOfFile(catalogue::GameFilePath(game_directory, catalogue::kMainAssemblyName));
   if (assembly.status == checksum::FileCrcStatus::kCannotOpen) {
@@ -47,6 +47,11 @@ void ReleaseFromAssembly(const platform::NativePath& marker_path,
   auto row = versions.find(static_cast<std::int32_t>(assembly.crc));
   if (row == versions.end()) {
     result->status = VerifyStatus::kUnknownAssembly;
+    return;
+  }
+  if (marker_writing == MarkerWriting::kLeave) {
+    result->release = row->second;
+    result->release_known = true;
     return;
   }
   result->marker_error = WriteMarker(marker_path, row->second);
@@ -131,11 +136,11 @@ bool IsPlainFileName(const std::string& release) {
 ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& game_directory,
                           const platform::NativePath& catalogue_directory,
-                          const VersionTable& versions) {
+                          const VersionTable& versions, MarkerWriting marker_writing) {
   ReleaseResult result;
   result.release_known = ReadMarker(marker_path, &result.release);
   if (!result.release_known) {
-    ReleaseFromAssembly(marker_path, game_directory, versions, &result);
+    ReleaseFromAssembly(marker_path, game_directory, versions, marker_writing, &result);
     if (result.status != VerifyStatus::kChecked) return result;
   }
   LoadCatalogue(catalogue_directory, &result);

@@ -69,12 +69,18 @@ std::string FirstLine(platform::File& file);
 // no "/", "\", ":" and no control characters. Anything else could name a file elsewhere.
 bool IsPlainFileName(const std::string& release);
 
+// Whether finding the release from the main assembly may create the marker: a run that has
+// promised to write nothing (a dry run) only reads.
+enum class MarkerWriting { kCreate, kLeave };
+
 // Works out the release of game_directory from the marker at marker_path or, when that cannot be
-// read, from the main assembly (then creating the marker there, where it can be created), and
-// reads the catalogue file named by the release from catalogue_directory.
+// read, from the main assembly (then creating the marker there, where it can be created and
+// marker_writing allows), and reads the catalogue file named by the release from
+// catalogue_directory.
 ReleaseResult LoadRelease(const platform::NativePath& marker_path,
                           const platform::NativePath& game_directory,
                           const platform::NativePath& catalogue_directory,
-                          const VersionTable& versions);
+                          const VersionTable& versions,
+                          MarkerWriting marker_writing = MarkerWriting::kCreate);
 
 }  // namespace verify

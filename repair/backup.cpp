@@ -1,0 +1,113 @@
+// Backups of replaced files: a folder per run, hard links where possible, checked copies else.
+#include "repair/backup.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "repair/copying.h"
+#include "verify/verify.h"
+
+namespace repair {
+namespace {
+
+// Days since 1970-01-01 as a civil (proleptic Gregorian) date, without the C library's time zone
+// functions, which differ between systems and are not thread-safe.
+void CivilFromDays(std::int64_t days, int* year, unsigned* month, unsigned* day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto day_of_era = static_cast<unsigned>(days - era * 146097);
+  const unsigned year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const unsigned day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const unsigned shifted_month = (5 * day_of_year + 2) / 153;
+  *day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  *month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  *year = static_cast<int>(year_of_era + era * 400 + (*month <= 2 ? 1 : 0));
+}
+
+// Copies the file at from to the new file to, then reads the copy back; 0 or the error.
+platform::Error CheckedCopy(const platform::NativePath& from, const platform::NativePath& to) {
+  platform::Error error;
+  platform::File source = platform::OpenForReading(from, &error);
+  if (!source) return error;
+  CopyResult copy;
+  const platform::WriteResult written =
+      platform::CreateNewFile(to, [&source, &copy](platform::File& file) {
+        copy = CopyWithCrc(source, file);
+        if (!copy.read_error.ok()) return copy.read_error.code();
+        return copy.write_error;
+      });
+  if (!copy.read_error.ok()) return copy.read_error;
+  if (written.status != platform::WriteStatus::kOk) {
+    return platform::Error(written.error != 0 ? written.error : EIO, to);
+  }
+  const platform::ErrorCode check = ReadsBackAs(to, copy.crc, copy.size);
+  if (check != 0) {
+    platform::RemoveFile(to);
+    return platform::Error(check, to);
+  }
+  return platform::Error();
+}
+
+}  // namespace
+
+platform::NativePath TimestampName(std::chrono::system_clock::time_point when) {
+  const std::int64_t seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+  const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+  const std::int64_t of_day = seconds - days * 86400;
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  CivilFromDays(days, &year, &month, &day);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02dZ", year, month, day,
+                static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                static_cast<int>(of_day % 60));
+  return platform::NativePath(text, text + std::char_traits<char>::length(text));
+}
+
+platform::Error BackupFolder::MakeRunFolder() {
+  if (platform::IsLink(m_root)) return platform::Error(ELOOP, m_root);
+  const platform::ErrorCode root_error = platform::MakeDirectory(m_root);
+  if (root_error != 0 &&
+      !(root_error == EEXIST && platform::KindOf(m_root) == platform::PathKind::kDirectory)) {
+    return platform::Error(root_error == EEXIST ? ENOTDIR : root_error, m_root);
+  }
+  const platform::NativePath stamp = TimestampName(std::chrono::system_clock::now());
+  // Two runs in one second get "-2", "-3", ...: a run never mixes its backups with another's.
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    platform::NativePath name = stamp;
+    if (attempt > 1) {
+      const std::string suffix = "-" + std::to_string(attempt);
+      name += platform::NativePath(suffix.begin(), suffix.end());
+    }
+    const platform::NativePath folder = m_root + TAVRIN_NATIVE("/") + name;
+    const platform::ErrorCode error = platform::MakeDirectory(folder);
+    if (error == 0) {
+      m_folder = folder;
+      return platform::Error();
+    }
+    if (error != EEXIST) return platform::Error(error, folder);
+  }
+  return platform::Error(EEXIST, m_root);
+}
+
+platform::Error BackupFolder::Keep(const std::u16string& key, const platform::NativePath& path,
+                                   platform::NativePath* kept_at) {
+  if (m_folder.empty()) {
+    if (platform::Error error = MakeRunFolder(); !error.ok()) return error;
+  }
+  const std::optional<platform::NativePath> backup = verify::EntryPath(m_folder, key);
+  if (!backup) return platform::Error(EINVAL, path);
+  if (platform::Error error = MakeFoldersOf(m_folder, key); !error.ok()) return error;
+  if (platform::HardLink(path, *backup) != 0) {
+    // Another file system, or one without hard links: a copy, checked.
+    if (platform::Error error = CheckedCopy(path, *backup); !error.ok()) return error;
+  }
+  *kept_at = *backup;
+  return platform::Error();
+}
+
+}  // namespace repair

@@ -1,0 +1,64 @@
+// Copying with a CRC-32 computed on the way, and the folders a copy needs.
+#include "repair/copying.h"
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "checksum/file_crc.h"
+#include "verify/verify.h"
+
+namespace repair {
+
+CopyResult CopyWithCrc(platform::File& from, platform::File& to) {
+  CopyResult result;
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[checksum::kChunkBytes]);
+  if (!buffer) {
+    result.read_error = platform::Error(ENOMEM, from.path());
+    return result;
+  }
+  for (;;) {
+    const std::size_t got = from.Read(buffer.get(), checksum::kChunkBytes, &result.read_error);
+    if (!result.read_error.ok()) return result;
+    if (got == 0) return result;
+    result.crc = checksum::Crc32Extend(result.crc, buffer.get(), got);
+    result.size += got;
+    result.write_error = to.Write(buffer.get(), got);
+    if (result.write_error != 0) return result;
+  }
+}
+
+platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,
+                                std::uint64_t size) {
+  const checksum::FileCrc read = checksum::CrcOfFile(path);
+  if (read.status != checksum::FileCrcStatus::kOk) {
+    return read.error.code() != 0 ? read.error.code() : EIO;
+  }
+  return read.crc == crc && read.size == size ? 0 : EIO;
+}
+
+platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
+                              std::vector<platform::NativePath>* made) {
+  for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
+       slash = key.find(u'/', slash + 1)) {
+    const std::optional<platform::NativePath> folder =
+        verify::EntryPath(root, key.substr(0, slash));
+    if (!folder) return platform::Error(EINVAL, root);
+    const platform::ErrorCode error = platform::MakeDirectory(*folder);
+    if (error == EEXIST && !platform::IsLink(*folder) &&
+        platform::KindOf(*folder) == platform::PathKind::kDirectory) {
+      continue;
+    }
+    if (error != 0) return platform::Error(error == EEXIST ? ENOTDIR : error, *folder);
+    if (made != nullptr) made->push_back(*folder);
+  }
+  return platform::Error();
+}
+
+void RemoveFoldersMade(const std::vector<platform::NativePath>& made) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (platform::RemoveEmptyFolder(*folder) != 0) return;  // something else is in it now
+  }
+}
+
+}  // namespace repair

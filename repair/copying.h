@@ -1,0 +1,39 @@
+// Copying a file's bytes while its CRC-32 is computed, so that the source is read once, and
+// making the folders a new file needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "checksum/crc32.h"
+#include "platform/platform.h"
+
+namespace repair {
+
+struct CopyResult {
+  checksum::Crc32 crc = 0;
+  std::uint64_t size = 0;
+  platform::Error read_error;           // the source could not be read whole
+  platform::ErrorCode write_error = 0;  // the copy could not be written whole
+};
+
+// Copies what is left of from into to, computing the CRC-32 of the bytes copied.
+CopyResult CopyWithCrc(platform::File& from, platform::File& to);
+
+// Whether the file at path reads back whole with the given CRC-32 and size: 0, or why not (the
+// read's error, or EIO for other bytes).
+platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,
+                                std::uint64_t size);
+
+// Makes every missing folder of key's path below root (not the key's last component); folders
+// already there are taken as they are. The folders made are added to *made (when given), outermost
+// first. 0 or the first error, naming the folder.
+platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
+                              std::vector<platform::NativePath>* made = nullptr);
+
+// Removes the folders made, innermost first, as long as they are empty: a failed repair leaves
+// the game folder as it found it.
+void RemoveFoldersMade(const std::vector<platform::NativePath>& made);
+
+}  // namespace repair

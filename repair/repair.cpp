@@ -1,0 +1,211 @@
+// Repairing an installation from a good copy: the plan from a verification, each file replaced
+// safely, the verification again.
+#include "repair/repair.h"
+
+#include <cerrno>
+
+#include "checksum/file_crc.h"
+#include "repair/backup.h"
+#include "repair/copying.h"
+#include "verify/verify.h"
+
+namespace repair {
+namespace {
+
+bool IsAbsent(platform::ErrorCode error) { return error == ENOENT || error == ENOTDIR; }
+
+void Fail(FileRepair* file, RepairFailure failure, platform::Error error = {}) {
+  file->outcome = RepairOutcome::kFailed;
+  file->failure = failure;
+  file->error = std::move(error);
+}
+
+// Whether the way to key's file below game_directory may be written through: every folder on it
+// that exists is a real folder (no link, no file), and the file itself is no link and no folder.
+// Missing folders are fine; they are made later, below the game folder only. Fails *file when
+// not, and returns false.
+bool WayIsSafe(const platform::NativePath& game_directory, const platform::NativePath& target,
+               FileRepair* file) {
+  const std::u16string& key = file->key;
+  for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
+       slash = key.find(u'/', slash + 1)) {
+    const platform::NativePath folder = *verify::EntryPath(game_directory, key.substr(0, slash));
+    if (platform::IsLink(folder)) {
+      Fail(file, RepairFailure::kLink, platform::Error(ELOOP, folder));
+      return false;
+    }
+    const platform::PathKind kind = platform::KindOf(folder);
+    if (kind == platform::PathKind::kNone) break;  // the rest is missing too
+    if (kind != platform::PathKind::kDirectory) {
+      Fail(file, RepairFailure::kNotAFolder, platform::Error(ENOTDIR, folder));
+      return false;
+    }
+  }
+  if (platform::IsLink(target)) {
+    Fail(file, RepairFailure::kLink, platform::Error(ELOOP, target));
+    return false;
+  }
+  const platform::PathKind kind = platform::KindOf(target);
+  if (kind == platform::PathKind::kDirectory || kind == platform::PathKind::kOther) {
+    Fail(file, RepairFailure::kNotAFile,
+         platform::Error(kind == platform::PathKind::kDirectory ? EISDIR : ENXIO, target));
+    return false;
+  }
+  return true;
+}
+
+// Opens the source's candidate; a closed handle when there is none (kNoSource) or it cannot be
+// opened (kFailed), *file saying which.
+platform::File OpenCandidate(const RepairSource& source, FileRepair* file) {
+  platform::Error error;
+  platform::File candidate = source.OpenCandidate(file->key, &error);
+  if (candidate) return candidate;
+  if (IsAbsent(error.code())) {
+    file->outcome = RepairOutcome::kNoSource;
+  } else {
+    Fail(file, RepairFailure::kSourceUnreadable, error);
+  }
+  return candidate;
+}
+
+// Dry run: whether the candidate is good, read but never copied.
+void Plan(platform::File& candidate, FileRepair* file) {
+  const checksum::FileCrc crc = checksum::CrcOfStream(candidate);
+  if (crc.status != checksum::FileCrcStatus::kOk) {
+    Fail(file, RepairFailure::kSourceUnreadable, crc.error);
+  } else if (crc.crc != file->expected) {
+    file->outcome = RepairOutcome::kSourceDiffers;
+    file->source_crc = crc.crc;
+  } else {
+    file->outcome = RepairOutcome::kWouldRepair;
+  }
+}
+
+// What went wrong while the new copy was made, checked and put in place, found by the step
+// that stopped it.
+struct Replacing {
+  CopyResult copy;
+  platform::ErrorCode read_back = 0;
+  platform::Error backup;
+  bool source_differs = false;
+};
+
+void Replace(platform::File& candidate, const platform::NativePath& target, BackupFolder* backups,
+             FileRepair* file) {
+  const bool old_file_there = platform::KindOf(target) == platform::PathKind::kRegular;
+  Replacing state;
+  const platform::WriteResult written = platform::ReplaceCheckedFile(
+      target,
+      [&](platform::File& out) {
+        state.copy = CopyWithCrc(candidate, out);
+        if (!state.copy.read_error.ok()) return state.copy.read_error.code();
+        return state.copy.write_error;
+      },
+      [&](const platform::NativePath& temporary) -> platform::ErrorCode {
+        if (state.copy.crc != file->expected) {
+          state.source_differs = true;
+          return EIO;
+        }
+        state.read_back = ReadsBackAs(temporary, file->expected, state.copy.size);
+        if (state.read_back != 0) return state.read_back;
+        if (old_file_there) state.backup = backups->Keep(file->key, target, &file->backup);
+        return state.backup.code();
+      });
+  if (written.status == platform::WriteStatus::kOk) {
+    file->outcome = RepairOutcome::kRepaired;
+  } else if (!state.copy.read_error.ok()) {
+    Fail(file, RepairFailure::kSourceUnreadable, state.copy.read_error);
+  } else if (state.source_differs) {
+    file->outcome = RepairOutcome::kSourceDiffers;
+    file->source_crc = state.copy.crc;
+  } else if (state.read_back != 0) {
+    Fail(file, RepairFailure::kReadBackFailed, platform::Error(state.read_back, target));
+  } else if (!state.backup.ok()) {
+    Fail(file, RepairFailure::kBackupFailed, state.backup);
+  } else if (written.status == platform::WriteStatus::kReplaceFailed) {
+    Fail(file, written.error == EBUSY ? RepairFailure::kInUse : RepairFailure::kReplaceFailed,
+         platform::Error(written.error, target));
+  } else if (written.status == platform::WriteStatus::kCannotCreate && written.error == ELOOP) {
+    Fail(file, RepairFailure::kLink, platform::Error(ELOOP, target));
+  } else {
+    Fail(file, RepairFailure::kWriteFailed, platform::Error(written.error, target));
+  }
+}
+
+FileRepair RepairOne(const platform::NativePath& game_directory, const verify::Problem& problem,
+                     const RepairSource& source, const RepairOptions& options,
+                     BackupFolder* backups) {
+  FileRepair file;
+  file.key = problem.path;
+  file.problem = problem.kind;
+  file.expected = problem.expected;
+  file.source = source.Where(problem.path);
+  const std::optional<platform::NativePath> target =
+      verify::EntryPath(game_directory, problem.path);
+  if (!target) {
+    Fail(&file, RepairFailure::kNotAKey);
+    return file;
+  }
+  if (!WayIsSafe(game_directory, *target, &file)) return file;
+  platform::File candidate = OpenCandidate(source, &file);
+  if (!candidate) return file;
+  if (options.dry_run) {
+    Plan(candidate, &file);
+    return file;
+  }
+  std::vector<platform::NativePath> made;
+  if (platform::Error error = MakeFoldersOf(game_directory, file.key, &made); !error.ok()) {
+    Fail(&file, RepairFailure::kCannotCreateFolder, error);
+  } else {
+    Replace(candidate, *target, backups, &file);
+  }
+  if (file.outcome != RepairOutcome::kRepaired) RemoveFoldersMade(made);
+  return file;
+}
+
+}  // namespace
+
+RepairResult RepairInstallation(const platform::NativePath& game_directory,
+                                const verify::CatalogueSearch& catalogues,
+                                const verify::VersionTable& versions, const RepairSource& source,
+                                const RepairOptions& options) {
+  RepairResult result;
+  verify::VerifyOptions verify_options;
+  verify_options.workers = options.workers;
+  if (options.dry_run) verify_options.marker_writing = verify::MarkerWriting::kLeave;
+  result.before =
+      verify::VerifyInstallation(game_directory, catalogues, versions, verify_options, nullptr);
+  if (result.before.status != verify::VerifyStatus::kChecked) {
+    result.status = RepairStatus::kCannotCheck;
+    return result;
+  }
+  if (result.before.ok()) return result;
+  BackupFolder backups(options.backup_root.empty()
+                           ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
+                           : options.backup_root);
+  for (const verify::Problem& problem : result.before.report.problems) {
+    result.files.push_back(RepairOne(game_directory, problem, source, options, &backups));
+  }
+  result.backup_folder = backups.folder();
+  if (!options.dry_run) {
+    result.after =
+        verify::VerifyInstallation(game_directory, catalogues, versions, verify_options, nullptr);
+  }
+  return result;
+}
+
+RepairResult RepairFromFolder(const platform::NativePath& game_directory,
+                              const verify::CatalogueSearch& catalogues,
+                              const verify::VersionTable& versions,
+                              const platform::NativePath& source_folder,
+                              const RepairOptions& options) {
+  if (platform::KindOf(source_folder) != platform::PathKind::kDirectory) {
+    RepairResult result;
+    result.status = RepairStatus::kSourceNotFolder;
+    return result;
+  }
+  return RepairInstallation(game_directory, catalogues, versions, FolderSource(source_folder),
+                            options);
+}
+
+}  // namespace repair

@@ -1,0 +1,99 @@
+// Repairing an installation from a good copy: every catalogued file that is missing, differs or
+// cannot be read is replaced by the source's candidate for the same key, when that candidate's
+// CRC-32 is the catalogue's. The old file is kept in a backup folder first, and the installation
+// is verified again afterwards. Outcomes are values; the edge words them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "repair/repair_source.h"
+#include "verify/installation.h"
+
+namespace repair {
+
+// The folder inside the game folder that holds backups unless another is named. Its name begins
+// with ".", so the walk for files the catalogue does not name never enters it.
+inline constexpr const platform::NativeChar* kBackupFolderName =
+    TAVRIN_NATIVE(".tavrin-doctor-backup");
+
+enum class RepairOutcome {
+  kRepaired,       // replaced by the source's good copy (the old file, if any, backed up)
+  kWouldRepair,    // dry run: the source holds a good copy
+  kNoSource,       // the source has no file for the key
+  kSourceDiffers,  // the source's file is not the catalogue's (its CRC-32 is source_crc)
+  kFailed,         // see RepairFailure and error
+};
+
+enum class RepairFailure {
+  kNone,
+  kNotAKey,           // the key could name a file outside the game folder: never touched
+  kLink,              // the file, or a folder on its way below the game folder, is a link
+  kNotAFolder,        // something on its way below the game folder is no folder
+  kNotAFile,          // a folder, device or pipe has the file's name
+  kSourceUnreadable,  // the source's file could not be opened or read
+  kCannotCreateFolder,
+  kBackupFailed,    // the old file could not be kept: nothing replaced
+  kWriteFailed,     // the new copy could not be written whole beside the file (disk full, say)
+  kReadBackFailed,  // the written copy did not read back as the catalogue has it
+  kInUse,           // a running program holds the file: the game must be closed first
+  kReplaceFailed,   // the finished copy could not be renamed over the file
+};
+
+struct FileRepair {
+  std::u16string key;
+  verify::ProblemKind problem = verify::ProblemKind::kMissing;  // what verification found
+  std::uint32_t expected = 0;                                   // the catalogue's CRC-32
+  std::uint32_t source_crc = 0;  // kSourceDiffers: the source file's CRC-32
+  RepairOutcome outcome = RepairOutcome::kFailed;
+  RepairFailure failure = RepairFailure::kNone;
+  platform::Error error;        // kFailed: the cause, naming the path concerned (if any)
+  platform::NativePath source;  // where the candidate was looked for
+  platform::NativePath backup;  // kRepaired: where the old file was kept; empty if it was missing
+};
+
+enum class RepairStatus {
+  kRan,              // the installation was checked and its problems dealt with (maybe none)
+  kCannotCheck,      // it could not be verified: before says why (not a game folder, no catalogue)
+  kSourceNotFolder,  // the source folder is not a folder
+};
+
+struct RepairOptions {
+  bool dry_run = false;  // plan only: nothing at all is written, the marker neither
+  // Where the run's backup folder is made; empty: kBackupFolderName inside the game folder.
+  platform::NativePath backup_root;
+  unsigned workers = 1;  // threads reading files during the verifications
+};
+
+struct RepairResult {
+  RepairStatus status = RepairStatus::kRan;
+  verify::Verification before;                // the verification that found what to repair
+  std::vector<FileRepair> files;              // one per problem found, in key order
+  platform::NativePath backup_folder;         // this run's backup folder; empty when none was made
+  std::optional<verify::Verification> after;  // the final verification; none on a dry run
+
+  // Nothing needed repair, or everything was repaired and the final verification passed.
+  bool ok() const {
+    if (status != RepairStatus::kRan) return false;
+    return after ? after->ok() : before.ok();
+  }
+};
+
+// Verifies game_directory, repairs each problem from source, and verifies again.
+RepairResult RepairInstallation(const platform::NativePath& game_directory,
+                                const verify::CatalogueSearch& catalogues,
+                                const verify::VersionTable& versions, const RepairSource& source,
+                                const RepairOptions& options);
+
+// The same from a folder laid out as the game folder (FolderSource); kSourceNotFolder when
+// source_folder is no folder.
+RepairResult RepairFromFolder(const platform::NativePath& game_directory,
+                              const verify::CatalogueSearch& catalogues,
+                              const verify::VersionTable& versions,
+                              const platform::NativePath& source_folder,
+                              const RepairOptions& options);
+
+}  // namespace repair

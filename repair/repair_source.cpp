@@ -1,0 +1,24 @@
+// The folder kind of repair source.
+#include "repair/repair_source.h"
+
+#include <cerrno>
+
+#include "verify/verify.h"
+
+namespace repair {
+
+platform::File FolderSource::OpenCandidate(const std::u16string& key,
+                                           platform::Error* error) const {
+  const std::optional<platform::NativePath> path = verify::EntryPath(m_folder, key);
+  if (!path) {
+    *error = platform::Error(ENOENT);  // a key that may not be opened has no candidate anywhere
+    return platform::File();
+  }
+  return platform::OpenForReading(*path, error);
+}
+
+platform::NativePath FolderSource::Where(const std::u16string& key) const {
+  return verify::EntryPath(m_folder, key).value_or(platform::NativePath());
+}
+
+}  // namespace repair

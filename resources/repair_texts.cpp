@@ -1,0 +1,144 @@
+// repair's words and ids.
+#include "resources/repair_texts.h"
+
+#include "platform/path_text.h"
+#include "resources/outcome_texts.h"
+#include "resources/texts.h"
+
+namespace texts {
+namespace {
+
+std::string Shown(const platform::NativePath& path) {
+  return Printable(platform::ToUserPath(path));
+}
+
+std::string ReasonAbout(const char* pattern, const platform::Error& error) {
+  return Fill(pattern, {{"path", Shown(error.path())}, {"reason", Reason(error)}});
+}
+
+}  // namespace
+
+std::string RepairFailureReason(const repair::FileRepair& file) {
+  switch (file.failure) {
+    case repair::RepairFailure::kNotAKey:
+      return kReasonOutsideRoot;
+    case repair::RepairFailure::kLink:
+      return ReasonAbout(kReasonRepairLink, file.error);
+    case repair::RepairFailure::kNotAFolder:
+      return ReasonAbout(kReasonRepairNotAFolder, file.error);
+    case repair::RepairFailure::kNotAFile:
+      return kReasonRepairNotAFile;
+    case repair::RepairFailure::kSourceUnreadable:
+      return ReasonAbout(kReasonRepairSourceUnreadable, file.error);
+    case repair::RepairFailure::kCannotCreateFolder:
+      return ReasonAbout(kReasonRepairCannotCreateFolder, file.error);
+    case repair::RepairFailure::kBackupFailed:
+      return ReasonAbout(kReasonRepairBackupFailed, file.error);
+    case repair::RepairFailure::kWriteFailed:
+      return ReasonAbout(kReasonRepairWriteFailed, file.error);
+    case repair::RepairFailure::kReadBackFailed:
+      return ReasonAbout(kReasonRepairReadBack, file.error);
+    case repair::RepairFailure::kInUse:
+      return kReasonRepairInUse;
+    case repair::RepairFailure::kReplaceFailed:
+    case repair::RepairFailure::kNone:
+      break;
+  }
+  return ReasonAbout(kReasonRepairReplaceFailed, file.error);
+}
+
+std::string RepairLine(const repair::FileRepair& file) {
+  const std::string path = Printable(platform::ToDisplay(file.key));
+  switch (file.outcome) {
+    case repair::RepairOutcome::kRepaired:
+      return Fill(kRepairLineRepaired, {{"path", path}});
+    case repair::RepairOutcome::kWouldRepair:
+      return Fill(kRepairLineWouldRepair, {{"path", path}, {"source", Shown(file.source)}});
+    case repair::RepairOutcome::kNoSource:
+      return Fill(kRepairLineNoSource, {{"path", path}});
+    case repair::RepairOutcome::kSourceDiffers:
+      return Fill(
+          kRepairLineSourceDiffers,
+          {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
+    case repair::RepairOutcome::kFailed:
+      break;
+  }
+  return Fill(kRepairLineFailed, {{"path", path}, {"reason", RepairFailureReason(file)}});
+}
+
+std::string RepairSummary(const repair::RepairResult& result, bool dry_run) {
+  std::uint64_t counts[5] = {};
+  for (const repair::FileRepair& file : result.files) ++counts[static_cast<int>(file.outcome)];
+  const auto count = [&counts](repair::RepairOutcome outcome) {
+    return std::to_string(counts[static_cast<int>(outcome)]);
+  };
+  return Fill(dry_run ? kRepairPlanSummary : kRepairSummary,
+              {{"files", std::to_string(result.files.size())},
+               {"repaired", count(dry_run ? repair::RepairOutcome::kWouldRepair
+                                          : repair::RepairOutcome::kRepaired)},
+               {"no_source", count(repair::RepairOutcome::kNoSource)},
+               {"source_differs", count(repair::RepairOutcome::kSourceDiffers)},
+               {"failed", count(repair::RepairOutcome::kFailed)}});
+}
+
+const char* RepairOutcomeId(repair::RepairOutcome outcome) {
+  switch (outcome) {
+    case repair::RepairOutcome::kRepaired:
+      return "repaired";
+    case repair::RepairOutcome::kWouldRepair:
+      return "would_repair";
+    case repair::RepairOutcome::kNoSource:
+      return "no_source";
+    case repair::RepairOutcome::kSourceDiffers:
+      return "source_differs";
+    case repair::RepairOutcome::kFailed:
+      break;
+  }
+  return "failed";
+}
+
+const char* RepairFailureId(repair::RepairFailure failure) {
+  switch (failure) {
+    case repair::RepairFailure::kNone:
+      return "";
+    case repair::RepairFailure::kNotAKey:
+      return "not_a_key";
+    case repair::RepairFailure::kLink:
+      return "link";
+    case repair::RepairFailure::kNotAFolder:
+      return "not_a_folder";
+    case repair::RepairFailure::kNotAFile:
+      return "not_a_file";
+    case repair::RepairFailure::kSourceUnreadable:
+      return "source_unreadable";
+    case repair::RepairFailure::kCannotCreateFolder:
+      return "cannot_create_folder";
+    case repair::RepairFailure::kBackupFailed:
+      return "backup_failed";
+    case repair::RepairFailure::kWriteFailed:
+      return "write_failed";
+    case repair::RepairFailure::kReadBackFailed:
+      return "read_back_failed";
+    case repair::RepairFailure::kInUse:
+      return "in_use";
+    case repair::RepairFailure::kReplaceFailed:
+      break;
+  }
+  return "replace_failed";
+}
+
+const char* ProblemKindId(verify::ProblemKind kind) {
+  switch (kind) {
+    case verify::ProblemKind::kDiffering:
+      return "differing";
+    case verify::ProblemKind::kUnreadable:
+      return "unreadable";
+    case verify::ProblemKind::kUnlisted:
+      return "unlisted";
+    case verify::ProblemKind::kMissing:
+      break;
+  }
+  return "missing";
+}
+
+}  // namespace texts

@@ -1,0 +1,26 @@
+// The words for repair's outcomes on the command line: a line per file, the totals, and the ids
+// repair --json uses.
+#pragma once
+
+#include <string>
+
+#include "repair/repair.h"
+
+namespace texts {
+
+// The line for one file: repaired, would be repaired from where, no good copy, a copy that
+// differs, or failed and why.
+std::string RepairLine(const repair::FileRepair& file);
+// Why a file could not be repaired, in words (kFailed only).
+std::string RepairFailureReason(const repair::FileRepair& file);
+// The totals line after the files: of a repair, or of a dry run's plan.
+std::string RepairSummary(const repair::RepairResult& result, bool dry_run);
+
+// The ids repair --json writes: "repaired", "would_repair", "no_source", "source_differs",
+// "failed"; the failure's id ("link", "in_use", ...), empty for none; and the problem
+// verification found ("missing", "differing", "unreadable").
+const char* RepairOutcomeId(repair::RepairOutcome outcome);
+const char* RepairFailureId(repair::RepairFailure failure);
+const char* ProblemKindId(verify::ProblemKind kind);
+
+}  // namespace texts
