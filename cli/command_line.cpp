@@ -166,7 +166,7 @@ void AddRepairCommand(CLI::App* app, int* exit_status) {
   command
       ->add_option("--from", args->source,
                    "Folder holding good copies, laid out as the game directory (a second "
-                   "installation, an unpacked installer)")
+                   "installation, an unpacked installer), or a repair pack made by 'pack'")
       ->option_text("SOURCE")
       ->required()
       ->check(NonEmpty());
@@ -182,6 +182,30 @@ void AddRepairCommand(CLI::App* app, int* exit_status) {
   command->add_flag("--json", args->json, "Print one JSON object");
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] { *exit_status = RunRepair(*args); });
+}
+
+void AddPackCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "pack", "Make a repair pack: the files a player's report names, from a good installation");
+  auto args = std::make_shared<PackArgs>();
+  command->add_option("--from", args->good_game, "A known-good installation of the same release")
+      ->option_text("GOOD_GAME")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("--for", args->report,
+                   "The player's report: the output of 'verify --json' (or 'repair --json'); - "
+                   "reads standard input")
+      ->option_text("REPORT")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", args->output, "The repair pack to write (a zip archive)")
+      ->option_text("PACK")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json, "Print one JSON object");
+  command->callback([args, exit_status] { *exit_status = RunPack(*args); });
 }
 
 void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
@@ -278,6 +302,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   AddExportCommand(&app, &exit_status);
   AddVerifyCommand(&app, &exit_status);
   AddRepairCommand(&app, &exit_status);
+  AddPackCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
   AddShowCommand(&app, &exit_status);
   AddAnalyseCommand(&app, &exit_status);

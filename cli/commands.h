@@ -69,6 +69,18 @@ struct RepairArgs {
 };
 int RunRepair(const RepairArgs& args);
 
+// pack --from GOOD_GAME --for REPORT.json -o PACK [--catalogues DIR] [--json]: 0 the pack was
+// written, 1 not, because the report names no broken file or some file has no good copy in
+// GOOD_GAME, 2 not, because the report, GOOD_GAME, the catalogue or the output could not be used.
+struct PackArgs {
+  std::string good_game;   // --from
+  std::string report;      // --for: verify --json's (or repair --json's) report; "-" standard input
+  std::string output;      // -o
+  std::string catalogues;  // as VerifyArgs::catalogues
+  bool json = false;
+};
+int RunPack(const PackArgs& args);
+
 // diagnose (GAME_DIR | --log FILE) [--json]
 struct DiagnoseArgs {
   std::string game_dir;

@@ -1,5 +1,6 @@
 // repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--dry-run] [--json]: the
-// broken files replaced from a good copy, then the installation verified again.
+// broken files replaced from a good copy (a folder or a repair pack), then the installation
+// verified again.
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/progress.h"
@@ -34,19 +35,46 @@ Json FileJson(const repair::FileRepair& file) {
           {"backup", PathOrNull(file.backup)}};
 }
 
+// An entry of a pack that was refused: name, reason, crc, expected.
+Json RefusedJson(const repair::RefusedEntry& entry) {
+  const bool differs = entry.reason == repair::Refusal::kDiffersFromManifest ||
+                       entry.reason == repair::Refusal::kDiffersFromCatalogue;
+  return {{"name", texts::Printable(entry.name)},
+          {"reason", texts::RefusalId(entry.reason)},
+          {"crc", differs ? Json(texts::Hex(entry.crc)) : Json(nullptr)},
+          {"expected", differs ? Json(texts::Hex(entry.expected)) : Json(nullptr)}};
+}
+
+bool SourceFailed(const repair::RepairResult& result) {
+  return result.status != repair::RepairStatus::kRan &&
+         result.status != repair::RepairStatus::kCannotCheck;
+}
+
 // The whole run as repair --json writes it, its keys in this order: dry_run, ok, error, source,
-// backup_folder, files, verification (verify --json's object: the final verification, or the
-// first one on a dry run or when nothing could be done; null when SOURCE is no folder).
+// pack_release, backup_folder, files, refused, verification (verify --json's object: the final
+// verification, or the first one on a dry run or when nothing could be done; null when SOURCE
+// could not be used before verification).
 Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
   Json out = {{"dry_run", args.dry_run},
               {"ok", result.ok()},
               {"error", nullptr},
               {"source", args.source},
+              {"pack_release", nullptr},
               {"backup_folder", PathOrNull(result.backup_folder)},
               {"files", Json::array()},
+              {"refused", Json::array()},
               {"verification", nullptr}};
-  if (result.status == repair::RepairStatus::kSourceNotFolder) {
-    out["error"] = texts::kReasonSourceNotFolder;
+  if (!result.pack_release.empty()) {
+    out["pack_release"] = platform::ToDisplay(platform::FromLatin1(result.pack_release));
+  }
+  for (const repair::RefusedEntry& entry : result.refused) {
+    out["refused"].push_back(RefusedJson(entry));
+  }
+  if (SourceFailed(result)) {
+    out["error"] = texts::SourceFailureReason(result);
+    if (result.status == repair::RepairStatus::kPackForOtherRelease) {
+      out["verification"] = VerificationJson(result.before);
+    }
     return out;
   }
   if (const wchar_t* error = texts::VerifyStatusText(result.before.status)) {
@@ -58,9 +86,9 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
 }
 
 void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args, double seconds) {
-  if (result.status == repair::RepairStatus::kSourceNotFolder) {
+  if (SourceFailed(result)) {
     PrintLine(texts::Fill(texts::kCliError, {{"subject", texts::Printable(args.source)},
-                                             {"reason", texts::kReasonSourceNotFolder}}),
+                                             {"reason", texts::SourceFailureReason(result)}}),
               stderr);
     return;
   }
@@ -72,6 +100,7 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
     PrintLine(texts::kRepairNothing);
     return;
   }
+  for (const repair::RefusedEntry& entry : result.refused) PrintLine(texts::RefusedLine(entry));
   for (const repair::FileRepair& file : result.files) PrintLine(texts::RepairLine(file));
   PrintLine(texts::RepairSummary(result, args.dry_run));
   if (!result.backup_folder.empty()) {
@@ -98,7 +127,7 @@ int RunRepair(const RepairArgs& args) {
   options.backup_root = platform::FromUtf8(args.backup);
   options.workers = args.jobs;
   const verify::VersionTable versions = verify::StandardVersionTable();
-  const repair::RepairResult result = repair::RepairFromFolder(
+  const repair::RepairResult result = repair::RepairFrom(
       platform::FromUtf8(args.game_directory),
       verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
       platform::FromUtf8(args.source), options);

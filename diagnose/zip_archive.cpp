@@ -168,7 +168,8 @@ bool ListZipEntries(const platform::NativePath& path,
       return false;
     }
     if (!name.empty() && name.back() != '/' && keep(name)) {
-      entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip())});
+      entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip()),
+                                  static_cast<std::uint32_t>(info.crc), info.uncompressed_size});
     }
   }
   return true;

@@ -31,10 +31,11 @@ platform::Error CheckedCopy(const platform::NativePath& from, const platform::Na
   platform::Error error;
   platform::File source = platform::OpenForReading(from, &error);
   if (!source) return error;
+  diagnose::FileBytes source_bytes(source);
   CopyResult copy;
   const platform::WriteResult written =
-      platform::CreateNewFile(to, [&source, &copy](platform::File& file) {
-        copy = CopyWithCrc(source, file);
+      platform::CreateNewFile(to, [&source_bytes, &copy](platform::File& file) {
+        copy = CopyWithCrc(source_bytes, file);
         if (!copy.read_error.ok()) return copy.read_error.code();
         return copy.write_error;
       });

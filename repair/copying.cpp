@@ -10,22 +10,35 @@
 
 namespace repair {
 
-CopyResult CopyWithCrc(platform::File& from, platform::File& to) {
+CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to) {
   CopyResult result;
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[checksum::kChunkBytes]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[checksum::kChunkBytes]);
   if (!buffer) {
-    result.read_error = platform::Error(ENOMEM, from.path());
+    result.read_error = platform::Error(ENOMEM);
     return result;
   }
   for (;;) {
     const std::size_t got = from.Read(buffer.get(), checksum::kChunkBytes, &result.read_error);
-    if (!result.read_error.ok()) return result;
-    if (got == 0) return result;
-    result.crc = checksum::Crc32Extend(result.crc, buffer.get(), got);
-    result.size += got;
-    result.write_error = to.Write(buffer.get(), got);
-    if (result.write_error != 0) return result;
+    if (got != 0) {
+      result.crc = checksum::Crc32Extend(result.crc, buffer.get(), got);
+      result.size += got;
+      result.write_error = to(buffer.get(), got);
+    }
+    // A short read is the end, or a failure.
+    if (!result.read_error.ok() || result.write_error != 0 || got < checksum::kChunkBytes) {
+      return result;
+    }
   }
+}
+
+CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to) {
+  return CopyWithCrc(from, [&to](const char* bytes, std::size_t size) {
+    return to.Write(bytes, size);
+  });
+}
+
+CopyResult CrcOfBytes(diagnose::ByteSource& from) {
+  return CopyWithCrc(from, [](const char*, std::size_t) { return platform::ErrorCode{0}; });
 }
 
 platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "checksum/crc32.h"
+#include "diagnose/byte_source.h"
 #include "platform/platform.h"
 
 namespace repair {
@@ -18,8 +20,15 @@ struct CopyResult {
   platform::ErrorCode write_error = 0;  // the copy could not be written whole
 };
 
+// Takes a piece of the bytes copied; 0 or the error that stops the copy.
+using ByteSink = std::function<platform::ErrorCode(const char* bytes, std::size_t size)>;
+
 // Copies what is left of from into to, computing the CRC-32 of the bytes copied.
-CopyResult CopyWithCrc(platform::File& from, platform::File& to);
+CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to);
+CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to);
+
+// The CRC-32 and size of what is left of from, read to its end (write_error unused).
+CopyResult CrcOfBytes(diagnose::ByteSource& from);
 
 // Whether the file at path reads back whole with the given CRC-32 and size: 0, or why not (the
 // read's error, or EIO for other bytes).

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "checksum/file_crc.h"
 #include "repair/backup.h"
 #include "repair/copying.h"
+#include "repair/pack_source.h"
 #include "verify/verify.h"
 
 namespace repair {
@@ -54,11 +54,11 @@ bool WayIsSafe(const platform::NativePath& game_directory, const platform::Nativ
   return true;
 }
 
-// Opens the source's candidate; a closed handle when there is none (kNoSource) or it cannot be
-// opened (kFailed), *file saying which.
-platform::File OpenCandidate(const RepairSource& source, FileRepair* file) {
+// Opens the source's candidate; nullptr when there is none (kNoSource) or it cannot be opened
+// (kFailed), *file saying which.
+std::unique_ptr<diagnose::ByteSource> OpenCandidate(const RepairSource& source, FileRepair* file) {
   platform::Error error;
-  platform::File candidate = source.OpenCandidate(file->key, &error);
+  std::unique_ptr<diagnose::ByteSource> candidate = source.OpenCandidate(file->key, &error);
   if (candidate) return candidate;
   if (IsAbsent(error.code())) {
     file->outcome = RepairOutcome::kNoSource;
@@ -69,10 +69,10 @@ platform::File OpenCandidate(const RepairSource& source, FileRepair* file) {
 }
 
 // Dry run: whether the candidate is good, read but never copied.
-void Plan(platform::File& candidate, FileRepair* file) {
-  const checksum::FileCrc crc = checksum::CrcOfStream(candidate);
-  if (crc.status != checksum::FileCrcStatus::kOk) {
-    Fail(file, RepairFailure::kSourceUnreadable, crc.error);
+void Plan(diagnose::ByteSource& candidate, FileRepair* file) {
+  const CopyResult crc = CrcOfBytes(candidate);
+  if (!crc.read_error.ok()) {
+    Fail(file, RepairFailure::kSourceUnreadable, crc.read_error);
   } else if (crc.crc != file->expected) {
     file->outcome = RepairOutcome::kSourceDiffers;
     file->source_crc = crc.crc;
@@ -90,7 +90,7 @@ struct Replacing {
   bool source_differs = false;
 };
 
-void Replace(platform::File& candidate, const platform::NativePath& target, BackupFolder* backups,
+void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target, BackupFolder* backups,
              FileRepair* file) {
   const bool old_file_there = platform::KindOf(target) == platform::PathKind::kRegular;
   Replacing state;
@@ -147,27 +147,40 @@ FileRepair RepairOne(const platform::NativePath& game_directory, const verify::P
     return file;
   }
   if (!WayIsSafe(game_directory, *target, &file)) return file;
-  platform::File candidate = OpenCandidate(source, &file);
+  const std::unique_ptr<diagnose::ByteSource> candidate = OpenCandidate(source, &file);
   if (!candidate) return file;
   if (options.dry_run) {
-    Plan(candidate, &file);
+    Plan(*candidate, &file);
     return file;
   }
   std::vector<platform::NativePath> made;
   if (platform::Error error = MakeFoldersOf(game_directory, file.key, &made); !error.ok()) {
     Fail(&file, RepairFailure::kCannotCreateFolder, error);
   } else {
-    Replace(candidate, *target, backups, &file);
+    Replace(*candidate, *target, backups, &file);
   }
   if (file.outcome != RepairOutcome::kRepaired) RemoveFoldersMade(made);
   return file;
+}
+
+RepairStatus PackStatusToRepair(PackStatus status) {
+  switch (status) {
+    case PackStatus::kNotAPack:
+      return RepairStatus::kNotAPack;
+    case PackStatus::kDamagedManifest:
+      return RepairStatus::kDamagedManifest;
+    case PackStatus::kUnreadable:
+    case PackStatus::kOpened:
+      break;
+  }
+  return RepairStatus::kSourceUnreadable;
 }
 
 }  // namespace
 
 RepairResult RepairInstallation(const platform::NativePath& game_directory,
                                 const verify::CatalogueSearch& catalogues,
-                                const verify::VersionTable& versions, const RepairSource& source,
+                                const verify::VersionTable& versions, RepairSource& source,
                                 const RepairOptions& options) {
   RepairResult result;
   verify::VerifyOptions verify_options;
@@ -180,6 +193,12 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
     return result;
   }
   if (result.before.ok()) return result;
+  SourceCheck check = source.Check(result.before);
+  result.refused = std::move(check.refused);
+  if (check.other_release) {
+    result.status = RepairStatus::kPackForOtherRelease;
+    return result;
+  }
   BackupFolder backups(options.backup_root.empty()
                            ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
                            : options.backup_root);
@@ -204,8 +223,28 @@ RepairResult RepairFromFolder(const platform::NativePath& game_directory,
     result.status = RepairStatus::kSourceNotFolder;
     return result;
   }
-  return RepairInstallation(game_directory, catalogues, versions, FolderSource(source_folder),
-                            options);
+  FolderSource source(source_folder);
+  return RepairInstallation(game_directory, catalogues, versions, source, options);
+}
+
+RepairResult RepairFrom(const platform::NativePath& game_directory,
+                        const verify::CatalogueSearch& catalogues,
+                        const verify::VersionTable& versions, const platform::NativePath& source,
+                        const RepairOptions& options) {
+  if (platform::KindOf(source) != platform::PathKind::kRegular) {
+    return RepairFromFolder(game_directory, catalogues, versions, source, options);
+  }
+  PackOpening opening;
+  std::unique_ptr<PackSource> pack = PackSource::Open(source, &opening);
+  if (!pack) {
+    RepairResult result;
+    result.status = PackStatusToRepair(opening.status);
+    result.source_error = opening.error;
+    return result;
+  }
+  RepairResult result = RepairInstallation(game_directory, catalogues, versions, *pack, options);
+  result.pack_release = pack->manifest().release;
+  return result;
 }
 
 }  // namespace repair

@@ -58,7 +58,11 @@ struct FileRepair {
 enum class RepairStatus {
   kRan,              // the installation was checked and its problems dealt with (maybe none)
   kCannotCheck,      // it could not be verified: before says why (not a game folder, no catalogue)
-  kSourceNotFolder,  // the source folder is not a folder
+  kSourceNotFolder,  // the source is neither a folder nor a file
+  kSourceUnreadable,     // the pack could not be read: source_error says why
+  kNotAPack,             // the source file is no repair pack (no zip, or no manifest in it)
+  kDamagedManifest,      // the pack's manifest is not one
+  kPackForOtherRelease,  // the pack was made for pack_release, not the installation's release
 };
 
 struct RepairOptions {
@@ -72,6 +76,9 @@ struct RepairResult {
   RepairStatus status = RepairStatus::kRan;
   verify::Verification before;                // the verification that found what to repair
   std::vector<FileRepair> files;              // one per problem found, in key order
+  std::vector<RefusedEntry> refused;          // entries of a pack never taken, and why
+  std::string pack_release;                   // the release a pack was made for; empty for a folder
+  platform::Error source_error;               // kSourceUnreadable: why
   platform::NativePath backup_folder;         // this run's backup folder; empty when none was made
   std::optional<verify::Verification> after;  // the final verification; none on a dry run
 
@@ -85,7 +92,7 @@ struct RepairResult {
 // Verifies game_directory, repairs each problem from source, and verifies again.
 RepairResult RepairInstallation(const platform::NativePath& game_directory,
                                 const verify::CatalogueSearch& catalogues,
-                                const verify::VersionTable& versions, const RepairSource& source,
+                                const verify::VersionTable& versions, RepairSource& source,
                                 const RepairOptions& options);
 
 // The same from a folder laid out as the game folder (FolderSource); kSourceNotFolder when
@@ -95,5 +102,13 @@ RepairResult RepairFromFolder(const platform::NativePath& game_directory,
                               const verify::VersionTable& versions,
                               const platform::NativePath& source_folder,
                               const RepairOptions& options);
+
+// The same from source: a folder (as RepairFromFolder) or a file, read as a repair pack
+// (PackSource); kSourceNotFolder when it is neither, kSourceUnreadable, kNotAPack or
+// kDamagedManifest when the file is no pack that can be read.
+RepairResult RepairFrom(const platform::NativePath& game_directory,
+                        const verify::CatalogueSearch& catalogues,
+                        const verify::VersionTable& versions, const platform::NativePath& source,
+                        const RepairOptions& options);
 
 }  // namespace repair

@@ -1,22 +1,55 @@
 // Where good copies of an installation's files come from when they are repaired: one small
-// interface, so that a folder (a second installation, an unpacked installer) and later other kinds
-// of source serve the repair alike.
+// interface, so that a folder (a second installation, an unpacked installer) and a repair pack
+// serve the repair alike.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "diagnose/byte_source.h"
 #include "platform/platform.h"
+#include "verify/installation.h"
 
 namespace repair {
+
+// Why an entry of a source that names its entries (a pack) is never taken.
+enum class Refusal {
+  kOutsideGame,           // its name could reach outside the game folder ("../", "/x", "C:")
+  kNotInManifest,         // the manifest does not list it
+  kDuplicate,             // the source holds two entries of this name
+  kDiffersFromManifest,   // the CRC-32 the archive records is not the manifest's
+  kNotInCatalogue,        // the release's catalogue does not name the file
+  kDiffersFromCatalogue,  // the manifest's CRC-32 is not the catalogue's
+};
+
+struct RefusedEntry {
+  std::string name;  // the entry's name as the source holds it (bytes; UTF-8 in packs we write)
+  Refusal reason = Refusal::kOutsideGame;
+  std::uint32_t crc = 0;       // kDiffers*: the CRC-32 the entry claims
+  std::uint32_t expected = 0;  // kDiffers*: the manifest's or the catalogue's
+};
+
+// What a source says of itself once the installation's release and catalogue are known.
+struct SourceCheck {
+  bool other_release = false;  // made for another release than the installation's: not used
+  std::vector<RefusedEntry> refused;
+};
 
 class RepairSource {
  public:
   virtual ~RepairSource() = default;
-  // Opens the candidate for the catalogue key for reading; a closed handle with *error set when
-  // there is none (ENOENT or ENOTDIR: absent) or it cannot be opened.
-  virtual platform::File OpenCandidate(const std::u16string& key, platform::Error* error) const = 0;
+  // The candidate's bytes for the catalogue key; nullptr with *error set when there is none
+  // (ENOENT or ENOTDIR: absent) or it cannot be opened.
+  virtual std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
+                                                              platform::Error* error) const = 0;
   // Where the candidate for key is, for people reading the plan; empty for a key it cannot hold.
   virtual platform::NativePath Where(const std::u16string& key) const = 0;
+  // Called once, after the first verification, before any candidate is opened: a source that
+  // names its entries checks them against the release and its catalogue, and drops the ones it
+  // refuses. A folder has nothing to check.
+  virtual SourceCheck Check(const verify::Verification& /*before*/) { return {}; }
 };
 
 // A folder laid out as the game folder: the candidate for key K is folder + K, with the key
@@ -26,7 +59,8 @@ class RepairSource {
 class FolderSource : public RepairSource {
  public:
   explicit FolderSource(platform::NativePath folder) : m_folder(std::move(folder)) {}
-  platform::File OpenCandidate(const std::u16string& key, platform::Error* error) const override;
+  std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
+                                                      platform::Error* error) const override;
   platform::NativePath Where(const std::u16string& key) const override;
 
  private:

@@ -16,6 +16,11 @@ std::string ReasonAbout(const char* pattern, const platform::Error& error) {
   return Fill(pattern, {{"path", Shown(error.path())}, {"reason", Reason(error)}});
 }
 
+// A release string (each byte one character) for people.
+std::string ReleaseShown(const std::string& release) {
+  return Printable(platform::ToDisplay(platform::FromLatin1(release)));
+}
+
 }  // namespace
 
 std::string RepairFailureReason(const repair::FileRepair& file) {
@@ -45,6 +50,50 @@ std::string RepairFailureReason(const repair::FileRepair& file) {
       break;
   }
   return ReasonAbout(kReasonRepairReplaceFailed, file.error);
+}
+
+std::string RefusalReason(const repair::RefusedEntry& entry) {
+  const std::string crc = Hex(entry.crc);
+  const std::string expected = Hex(entry.expected);
+  switch (entry.reason) {
+    case repair::Refusal::kOutsideGame:
+      return kReasonRefusedOutside;
+    case repair::Refusal::kNotInManifest:
+      return kReasonRefusedNotInManifest;
+    case repair::Refusal::kDuplicate:
+      return kReasonRefusedDuplicate;
+    case repair::Refusal::kDiffersFromManifest:
+      return Fill(kReasonRefusedDiffersFromManifest, {{"crc", crc}, {"expected", expected}});
+    case repair::Refusal::kNotInCatalogue:
+      return kReasonRefusedNotInCatalogue;
+    case repair::Refusal::kDiffersFromCatalogue:
+      break;
+  }
+  return Fill(kReasonRefusedDiffersFromCatalogue, {{"crc", crc}, {"expected", expected}});
+}
+
+std::string RefusedLine(const repair::RefusedEntry& entry) {
+  return Fill(kRepairLineRefused, {{"name", Printable(entry.name)}, {"reason", RefusalReason(entry)}});
+}
+
+std::string SourceFailureReason(const repair::RepairResult& result) {
+  switch (result.status) {
+    case repair::RepairStatus::kSourceUnreadable:
+      return Reason(result.source_error);
+    case repair::RepairStatus::kNotAPack:
+      return kReasonNotAPack;
+    case repair::RepairStatus::kDamagedManifest:
+      return kReasonDamagedManifest;
+    case repair::RepairStatus::kPackForOtherRelease:
+      return Fill(kReasonPackOtherRelease,
+                  {{"pack", ReleaseShown(result.pack_release)},
+                   {"release", ReleaseShown(result.before.release.value_or(std::string()))}});
+    case repair::RepairStatus::kRan:
+    case repair::RepairStatus::kCannotCheck:
+    case repair::RepairStatus::kSourceNotFolder:
+      break;
+  }
+  return kReasonSourceNotFolder;
 }
 
 std::string RepairLine(const repair::FileRepair& file) {
@@ -139,6 +188,24 @@ const char* ProblemKindId(verify::ProblemKind kind) {
       break;
   }
   return "missing";
+}
+
+const char* RefusalId(repair::Refusal reason) {
+  switch (reason) {
+    case repair::Refusal::kOutsideGame:
+      return "outside_game";
+    case repair::Refusal::kNotInManifest:
+      return "not_in_manifest";
+    case repair::Refusal::kDuplicate:
+      return "duplicate";
+    case repair::Refusal::kDiffersFromManifest:
+      return "differs_from_manifest";
+    case repair::Refusal::kNotInCatalogue:
+      return "not_in_catalogue";
+    case repair::Refusal::kDiffersFromCatalogue:
+      break;
+  }
+  return "differs_from_catalogue";
 }
 
 }  // namespace texts

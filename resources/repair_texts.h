@@ -16,11 +16,20 @@ std::string RepairFailureReason(const repair::FileRepair& file);
 // The totals line after the files: of a repair, or of a dry run's plan.
 std::string RepairSummary(const repair::RepairResult& result, bool dry_run);
 
+// The line for an entry of a pack that was refused, and why in words.
+std::string RefusedLine(const repair::RefusedEntry& entry);
+std::string RefusalReason(const repair::RefusedEntry& entry);
+// Why the source as a whole could not be used (a status other than kRan and kCannotCheck).
+std::string SourceFailureReason(const repair::RepairResult& result);
+
 // The ids repair --json writes: "repaired", "would_repair", "no_source", "source_differs",
 // "failed"; the failure's id ("link", "in_use", ...), empty for none; and the problem
 // verification found ("missing", "differing", "unreadable").
 const char* RepairOutcomeId(repair::RepairOutcome outcome);
 const char* RepairFailureId(repair::RepairFailure failure);
 const char* ProblemKindId(verify::ProblemKind kind);
+// "outside_game", "not_in_manifest", "duplicate", "differs_from_manifest", "not_in_catalogue",
+// "differs_from_catalogue".
+const char* RefusalId(repair::Refusal reason);
 
 }  // namespace texts

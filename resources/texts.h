@@ -153,6 +153,23 @@ inline constexpr const char* kRepairNothing = "没有需要修复的文件 (noth
 // no folder.
 inline constexpr const char* kCliBackupKept = "tavrin-doctor-cli: old files kept in {folder}";
 inline constexpr const char* kReasonSourceNotFolder = "not a folder to repair from";
+// A repair pack that cannot be used as a whole, and the entries of one that are never taken
+// (kRepairLineRefused, {name} as the pack holds it).
+inline constexpr const char* kReasonNotAPack =
+    "not a repair pack (a zip archive holding tavrin-doctor-pack.txt)";
+inline constexpr const char* kReasonDamagedManifest =
+    "damaged repair pack: tavrin-doctor-pack.txt is not a pack's manifest";
+inline constexpr const char* kReasonPackOtherRelease =
+    "repair pack made for release {pack}; this installation is release {release}";
+inline constexpr const char* kRepairLineRefused = "已拒绝 {name}: {reason}";
+inline constexpr const char* kReasonRefusedOutside = "its name could reach outside the game folder";
+inline constexpr const char* kReasonRefusedNotInManifest = "not listed in the pack's manifest";
+inline constexpr const char* kReasonRefusedDuplicate = "stored more than once in the pack";
+inline constexpr const char* kReasonRefusedDiffersFromManifest =
+    "its CRC-32 {crc} is not the manifest's {expected}";
+inline constexpr const char* kReasonRefusedNotInCatalogue = "not a file of this release";
+inline constexpr const char* kReasonRefusedDiffersFromCatalogue =
+    "the manifest's CRC-32 {crc} is not the catalogue's {expected}";
 // Why a file could not be repaired (after kRepairLineFailed's ":"); nothing was replaced.
 inline constexpr const char* kReasonRepairLink =
     "{path} is a link; nothing is written through links";
@@ -171,6 +188,25 @@ inline constexpr const char* kReasonRepairReadBack =
 inline constexpr const char* kReasonRepairInUse =
     "in use by a running program: close the game first, then run repair again";
 inline constexpr const char* kReasonRepairReplaceFailed = "not replaced ({reason})";
+// pack: a line per file (catalogue keys), then export's summary on standard error; the reasons a
+// pack was not written, after kCliError's subject.
+inline constexpr const char* kPackLinePacked = "已打包 {path}";
+inline constexpr const char* kPackLineNotPacked = "无法打包 {path}: {reason}";
+inline constexpr const char* kReasonPackNotInCatalogue = "not a file of release {release}";
+inline constexpr const char* kReasonPackNotAKey = "its name could reach outside the game folder";
+inline constexpr const char* kReasonPackMissing = "missing in {good}";
+inline constexpr const char* kReasonPackDiffers =
+    "CRC-32 {actual} is not the catalogue's {expected}: not a good copy";
+inline constexpr const char* kReasonNotAReport =
+    "not a report of 'tavrin-doctor-cli verify --json' (or 'repair --json')";
+inline constexpr const char* kReasonReportWithoutRelease =
+    "the report names no release: its installation could not be checked";
+inline constexpr const char* kReasonNothingToPack =
+    "the report names no broken file; no pack written";
+inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";
+inline constexpr const char* kReasonNoPackCatalogue = "no catalogue of release {release} ({reason})";
+inline constexpr const char* kReasonFilesNotGood =
+    "{count} of the files are not good copies; no pack written";
 inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
 inline constexpr const char* kExportSummarySkipped = "，跳过 {skipped} 个";
 // The progress line: files, bytes, rate, time left when known, the current file.

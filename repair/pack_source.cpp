@@ -1,0 +1,143 @@
+// Reading a repair pack: its manifest first, then each entry screened before it may be taken.
+#include "repair/pack_source.h"
+
+#include <cerrno>
+
+#include "catalogue/catalogue_io.h"
+#include "platform/path_text.h"
+
+namespace repair {
+namespace {
+
+bool StartsAsZip(const platform::NativePath& path, platform::Error* error) {
+  platform::File file = platform::OpenForReading(path, error);
+  if (!file) return false;
+  std::string head(diagnose::kMagicBytes, '\0');
+  head.resize(file.Read(head.data(), head.size(), error));
+  return error->ok() && diagnose::ContainerOf(head) == diagnose::Container::kZip;
+}
+
+// The manifest entry's text; kDamagedManifest for a second manifest or one that is too long.
+PackStatus ReadManifest(const platform::NativePath& path,
+                        const std::vector<diagnose::ZipEntry>& entries, std::string* text,
+                        platform::Error* error) {
+  const diagnose::ZipEntry* manifest = nullptr;
+  for (const diagnose::ZipEntry& entry : entries) {
+    if (entry.name != kManifestName) continue;
+    if (manifest != nullptr) return PackStatus::kDamagedManifest;
+    manifest = &entry;
+  }
+  if (manifest == nullptr) return PackStatus::kNotAPack;
+  if (manifest->size > kLongestManifest) return PackStatus::kDamagedManifest;
+  const std::unique_ptr<diagnose::ByteSource> bytes =
+      diagnose::OpenZipEntry(path, manifest->offset, error);
+  if (!bytes) return PackStatus::kUnreadable;
+  // One byte more than a manifest may have tells a longer one, whatever the directory claimed.
+  text->resize(kLongestManifest + 1);
+  text->resize(bytes->Read(text->data(), text->size(), error));
+  if (!error->ok()) return PackStatus::kUnreadable;
+  return text->size() > kLongestManifest ? PackStatus::kDamagedManifest : PackStatus::kOpened;
+}
+
+std::map<std::string, int> CountNames(const std::vector<diagnose::ZipEntry>& entries) {
+  std::map<std::string, int> counts;
+  for (const diagnose::ZipEntry& entry : entries) ++counts[entry.name];
+  return counts;
+}
+
+}  // namespace
+
+std::unique_ptr<PackSource> PackSource::Open(const platform::NativePath& path,
+                                             PackOpening* opening) {
+  *opening = PackOpening();
+  const auto fail = [opening](PackStatus status) {
+    opening->status = status;
+    return nullptr;
+  };
+  if (!StartsAsZip(path, &opening->error)) {
+    return fail(opening->error.ok() ? PackStatus::kNotAPack : PackStatus::kUnreadable);
+  }
+  std::vector<diagnose::ZipEntry> entries;
+  const auto everything = [](const std::string&) { return true; };
+  if (!diagnose::ListZipEntries(path, everything, &entries, &opening->error)) {
+    return fail(PackStatus::kUnreadable);
+  }
+  std::string text;
+  const PackStatus read = ReadManifest(path, entries, &text, &opening->error);
+  if (read != PackStatus::kOpened) return fail(read);
+  std::optional<PackManifest> manifest = ParseManifest(text);
+  if (!manifest) return fail(PackStatus::kDamagedManifest);
+  std::unique_ptr<PackSource> pack(new PackSource(path, std::move(*manifest)));
+  pack->Screen(std::move(entries));
+  return pack;
+}
+
+void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
+  const std::map<std::string, int> counts = CountNames(entries);
+  for (diagnose::ZipEntry& entry : entries) {
+    if (entry.name == kManifestName) continue;
+    const std::optional<std::u16string> key = KeyOfEntryName(entry.name);
+    if (!key) {
+      Refuse(entry, Refusal::kOutsideGame);
+    } else if (counts.at(entry.name) > 1) {
+      Refuse(entry, Refusal::kDuplicate);
+    } else if (const auto listed = m_manifest.files.find(*key); listed == m_manifest.files.end()) {
+      Refuse(entry, Refusal::kNotInManifest);
+    } else if (listed->second != entry.crc) {
+      Refuse(entry, Refusal::kDiffersFromManifest, listed->second);
+    } else {
+      m_entries.emplace(*key, std::move(entry));
+    }
+  }
+}
+
+void PackSource::Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected) {
+  m_refused.push_back(RefusedEntry{entry.name, reason, entry.crc, expected});
+}
+
+SourceCheck PackSource::Check(const verify::Verification& before) {
+  SourceCheck check;
+  if (!before.release || *before.release != m_manifest.release) {
+    check.other_release = true;
+    m_entries.clear();
+    return check;
+  }
+  // The catalogue verification read, read again: the pack may hold files that were not broken.
+  // When it cannot be read now, nothing in the pack can be vouched for.
+  catalogue::Catalogue catalogue;
+  if (!catalogue::ReadCatalogueFile(before.catalogue_path, &catalogue).ok()) catalogue.clear();
+  for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+    const auto listed = catalogue.find(entry->first);
+    const std::uint32_t manifest_crc = m_manifest.files.at(entry->first);
+    if (listed == catalogue.end()) {
+      Refuse(entry->second, Refusal::kNotInCatalogue);
+    } else if (listed->second != manifest_crc) {
+      Refuse(entry->second, Refusal::kDiffersFromCatalogue, listed->second);
+      m_refused.back().crc = manifest_crc;
+    } else {
+      ++entry;
+      continue;
+    }
+    entry = m_entries.erase(entry);
+  }
+  check.refused = m_refused;
+  return check;
+}
+
+std::unique_ptr<diagnose::ByteSource> PackSource::OpenCandidate(const std::u16string& key,
+                                                                platform::Error* error) const {
+  const auto entry = m_entries.find(key);
+  if (entry == m_entries.end()) {
+    *error = platform::Error(ENOENT);
+    return nullptr;
+  }
+  return diagnose::OpenZipEntry(m_path, entry->second.offset, error);
+}
+
+platform::NativePath PackSource::Where(const std::u16string& key) const {
+  const std::optional<std::string> name = EntryNameOf(key);
+  if (!name) return platform::NativePath();
+  return m_path + TAVRIN_NATIVE(":") + platform::FromUtf8(*name);
+}
+
+}  // namespace repair

@@ -1,0 +1,56 @@
+// A repair pack as the source of good copies: a zip archive whose first entry is the manifest
+// (pack_manifest.h) and whose other entries are the files, named by their keys. The archive is
+// read in place, each entry inflated as it is copied, so memory stays small whatever its size.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "diagnose/zip_archive.h"
+#include "repair/pack_manifest.h"
+#include "repair/repair_source.h"
+
+namespace repair {
+
+enum class PackStatus {
+  kOpened,
+  kUnreadable,       // the file could not be read, or its archive directory is cut or damaged
+  kNotAPack,         // no zip archive, or one without a manifest
+  kDamagedManifest,  // a manifest that is too long or not one
+};
+
+struct PackOpening {
+  PackStatus status = PackStatus::kOpened;
+  platform::Error error;  // kUnreadable: why
+};
+
+class PackSource : public RepairSource {
+ public:
+  // The pack at path, its entries screened by name and by the manifest (the refusals are
+  // reported by Check); nullptr with *opening saying why it is none.
+  static std::unique_ptr<PackSource> Open(const platform::NativePath& path, PackOpening* opening);
+
+  std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
+                                                      platform::Error* error) const override;
+  // "pack.zip:Tavrin_Data/level0".
+  platform::NativePath Where(const std::u16string& key) const override;
+  // Refuses the whole pack when it was made for another release, and each entry the release's
+  // catalogue does not name or names with another CRC-32 than the manifest.
+  SourceCheck Check(const verify::Verification& before) override;
+
+  const PackManifest& manifest() const { return m_manifest; }
+
+ private:
+  PackSource(platform::NativePath path, PackManifest manifest)
+      : m_path(std::move(path)), m_manifest(std::move(manifest)) {}
+  void Screen(std::vector<diagnose::ZipEntry> entries);
+  void Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected = 0);
+
+  platform::NativePath m_path;
+  PackManifest m_manifest;
+  std::map<std::u16string, diagnose::ZipEntry> m_entries;  // the ones that may be taken, by key
+  std::vector<RefusedEntry> m_refused;
+};
+
+}  // namespace repair

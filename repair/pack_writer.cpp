@@ -1,0 +1,175 @@
+// Making a repair pack: the files checked and packed in one read each, the archive written
+// beside its place and put there only when whole and good.
+#include "repair/pack_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "diagnose/zip_archive.h"
+#include "platform/path_text.h"
+#include "repair/copying.h"
+#include "repair/pack_manifest.h"
+#include "repair/zip_writing.h"
+#include "verify/release.h"
+#include "verify/verify.h"
+
+namespace repair {
+namespace {
+
+bool IsAbsent(platform::ErrorCode error) { return error == ENOENT || error == ENOTDIR; }
+
+void Unreadable(PackedFile* file, platform::Error error) {
+  file->outcome = IsAbsent(error.code()) ? PackFileOutcome::kMissing : PackFileOutcome::kUnreadable;
+  file->error = std::move(error);
+}
+
+// The files to pack, in key order, each once, with what the catalogue expects of it; the keys
+// that cannot be packed already marked.
+std::vector<PackedFile> PlanFiles(std::vector<std::u16string> keys,
+                                  const catalogue::Catalogue& catalogue) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<PackedFile> files;
+  for (std::u16string& key : keys) {
+    PackedFile file;
+    file.key = std::move(key);
+    const auto listed = catalogue.find(file.key);
+    if (listed == catalogue.end()) {
+      file.outcome = PackFileOutcome::kNotInCatalogue;
+    } else if (!EntryNameOf(file.key)) {
+      file.outcome = PackFileOutcome::kNotAKey;
+    } else {
+      file.expected = listed->second;
+    }
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+bool AllPacked(const std::vector<PackedFile>& files) {
+  return std::all_of(files.begin(), files.end(), [](const PackedFile& file) {
+    return file.outcome == PackFileOutcome::kPacked;
+  });
+}
+
+// Before anything is written: every file to pack is in the good installation and opens.
+void CheckOpens(const platform::NativePath& good_game, std::vector<PackedFile>* files) {
+  for (PackedFile& file : *files) {
+    if (file.outcome != PackFileOutcome::kPacked) continue;
+    const std::optional<platform::NativePath> path = verify::EntryPath(good_game, file.key);
+    if (!path) {
+      file.outcome = PackFileOutcome::kNotAKey;
+      continue;
+    }
+    platform::Error error;
+    if (!platform::OpenForReading(*path, &error)) Unreadable(&file, std::move(error));
+  }
+}
+
+// Packs one file; 0 or the archive's write error. A file that cannot be read or is not the
+// catalogue's is marked, and the archive is then never used.
+platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zip,
+                            PackedFile* file) {
+  platform::Error error;
+  platform::File source = platform::OpenForReading(*verify::EntryPath(good_game, file->key), &error);
+  if (!source) {
+    Unreadable(file, std::move(error));
+    return 0;
+  }
+  const std::int64_t size = source.Size();
+  if (const platform::ErrorCode begun =
+          zip->BeginEntry(*EntryNameOf(file->key), size > 0 ? static_cast<std::uint64_t>(size) : 0);
+      begun != 0) {
+    return begun;
+  }
+  diagnose::FileBytes bytes(source);
+  const CopyResult copy = CopyWithCrc(
+      bytes, [zip](const char* data, std::size_t count) { return zip->Write(data, count); });
+  if (copy.write_error != 0) return copy.write_error;
+  file->actual = copy.crc;
+  file->size = copy.size;
+  if (!copy.read_error.ok()) {
+    Unreadable(file, copy.read_error);
+  } else if (copy.crc != file->expected) {
+    file->outcome = PackFileOutcome::kDiffers;
+  }
+  return zip->EndEntry();
+}
+
+platform::ErrorCode WriteArchive(const PackRequest& request, const PackManifest& manifest,
+                                 std::vector<PackedFile>* files, platform::File& out) {
+  ZipWriter zip(out);
+  const std::string text = ManifestText(manifest);
+  if (platform::ErrorCode error = zip.BeginEntry(kManifestName, text.size()); error != 0) {
+    return error;
+  }
+  if (platform::ErrorCode error = zip.Write(text.data(), text.size()); error != 0) return error;
+  if (platform::ErrorCode error = zip.EndEntry(); error != 0) return error;
+  for (PackedFile& file : *files) {
+    if (platform::ErrorCode error = PackOne(request.good_game, &zip, &file); error != 0) {
+      return error;
+    }
+  }
+  if (!AllPacked(*files)) return ECANCELED;  // the archive is dropped; the files say why
+  return zip.Finish();
+}
+
+// The archive written reads back as one with every entry it should have.
+platform::ErrorCode ListsEntries(const platform::NativePath& archive, std::size_t expected) {
+  std::vector<diagnose::ZipEntry> entries;
+  platform::Error error;
+  const auto everything = [](const std::string&) { return true; };
+  if (!diagnose::ListZipEntries(archive, everything, &entries, &error)) {
+    return error.code() > 0 ? error.code() : EIO;
+  }
+  return entries.size() == expected ? 0 : EIO;
+}
+
+}  // namespace
+
+PackWriteResult WritePack(const PackRequest& request) {
+  PackWriteResult result;
+  if (platform::KindOf(request.good_game) != platform::PathKind::kDirectory) {
+    result.status = PackWriteStatus::kGoodGameNotFolder;
+    return result;
+  }
+  catalogue::Catalogue catalogue;
+  if (verify::IsPlainFileName(request.release)) {
+    result.catalogue_path =
+        request.catalogue_folder + TAVRIN_NATIVE("/") + platform::FromLatin1(request.release);
+    result.catalogue_read = catalogue::ReadCatalogueFile(result.catalogue_path, &catalogue);
+  }
+  if (result.catalogue_path.empty() || !result.catalogue_read.ok() || catalogue.empty()) {
+    result.status = PackWriteStatus::kNoCatalogue;
+    return result;
+  }
+  result.files = PlanFiles(request.keys, catalogue);
+  if (result.files.empty()) {
+    result.status = PackWriteStatus::kNothingToPack;
+    return result;
+  }
+  CheckOpens(request.good_game, &result.files);
+  if (!AllPacked(result.files)) {
+    result.status = PackWriteStatus::kFilesNotGood;
+    return result;
+  }
+  PackManifest manifest;
+  manifest.release = request.release;
+  for (const PackedFile& file : result.files) manifest.files.emplace(file.key, file.expected);
+  const platform::WriteResult written = platform::ReplaceCheckedFile(
+      request.output,
+      [&](platform::File& out) { return WriteArchive(request, manifest, &result.files, out); },
+      [&](const platform::NativePath& temporary) {
+        return ListsEntries(temporary, result.files.size() + 1);
+      });
+  for (const PackedFile& file : result.files) result.bytes += file.size;
+  if (!AllPacked(result.files)) {
+    result.status = PackWriteStatus::kFilesNotGood;
+  } else if (written.status != platform::WriteStatus::kOk) {
+    result.status = PackWriteStatus::kWriteFailed;
+    result.error = platform::Error(written.error != 0 ? written.error : EIO, request.output);
+  }
+  return result;
+}
+
+}  // namespace repair

@@ -1,0 +1,97 @@
+// pack's words and ids.
+#include "resources/pack_texts.h"
+
+#include <algorithm>
+
+#include "platform/path_text.h"
+#include "resources/outcome_texts.h"
+#include "resources/texts.h"
+
+namespace texts {
+namespace {
+
+// Why the release's catalogue could not be used.
+std::string CatalogueReason(const repair::PackWriteResult& result) {
+  const catalogue::ReadResult& read = result.catalogue_read;
+  if (result.catalogue_path.empty()) return kReasonNotAFileName;
+  if (read.status == catalogue::ReadStatus::kDamaged) {
+    return Fill(kReasonCatalogueDamaged, {{"offset", std::to_string(read.damaged_at)}});
+  }
+  if (read.ok()) return kReasonCatalogueEmpty;
+  return Reason(read.error);
+}
+
+}  // namespace
+
+std::string PackFileReason(const repair::PackedFile& file, const std::string& release,
+                           const std::string& good) {
+  switch (file.outcome) {
+    case repair::PackFileOutcome::kNotInCatalogue:
+      return Fill(kReasonPackNotInCatalogue, {{"release", Printable(release)}});
+    case repair::PackFileOutcome::kNotAKey:
+      return kReasonPackNotAKey;
+    case repair::PackFileOutcome::kMissing:
+      return Fill(kReasonPackMissing, {{"good", Printable(good)}});
+    case repair::PackFileOutcome::kDiffers:
+      return Fill(kReasonPackDiffers,
+                  {{"actual", Hex(file.actual)}, {"expected", Hex(file.expected)}});
+    case repair::PackFileOutcome::kUnreadable:
+    case repair::PackFileOutcome::kPacked:
+      break;
+  }
+  return Reason(file.error);
+}
+
+std::string PackLine(const repair::PackedFile& file, const std::string& release,
+                     const std::string& good) {
+  const std::string path = Printable(platform::ToDisplay(file.key));
+  if (file.outcome == repair::PackFileOutcome::kPacked) {
+    return Fill(kPackLinePacked, {{"path", path}});
+  }
+  return Fill(kPackLineNotPacked,
+              {{"path", path}, {"reason", PackFileReason(file, release, good)}});
+}
+
+std::string PackFailureReason(const repair::PackWriteResult& result, const std::string& release) {
+  switch (result.status) {
+    case repair::PackWriteStatus::kNothingToPack:
+      return kReasonNothingToPack;
+    case repair::PackWriteStatus::kGoodGameNotFolder:
+      return kReasonGoodNotFolder;
+    case repair::PackWriteStatus::kNoCatalogue:
+      return Fill(kReasonNoPackCatalogue,
+                  {{"release", Printable(release)}, {"reason", CatalogueReason(result)}});
+    case repair::PackWriteStatus::kFilesNotGood: {
+      const auto bad = std::count_if(
+          result.files.begin(), result.files.end(),
+          [](const repair::PackedFile& file) {
+            return file.outcome != repair::PackFileOutcome::kPacked;
+          });
+      return Fill(kReasonFilesNotGood, {{"count", std::to_string(bad)}});
+    }
+    case repair::PackWriteStatus::kWriteFailed:
+    case repair::PackWriteStatus::kWritten:
+      break;
+  }
+  return Reason(result.error);
+}
+
+const char* PackFileOutcomeId(repair::PackFileOutcome outcome) {
+  switch (outcome) {
+    case repair::PackFileOutcome::kPacked:
+      return "packed";
+    case repair::PackFileOutcome::kNotInCatalogue:
+      return "not_in_catalogue";
+    case repair::PackFileOutcome::kNotAKey:
+      return "not_a_key";
+    case repair::PackFileOutcome::kMissing:
+      return "missing";
+    case repair::PackFileOutcome::kUnreadable:
+      return "unreadable";
+    case repair::PackFileOutcome::kDiffers:
+      break;
+  }
+  return "differs";
+}
+
+}  // namespace texts
