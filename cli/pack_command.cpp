@@ -121,8 +121,8 @@ Json PackJson(const repair::PackWriteResult& result, const PackArgs& args,
          {"outcome", texts::PackFileOutcomeId(file.outcome)},
          {"expected", texts::Hex(file.expected)},
          {"actual", read ? Json(texts::Hex(file.actual)) : Json(nullptr)},
-         {"error", packed ? Json(nullptr)
-                          : Json(texts::PackFileReason(file, release, args.good_game))}});
+         {"error",
+          packed ? Json(nullptr) : Json(texts::PackFileReason(file, release, args.good_game))}});
   }
   return out;
 }
@@ -151,10 +151,10 @@ void PrintPackText(const repair::PackWriteResult& result, const PackArgs& args,
               stderr);
     return;
   }
-  PrintLine(texts::Fill(texts::kCliError,
-                        {{"subject", texts::Printable(FailureSubject(result, args))},
-                         {"reason", texts::PackFailureReason(result, release)}}),
-            stderr);
+  PrintLine(
+      texts::Fill(texts::kCliError, {{"subject", texts::Printable(FailureSubject(result, args))},
+                                     {"reason", texts::PackFailureReason(result, release)}}),
+      stderr);
 }
 
 // A report that cannot be used: said, and 2.
@@ -183,10 +183,9 @@ int RunPack(const PackArgs& args) {
   if (!report) return ReportFailure(args, report_problem);
   repair::PackRequest request;
   request.good_game = platform::FromUtf8(args.good_game);
-  request.catalogue_folder =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues),
-                                    verify::StandardVersionTable())
-          .folder;
+  request.catalogue_folder = verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues),
+                                                           verify::StandardVersionTable())
+                                 .folder;
   request.release = report->release;
   request.keys = report->keys;
   request.output = platform::FromUtf8(args.output);

@@ -55,14 +55,10 @@ bool SourceFailed(const repair::RepairResult& result) {
 // verification, or the first one on a dry run or when nothing could be done; null when SOURCE
 // could not be used before verification).
 Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
-  Json out = {{"dry_run", args.dry_run},
-              {"ok", result.ok()},
-              {"error", nullptr},
-              {"source", args.source},
-              {"pack_release", nullptr},
-              {"backup_folder", PathOrNull(result.backup_folder)},
-              {"files", Json::array()},
-              {"refused", Json::array()},
+  Json out = {{"dry_run", args.dry_run}, {"ok", result.ok()},
+              {"error", nullptr},        {"source", args.source},
+              {"pack_release", nullptr}, {"backup_folder", PathOrNull(result.backup_folder)},
+              {"files", Json::array()},  {"refused", Json::array()},
               {"verification", nullptr}};
   if (!result.pack_release.empty()) {
     out["pack_release"] = platform::ToDisplay(platform::FromLatin1(result.pack_release));

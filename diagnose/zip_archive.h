@@ -15,10 +15,10 @@ namespace diagnose {
 
 // An entry of a zip archive.
 struct ZipEntry {
-  std::string name;      // as stored (bytes, UTF-8 or the archiver's code page), "\" made "/"
-  std::uint64_t offset;  // where its record lies in the archive's directory, for OpenZipEntry
-  std::uint32_t crc = 0;    // the CRC-32 the directory records for its bytes
-  std::uint64_t size = 0;   // the size the directory records for its bytes, uncompressed
+  std::string name;        // as stored (bytes, UTF-8 or the archiver's code page), "\" made "/"
+  std::uint64_t offset;    // where its record lies in the archive's directory, for OpenZipEntry
+  std::uint32_t crc = 0;   // the CRC-32 the directory records for its bytes
+  std::uint64_t size = 0;  // the size the directory records for its bytes, uncompressed
 };
 
 // The entries of the archive at path that keep accepts (by name), in the archive's order; a

@@ -32,9 +32,8 @@ CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to) {
 }
 
 CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to) {
-  return CopyWithCrc(from, [&to](const char* bytes, std::size_t size) {
-    return to.Write(bytes, size);
-  });
+  return CopyWithCrc(from,
+                     [&to](const char* bytes, std::size_t size) { return to.Write(bytes, size); });
 }
 
 CopyResult CrcOfBytes(diagnose::ByteSource& from) {

@@ -71,7 +71,8 @@ void CheckOpens(const platform::NativePath& good_game, std::vector<PackedFile>* 
 platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zip,
                             PackedFile* file) {
   platform::Error error;
-  platform::File source = platform::OpenForReading(*verify::EntryPath(good_game, file->key), &error);
+  platform::File source =
+      platform::OpenForReading(*verify::EntryPath(good_game, file->key), &error);
   if (!source) {
     Unreadable(file, std::move(error));
     return 0;

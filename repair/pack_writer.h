@@ -12,11 +12,11 @@
 namespace repair {
 
 struct PackRequest {
-  platform::NativePath good_game;          // the known-good installation
-  platform::NativePath catalogue_folder;   // where the release's catalogue is
-  std::string release;                     // the player's release, each character one byte
-  std::vector<std::u16string> keys;        // the files to pack (repeats are packed once)
-  platform::NativePath output;             // the pack, replaced only by a whole, good one
+  platform::NativePath good_game;         // the known-good installation
+  platform::NativePath catalogue_folder;  // where the release's catalogue is
+  std::string release;                    // the player's release, each character one byte
+  std::vector<std::u16string> keys;       // the files to pack (repeats are packed once)
+  platform::NativePath output;            // the pack, replaced only by a whole, good one
 };
 
 enum class PackFileOutcome {
@@ -39,11 +39,11 @@ struct PackedFile {
 
 enum class PackWriteStatus {
   kWritten,
-  kNothingToPack,     // no key given: no pack written
-  kFilesNotGood,      // some file could not be packed as the catalogue has it: no pack written
+  kNothingToPack,  // no key given: no pack written
+  kFilesNotGood,   // some file could not be packed as the catalogue has it: no pack written
   kGoodGameNotFolder,
-  kNoCatalogue,       // the release names no catalogue, or it could not be read whole
-  kWriteFailed,       // the pack could not be written: error says why; no pack left
+  kNoCatalogue,  // the release names no catalogue, or it could not be read whole
+  kWriteFailed,  // the pack could not be written: error says why; no pack left
 };
 
 struct PackWriteResult {
@@ -51,7 +51,7 @@ struct PackWriteResult {
   std::vector<PackedFile> files;  // in key order
   platform::NativePath catalogue_path;
   catalogue::ReadResult catalogue_read;
-  platform::Error error;  // kWriteFailed
+  platform::Error error;    // kWriteFailed
   std::uint64_t bytes = 0;  // the packed files' bytes, uncompressed
 };
 

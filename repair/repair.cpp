@@ -90,8 +90,8 @@ struct Replacing {
   bool source_differs = false;
 };
 
-void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target, BackupFolder* backups,
-             FileRepair* file) {
+void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target,
+             BackupFolder* backups, FileRepair* file) {
   const bool old_file_there = platform::KindOf(target) == platform::PathKind::kRegular;
   Replacing state;
   const platform::WriteResult written = platform::ReplaceCheckedFile(

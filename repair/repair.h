@@ -56,12 +56,12 @@ struct FileRepair {
 };
 
 enum class RepairStatus {
-  kRan,              // the installation was checked and its problems dealt with (maybe none)
-  kCannotCheck,      // it could not be verified: before says why (not a game folder, no catalogue)
-  kSourceNotFolder,  // the source is neither a folder nor a file
-  kSourceUnreadable,     // the pack could not be read: source_error says why
-  kNotAPack,             // the source file is no repair pack (no zip, or no manifest in it)
-  kDamagedManifest,      // the pack's manifest is not one
+  kRan,               // the installation was checked and its problems dealt with (maybe none)
+  kCannotCheck,       // it could not be verified: before says why (not a game folder, no catalogue)
+  kSourceNotFolder,   // the source is neither a folder nor a file
+  kSourceUnreadable,  // the pack could not be read: source_error says why
+  kNotAPack,          // the source file is no repair pack (no zip, or no manifest in it)
+  kDamagedManifest,   // the pack's manifest is not one
   kPackForOtherRelease,  // the pack was made for pack_release, not the installation's release
 };
 

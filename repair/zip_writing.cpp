@@ -31,8 +31,7 @@ voidpf ZCALLBACK OpenOutput(voidpf opaque, const void* /*filename*/, int /*mode*
   return opaque;
 }
 
-uLong ZCALLBACK ReadOutput(voidpf /*opaque*/, voidpf /*stream*/, void* /*buffer*/,
-                           uLong /*size*/) {
+uLong ZCALLBACK ReadOutput(voidpf /*opaque*/, voidpf /*stream*/, void* /*buffer*/, uLong /*size*/) {
   return 0;  // a new archive is never read back while it is written
 }
 

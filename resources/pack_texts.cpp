@@ -62,11 +62,10 @@ std::string PackFailureReason(const repair::PackWriteResult& result, const std::
       return Fill(kReasonNoPackCatalogue,
                   {{"release", Printable(release)}, {"reason", CatalogueReason(result)}});
     case repair::PackWriteStatus::kFilesNotGood: {
-      const auto bad = std::count_if(
-          result.files.begin(), result.files.end(),
-          [](const repair::PackedFile& file) {
-            return file.outcome != repair::PackFileOutcome::kPacked;
-          });
+      const auto bad = std::count_if(result.files.begin(), result.files.end(),
+                                     [](const repair::PackedFile& file) {
+                                       return file.outcome != repair::PackFileOutcome::kPacked;
+                                     });
       return Fill(kReasonFilesNotGood, {{"count", std::to_string(bad)}});
     }
     case repair::PackWriteStatus::kWriteFailed:

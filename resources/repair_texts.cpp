@@ -73,7 +73,8 @@ std::string RefusalReason(const repair::RefusedEntry& entry) {
 }
 
 std::string RefusedLine(const repair::RefusedEntry& entry) {
-  return Fill(kRepairLineRefused, {{"name", Printable(entry.name)}, {"reason", RefusalReason(entry)}});
+  return Fill(kRepairLineRefused,
+              {{"name", Printable(entry.name)}, {"reason", RefusalReason(entry)}});
 }
 
 std::string SourceFailureReason(const repair::RepairResult& result) {

@@ -125,7 +125,8 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   const Json out = Json::parse(run.out);
   EXPECT_EQ(KeysOf(out),
-            (Keys{"dry_run", "ok", "error", "source", "backup_folder", "files", "verification"}));
+            (Keys{"dry_run", "ok", "error", "source", "pack_release", "backup_folder", "files",
+                  "refused", "verification"}));
   ASSERT_EQ(out["files"].size(), 2u);
   const Json& level0 = out["files"][0];
   EXPECT_EQ(KeysOf(level0), (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason",
@@ -137,6 +138,8 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
   EXPECT_EQ(out["files"][1]["problem"], "differing");
   EXPECT_FALSE(out["ok"].get<bool>());
   EXPECT_EQ(out["verification"]["missing"], Json::array({"/Tavrin_Data/level0"}));
+  EXPECT_TRUE(out["pack_release"].is_null());  // a folder, not a pack
+  EXPECT_EQ(out["refused"], Json::array());
 }
 
 }  // namespace
