@@ -280,16 +280,19 @@ inline constexpr const char* kCliExitStatuses =
     "  0  success: each file checksummed (crc), every listed file matched (crc --check), the\n"
     "     catalogue printed (show), every file recorded (export), every entry matched (verify),\n"
     "     the closest release matched in every file (verify --identify), the installation\n"
-    "     verifies after the repair or needed none (repair), the logs read (diagnose, analyse)\n"
+    "     verifies after the repair or needed none (repair), the pack written (pack), the logs\n"
+    "     read (diagnose, analyse)\n"
     "  1  problems found: a listed file differed, was missing or unreadable, or the list held no\n"
     "     checksum line (crc --check; with --strict also a line that is none), a file missing,\n"
     "     differing or unreadable (verify), no release matched in every\n"
     "     file (verify --identify), files left out (export), problems left after the repair,\n"
-    "     or problems to repair in a dry run (repair)\n"
+    "     or problems to repair in a dry run (repair), no pack written because the report\n"
+    "     names no broken file or a file has no good copy (pack)\n"
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
-    "     release (verify, repair), no usable release catalogue (verify --identify), SOURCE\n"
-    "     not a folder (repair)";
+    "     release (verify, repair, pack), no usable release catalogue (verify --identify),\n"
+    "     SOURCE neither a folder nor a usable repair pack of the release (repair), a report\n"
+    "     that is none or a pack not written (pack)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =

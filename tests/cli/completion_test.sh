@@ -34,7 +34,7 @@ mkdir -p "$scratch/game dir" "$scratch/games"
 touch "$scratch/game.list"
 cd "$scratch"
 
-expect '--help --version analyse crc diagnose export repair show verify' ''
+expect '--help --version analyse crc diagnose export pack repair show verify' ''
 expect 'show' sh
 expect '--help --json --sfv' show --
 expect '--ignore-missing' crc -c game.list --ig
@@ -45,11 +45,13 @@ expect 'game dir game.list games' crc --check ga
 expect 'game dir games' verify game --catalogues ga
 expect 'game.list' export game -o game.l
 expect '--backup --catalogues --dry-run --from --help --jobs --json' repair --
-expect 'game dir games' repair game --from ga
+expect 'game dir game.list games' repair game --from ga
+expect 'game dir games' pack --from ga
+expect 'game dir game.list games' pack --from good --for ga
 expect 'game dir games' repair game --backup ga
 
 # Every long option of each command's help is offered, and only those.
-for command in crc show export verify repair diagnose analyse; do
+for command in crc show export verify repair pack diagnose analyse; do
   # The first word of each option line ("  -c,--check LIST  ..."), its long names.
   from_help=$("$cli" "$command" --help | grep -E '^ +-' | awk '{print $1}' | tr ',' '\n' |
     grep -- '^--' | sort -u | tr '\n' ' ' | sed 's/ $//')
