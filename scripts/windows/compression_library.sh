@@ -1,27 +1,29 @@
-# The core's compression libraries for MinGW: zlib and minizip (zlib's contrib/minizip, the
-# reading half) from Debian's zlib source, static, cached.
+# The core's compression libraries for MinGW: zlib and minizip (zlib's contrib/minizip) from
+# Debian's zlib source, static, cached.
 # shellcheck shell=bash
 #
-# The core reads gzip and zip crash logs, so every Windows build needs them, --core-only too. They
+# The core reads gzip and zip crash logs and reads and writes repair packs (zip archives), so
+# every Windows build needs them, --core-only too. They
 # are built once per target below $CACHE/msw-core/<arch>-<key>, keyed as the GUI library is
 # (gui_library.sh: the source package's version, the compiler, the target and these build steps),
 # in a folder of their own so that neither cache's clean-up touches the other. A build cut short
 # leaves no stamp and is built again. $OUT/<arch>/compression links to the one in use. zlib is
 # compiled by the GUI library's own step (build_zlib), into this prefix.
 
-# minizip's reading half: the zip reader and its file-access layer (the core routes that through
-# its own file handle, so iowin32 is not needed).
+# minizip: the zip reader and writer and their file-access layer (the core routes that through
+# its own file handle, so iowin32 is not needed). Packs are never encrypted: NOCRYPT.
 build_minizip() {
   local src objects=() file
   src=$(fetch_source zlib)/contrib/minizip
   rm -rf "$OUT/$ARCH/minizip-build" && mkdir -p "$OUT/$ARCH/minizip-build"
-  for file in ioapi unzip; do
-    $CC_HOST -O2 -I"$DEPS/include" -c "$src/$file.c" -o "$OUT/$ARCH/minizip-build/$file.o"
+  for file in ioapi unzip zip; do
+    $CC_HOST -O2 -DNOCRYPT -I"$DEPS/include" -c "$src/$file.c" \
+      -o "$OUT/$ARCH/minizip-build/$file.o"
     objects+=("$OUT/$ARCH/minizip-build/$file.o")
   done
   mkdir -p "$DEPS/lib" "$DEPS/include/minizip"
   "$HOST"-ar rcs "$DEPS/lib/libminizip.a" "${objects[@]}"
-  install -m 644 -t "$DEPS/include/minizip" "$src/unzip.h" "$src/ioapi.h"
+  install -m 644 -t "$DEPS/include/minizip" "$src/unzip.h" "$src/zip.h" "$src/ioapi.h"
 }
 
 # The digest naming this target's compression libraries: what they are built from and how.
