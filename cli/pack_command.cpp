@@ -23,8 +23,14 @@ bool ReadReport(const std::string& name, std::string* text, platform::Error* err
   platform::File file = name == "-" ? platform::StandardInput(error)
                                     : platform::OpenForReading(platform::FromUtf8(name), error);
   if (!file) return false;
-  text->resize(kLongestReport + 1);
-  text->resize(file.Read(text->data(), text->size(), error));
+  // In pieces, so that a small report costs a small buffer; one byte past the limit tells a
+  // longer one.
+  char piece[64 * 1024];
+  while (text->size() <= kLongestReport) {
+    const std::size_t got = file.Read(piece, sizeof piece, error);
+    text->append(piece, got);
+    if (got < sizeof piece) break;
+  }
   return error->ok();
 }
 

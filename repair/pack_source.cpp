@@ -32,9 +32,14 @@ PackStatus ReadManifest(const platform::NativePath& path,
   const std::unique_ptr<diagnose::ByteSource> bytes =
       diagnose::OpenZipEntry(path, manifest->offset, error);
   if (!bytes) return PackStatus::kUnreadable;
-  // One byte more than a manifest may have tells a longer one, whatever the directory claimed.
-  text->resize(kLongestManifest + 1);
-  text->resize(bytes->Read(text->data(), text->size(), error));
+  // In pieces, so that a small manifest costs a small buffer; one byte past the limit tells a
+  // longer one, whatever the directory claimed.
+  char piece[16 * 1024];
+  while (text->size() <= kLongestManifest) {
+    const std::size_t got = bytes->Read(piece, sizeof piece, error);
+    text->append(piece, got);
+    if (got < sizeof piece) break;
+  }
   if (!error->ok()) return PackStatus::kUnreadable;
   return text->size() > kLongestManifest ? PackStatus::kDamagedManifest : PackStatus::kOpened;
 }
