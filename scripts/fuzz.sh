@@ -11,9 +11,9 @@ shift || true
 jobs=${TAVRIN_FUZZ_JOBS:-$(nproc)}
 dir=${TAVRIN_FUZZ_BUILD:-$ROOT/build-fuzz}
 install_packages "${CLANG_PACKAGES[@]}" cmake ninja-build libcli11-dev libutfcpp-dev \
-  nlohmann-json3-dev zlib1g-dev libminizip-dev
+  nlohmann-json3-dev zlib1g-dev
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_GUI=OFF \
     -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
 fi

@@ -75,7 +75,7 @@ cli_under_valgrind_and_packages() {
 # fuzzers run stays optimised (CMakeLists.txt).
 SANITIZE_DIR=$ROOT/build-sanitize
 sanitize_build() {
-  build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  build "$SANITIZE_DIR" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_BENCH=OFF
 }
 

@@ -17,7 +17,7 @@ use_arch() {
   CXX_HOST="$HOST"-g++-posix
   PREFIX=$OUT/$ARCH/prefix  # GoogleTest and the header-only libraries
   DEPS=$OUT/$ARCH/deps      # zlib, libpng and wxWidgets, with bin/wx-config (in the cache)
-  COMPRESSION=$OUT/$ARCH/compression  # zlib and minizip for the core (in the cache)
+  COMPRESSION=$OUT/$ARCH/compression  # zlib for the core (in the cache)
   BUILD=$OUT/$ARCH/build    # the CMake build of this project
   if [ "$ARCH" = i686 ]; then
     WINE=wine
@@ -42,11 +42,11 @@ run_arch() {
 
 # windows_packages [gui]: the packages every Windows run needs (with "gui", also those that run
 # the window under Xvfb and take its pictures). The 32-bit C library brings the loader whose
-# start tells whether this machine runs 32-bit programs (runs_32_bit); zlib and minizip are for
-# the Linux CLI the Windows one is compared with.
+# start tells whether this machine runs 32-bit programs (runs_32_bit); zlib is for the Linux CLI
+# the Windows one is compared with.
 windows_packages() {
   echo g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build \
-    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev zlib1g-dev libminizip-dev libc6:i386
+    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev zlib1g-dev libc6:i386
   if [ "${1:-}" = gui ]; then echo dpkg-dev xvfb xauth xdotool imagemagick fonts-arphic-uming; fi
 }
 

@@ -150,7 +150,9 @@ TEST(PackEntryNames, OnlyPlainRelativeNamesStandForKeys) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(repair::KeyOfEntryName(c.name), c.key) << c.name;
-    if (c.key) EXPECT_EQ(repair::EntryNameOf(*c.key), c.name);
+    if (c.key) {
+      EXPECT_EQ(repair::EntryNameOf(*c.key), c.name);
+    }
   }
   EXPECT_FALSE(repair::EntryNameOf(u"/a\xd800"));  // an unpaired surrogate names no entry
   EXPECT_FALSE(repair::EntryNameOf(u"no-slash"));
@@ -251,6 +253,25 @@ TEST(RepairPackScreening, EntriesThatCouldLeaveTheGameOrDoNotMatchAreRefusedAndN
   EXPECT_FALSE(result.ok());
 }
 
+TEST(RepairPackRoundTrip, EntriesWhoseSizesStandInZip64FieldsAreReadWhole) {
+  // As an archiver writes a file of 4 GiB or more: the headers' sizes 0xFFFFFFFF, the real ones
+  // in zip64 extra fields. A reader that misses them reads 4 GiB - 1 bytes, or none at all.
+  TempTree tree;
+  MakeInstallations(tree);
+  tree.Write("pack.zip",
+             ZipOf({{repair::kManifestName,
+                     {Manifest("1.0.3", {{u"/a.txt", Crc(kA)}, {u"/sub/b.bin", Crc(kB)}})},
+                     true,
+                     false,
+                     true},
+                    {"a.txt", {kA}, true, false, true},
+                    {"sub/b.bin", {kB}, false, false, true}}));
+  const repair::RepairResult result = RepairFrom(tree, "pack.zip");
+  EXPECT_EQ(result.status, RepairStatus::kRan);
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(GameFiles(tree), (std::vector<std::string>{kA, kB, kC}));
+}
+
 TEST(RepairPackScreening, APackThatCannotBeUsedChangesNothing) {
   const std::string good_manifest = Manifest("1.0.3", {{u"/a.txt", Crc(kA)}});
   const std::string whole = ZipOf({{repair::kManifestName, {good_manifest}}, {"a.txt", {kA}}});
@@ -283,7 +304,9 @@ TEST(RepairPackScreening, APackThatCannotBeUsedChangesNothing) {
     EXPECT_FALSE(result.ok()) << c.name;
     EXPECT_EQ(GameFiles(tree), (std::vector<std::string>{"changed", "-", kC})) << c.name;
     EXPECT_FALSE(tree.Exists("game/.tavrin-doctor-backup")) << c.name;
-    if (c.status == RepairStatus::kPackForOtherRelease) EXPECT_EQ(result.pack_release, "1.0.2");
+    if (c.status == RepairStatus::kPackForOtherRelease) {
+      EXPECT_EQ(result.pack_release, "1.0.2");
+    }
   }
 }
 
@@ -345,7 +368,9 @@ TEST(WritePack, WritesNoPackUnlessEveryFileIsAGoodCopy) {
     tree.Write("out/fix.zip", "the pack of yesterday");
     const repair::PackWriteResult result = Pack(tree, c.keys);
     EXPECT_EQ(result.status, c.status) << c.name;
-    if (!result.files.empty()) EXPECT_EQ(result.files.front().outcome, c.outcome) << c.name;
+    if (!result.files.empty()) {
+      EXPECT_EQ(result.files.front().outcome, c.outcome) << c.name;
+    }
     EXPECT_EQ(tree.Read("out/fix.zip"), "the pack of yesterday") << c.name;
     EXPECT_EQ(tree.Names("out"), std::vector<std::string>{"fix.zip"}) << c.name;
   }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows build's cache of the core's compression libraries (build_compression_library in
+# The Windows build's cache of the core's compression library (build_compression_library in
 # scripts/windows/compression_library.sh, sourced through scripts/build-windows.sh): built once,
 # taken from the cache after, built again when cut short, and never removed by the GUI library's
 # own clean-up. The slow steps are stood in for by stubs, so this runs in a second.
@@ -21,8 +21,7 @@ builds=0
 enable_source_packages() { :; }
 install_packages() { :; }
 fetch_source() { mkdir -p "$SOURCES/$1-1.0" && echo "$SOURCES/$1-1.0"; }
-build_zlib() { mkdir -p "$DEPS/lib" && : >"$DEPS/lib/libz.a"; }
-build_minizip() { mkdir -p "$DEPS/lib" && : >"$DEPS/lib/libminizip.a" && builds=$((builds + 1)); }
+build_zlib() { mkdir -p "$DEPS/lib" && : >"$DEPS/lib/libz.a" && builds=$((builds + 1)); }
 build_libpng() { :; }
 build_wx() { mkdir -p "$DEPS/bin"; }
 
@@ -32,8 +31,7 @@ CC_HOST=true CXX_HOST=true  # their --version lines are part of the keys
 build_compression_library >/dev/null
 prefix=$(readlink "$COMPRESSION")
 [ -f "$prefix/.complete" ] || fail "no stamp after the first build"
-[ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/lib/libminizip.a" ] ||
-  fail "zlib and minizip are not both in $prefix"
+[ -f "$prefix/lib/libz.a" ] || fail "zlib is not in $prefix"
 build_compression_library >/dev/null
 [ "$builds" = 1 ] || fail "the second run built again ($builds builds)"
 rm "$prefix/.complete"  # a build cut short

@@ -87,23 +87,41 @@ void Put32(std::string* out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-constexpr std::uint32_t kVersion = 20;  // 2.0: deflate
+constexpr std::uint32_t kVersion = 20;       // 2.0: deflate
+constexpr std::uint32_t kZip64Version = 45;  // 4.5: zip64 extra fields
+constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+constexpr std::uint32_t kZip64ExtraSize = 2 + 2 + 8 + 8;
+
+void Put64(std::string* out, std::uint64_t value) {
+  Put32(out, static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  Put32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+// The zip64 extra field with the plain and the compressed size, in that order.
+std::string Zip64Extra(const Compressed& data) {
+  std::string extra;
+  Put16(&extra, 0x0001);
+  Put16(&extra, 16);
+  Put64(&extra, data.plain_size);
+  Put64(&extra, data.bytes.size());
+  return extra;
+}
 constexpr std::uint32_t kDosTime = 0;
 constexpr std::uint32_t kDosDate = (46 << 9) | (12 << 5) | 16;  // 2026-12-16
 
 // The fields a local header and its directory record share, from "version needed" to the
 // extra field's length.
 void PutCommon(std::string* out, const ZipMember& member, const Compressed& data) {
-  Put16(out, kVersion);
+  Put16(out, member.zip64_sizes ? kZip64Version : kVersion);
   Put16(out, member.encrypted ? 1 : 0);
   Put16(out, member.deflated ? Z_DEFLATED : 0);
   Put16(out, kDosTime);
   Put16(out, kDosDate);
   Put32(out, data.crc);
-  Put32(out, static_cast<std::uint32_t>(data.bytes.size()));
-  Put32(out, static_cast<std::uint32_t>(data.plain_size));
+  Put32(out, member.zip64_sizes ? kZip64Marker : static_cast<std::uint32_t>(data.bytes.size()));
+  Put32(out, member.zip64_sizes ? kZip64Marker : static_cast<std::uint32_t>(data.plain_size));
   Put16(out, static_cast<std::uint32_t>(member.name.size()));
-  Put16(out, 0);
+  Put16(out, member.zip64_sizes ? kZip64ExtraSize : 0);
 }
 
 }  // namespace
@@ -126,6 +144,7 @@ std::string ZipOf(const std::vector<ZipMember>& members) {
     Put32(&archive, 0x04034b50);
     PutCommon(&archive, member, data);
     archive += member.name;
+    if (member.zip64_sizes) archive += Zip64Extra(data);
     archive += data.bytes;
     Put32(&directory, 0x02014b50);
     Put16(&directory, kVersion);  // made by
@@ -136,6 +155,7 @@ std::string ZipOf(const std::vector<ZipMember>& members) {
     Put32(&directory, 0);  // external attributes
     Put32(&directory, offset);
     directory += member.name;
+    if (member.zip64_sizes) directory += Zip64Extra(data);
   }
   const auto directory_offset = static_cast<std::uint32_t>(archive.size());
   archive += directory;

@@ -22,7 +22,10 @@ struct ZipMember {
   Repeated data;
   bool deflated = true;    // else stored
   bool encrypted = false;  // the general-purpose flag's bit 0 only: the data is left plain
+  // The sizes given as an archiver gives those of a member of 4 GiB or more: 0xFFFFFFFF in both
+  // headers, the real ones in a zip64 extra field.
+  bool zip64_sizes = false;
 };
 
-// A zip archive (no zip64: each member under 4 GiB compressed and plain).
+// A zip archive (each member under 4 GiB compressed and plain; zip64_sizes only says so).
 std::string ZipOf(const std::vector<ZipMember>& members);
