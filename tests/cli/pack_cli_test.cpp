@@ -14,7 +14,6 @@
 #include "support/archive_forge.h"
 #include "support/run_cli.h"
 #include "support/sample_installation.h"
-#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -33,46 +32,25 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The sample installation and its catalogue in the tree's root, a good copy in good/, and game/
-// with one differing file and one missing file, as a player's PC has it.
-void MakeBrokenInstallation(const TempTree& tree) {
-  CopySampleInstallation(tree);
-  fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
-  tree.Write("game/UnityPlayer.dll", "changed");
-  tree.Remove("game/Tavrin_Data/level0");
-}
-
-// The CLI in the tree's root, with XDG data folders that hold no catalogue.
-CliRun RunIn(const TempTree& tree, const std::vector<std::string>& args,
-             const std::string& stdin_bytes = "") {
-  CliCall call;
-  call.args = args;
-  call.cwd = tree.root();
-  call.stdin_bytes = stdin_bytes;
-  call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
-                " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
-  return RunCli(call);
-}
-
 // The player's side: verify --json, saved as report.json.
 void SaveReport(const TempTree& tree) {
-  const CliRun verify = RunIn(tree, {"verify", "game", "--json"});
+  const CliRun verify = RunInTree(tree, {"verify", "game", "--json"});
   ASSERT_EQ(verify.status, 1) << verify.out << verify.err;
   tree.Write("report.json", verify.out);
 }
 
 TEST(PackCli, AReportInAPackOutTheGameRepaired) {
   TempTree tree;
-  MakeBrokenInstallation(tree);
+  CopyBrokenSampleInstallation(tree);
   SaveReport(tree);
   const CliRun pack =
-      RunIn(tree, {"pack", "--from", "good", "--for", "report.json", "-o", "fix.zip"});
+      RunInTree(tree, {"pack", "--from", "good", "--for", "report.json", "-o", "fix.zip"});
   EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
   EXPECT_EQ(PrintedLines(pack.out),
             (std::vector<std::string>{"已打包 /Tavrin_Data/level0", "已打包 /UnityPlayer.dll"}));
   EXPECT_TRUE(Has(pack.err, "fix.zip: 2 个文件，")) << pack.err;
 
-  const CliRun repair = RunIn(tree, {"repair", "game", "--from", "fix.zip"});
+  const CliRun repair = RunInTree(tree, {"repair", "game", "--from", "fix.zip"});
   EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
   EXPECT_TRUE(Has(repair.out, "已修复 /UnityPlayer.dll\n")) << repair.out;
   EXPECT_TRUE(Has(repair.out, "版本正确!")) << repair.out;
@@ -108,7 +86,7 @@ TEST(PackCli, ExitStatusSaysWhetherAPackWasWritten) {
        [](const TempTree& t) {
          fs::remove_all(t.Path("game"));
          fs::copy(t.Path("good"), t.Path("game"), fs::copy_options::recursive);
-         const CliRun verify = RunIn(t, {"verify", "game", "--json"});
+         const CliRun verify = RunInTree(t, {"verify", "game", "--json"});
          t.Write("report.json", verify.out);
        },
        pack, "", 1, "the report names no broken file"},
@@ -116,7 +94,7 @@ TEST(PackCli, ExitStatusSaysWhetherAPackWasWritten) {
        "", 2, "tavrin-doctor-cli: report.json: not a report of"},
       {"a report of no game",
        [](const TempTree& t) {
-         const CliRun verify = RunIn(t, {"verify", "good/Tavrin_Data", "--json"});
+         const CliRun verify = RunInTree(t, {"verify", "good/Tavrin_Data", "--json"});
          t.Write("report.json", verify.out);
        },
        pack, "", 2, "the report names no release"},
@@ -136,10 +114,10 @@ TEST(PackCli, ExitStatusSaysWhetherAPackWasWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree tree;
-    MakeBrokenInstallation(tree);
+    CopyBrokenSampleInstallation(tree);
     c.prepare(tree);
     const std::string stdin_bytes = c.args[4] == "-" ? tree.Read("report.json") : c.stdin_bytes;
-    const CliRun run = RunIn(tree, c.args, stdin_bytes);
+    const CliRun run = RunInTree(tree, c.args, stdin_bytes);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(Has(run.out + run.err, c.printed)) << run.out << run.err;
     EXPECT_EQ(tree.Exists("fix.zip"), c.status == 0);
@@ -148,10 +126,10 @@ TEST(PackCli, ExitStatusSaysWhetherAPackWasWritten) {
 
 TEST(PackCli, JsonKeysInTheirDocumentedOrder) {
   TempTree tree;
-  MakeBrokenInstallation(tree);
+  CopyBrokenSampleInstallation(tree);
   SaveReport(tree);
-  const CliRun pack =
-      RunIn(tree, {"pack", "--from", "good", "--for", "report.json", "-o", "fix.zip", "--json"});
+  const CliRun pack = RunInTree(
+      tree, {"pack", "--from", "good", "--for", "report.json", "-o", "fix.zip", "--json"});
   EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
   const Json out = Json::parse(pack.out);
   EXPECT_EQ(KeysOf(out), (Keys{"ok", "error", "output", "release", "files", "bytes"}));
@@ -163,7 +141,7 @@ TEST(PackCli, JsonKeysInTheirDocumentedOrder) {
   EXPECT_EQ(out["files"][0]["expected"], out["files"][0]["actual"]);
 
   // The support engineer's second step reads a repair's report too.
-  const CliRun repair = RunIn(tree, {"repair", "game", "--from", "fix.zip", "--json"});
+  const CliRun repair = RunInTree(tree, {"repair", "game", "--from", "fix.zip", "--json"});
   const Json repaired = Json::parse(repair.out);
   EXPECT_EQ(repaired["pack_release"], "1.0.3");
   EXPECT_TRUE(repaired["ok"].get<bool>());
@@ -171,7 +149,7 @@ TEST(PackCli, JsonKeysInTheirDocumentedOrder) {
 
 TEST(PackCli, AHostilePacksEntriesAreNamedAndNotTaken) {
   TempTree tree;
-  MakeBrokenInstallation(tree);
+  CopyBrokenSampleInstallation(tree);
   const std::string dll = tree.Read("good/UnityPlayer.dll");
   const std::uint32_t crc = checksum::Crc32Of(dll.data(), dll.size());
   const std::string manifest =
@@ -179,14 +157,14 @@ TEST(PackCli, AHostilePacksEntriesAreNamedAndNotTaken) {
   tree.Write("hostile.zip", ZipOf({{repair::kManifestName, {manifest}},
                                    {"UnityPlayer.dll", {dll}},
                                    {"../escaped.dll", {dll}}}));
-  const CliRun run = RunIn(tree, {"repair", "game", "--from", "hostile.zip"});
+  const CliRun run = RunInTree(tree, {"repair", "game", "--from", "hostile.zip"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;  // level0 has no copy in the pack
   EXPECT_TRUE(Has(run.out, "已拒绝 ../escaped.dll: its name could reach outside the game folder"))
       << run.out;
   EXPECT_TRUE(Has(run.out, "已修复 /UnityPlayer.dll")) << run.out;
   EXPECT_FALSE(fs::exists(tree.Path("escaped.dll")));
 
-  const CliRun json = RunIn(tree, {"repair", "game", "--from", "hostile.zip", "--json"});
+  const CliRun json = RunInTree(tree, {"repair", "game", "--from", "hostile.zip", "--json"});
   const Json out = Json::parse(json.out);
   ASSERT_EQ(out["refused"].size(), 1u);
   EXPECT_EQ(KeysOf(out["refused"][0]), (Keys{"name", "reason", "crc", "expected"}));

@@ -10,7 +10,6 @@
 
 #include "support/run_cli.h"
 #include "support/sample_installation.h"
-#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -29,30 +28,16 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The sample installation and its catalogue in the tree's root, a good copy in good/, and game/
-// with one differing file and one missing file.
-void MakeBrokenInstallation(const TempTree& tree) {
-  CopySampleInstallation(tree);
-  fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
-  tree.Write("game/UnityPlayer.dll", "changed");
-  tree.Remove("game/Tavrin_Data/level0");
-}
-
-// repair game --from good in the tree, with XDG data folders that hold no catalogue, so that
-// where the catalogues are searched for does not depend on the machine.
+// repair game --from good in the tree.
 CliRun Repair(const TempTree& tree, const std::vector<std::string>& extra = {}) {
-  CliCall call;
-  call.args = {"repair", "game", "--from", "good"};
-  call.args.insert(call.args.end(), extra.begin(), extra.end());
-  call.cwd = tree.root();
-  call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
-                " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
-  return RunCli(call);
+  std::vector<std::string> args = {"repair", "game", "--from", "good"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunInTree(tree, args);
 }
 
 class RepairCli : public testing::Test {
  protected:
-  void SetUp() override { MakeBrokenInstallation(tree); }
+  void SetUp() override { CopyBrokenSampleInstallation(tree); }
   CliRun Repair(const std::vector<std::string>& extra = {}) { return ::Repair(tree, extra); }
   TempTree tree;
 };
@@ -111,7 +96,7 @@ TEST_F(RepairCli, ExitStatusSaysWhatIsLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree fresh;
-    MakeBrokenInstallation(fresh);
+    CopyBrokenSampleInstallation(fresh);
     c.prepare(fresh);
     const CliRun run = ::Repair(fresh, c.extra);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
@@ -124,9 +109,8 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
   const CliRun run = Repair({"--json"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   const Json out = Json::parse(run.out);
-  EXPECT_EQ(KeysOf(out),
-            (Keys{"dry_run", "ok", "error", "source", "pack_release", "backup_folder", "files",
-                  "refused", "verification"}));
+  EXPECT_EQ(KeysOf(out), (Keys{"dry_run", "ok", "error", "source", "pack_release", "backup_folder",
+                               "files", "refused", "verification"}));
   ASSERT_EQ(out["files"].size(), 2u);
   const Json& level0 = out["files"][0];
   EXPECT_EQ(KeysOf(level0), (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason",

@@ -50,3 +50,14 @@ std::vector<std::string> PrintedLines(const std::string& text) {
   }
   return lines;
 }
+
+CliRun RunInTree(const TempTree& tree, const std::vector<std::string>& args,
+                 const std::string& stdin_bytes) {
+  CliCall call;
+  call.args = args;
+  call.cwd = tree.root();
+  call.stdin_bytes = stdin_bytes;
+  call.before = "export XDG_DATA_HOME=" + ShellQuote(tree.Path("data-home")) +
+                " XDG_DATA_DIRS=" + ShellQuote(tree.Path("data-dirs"));
+  return RunCli(call);
+}

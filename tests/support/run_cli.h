@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class TempTree;
+
 struct CliRun {
   int status = -1;  // exit status
   std::string out;  // standard output
@@ -25,6 +27,11 @@ CliRun RunCli(const CliCall& call);
 // Runs the CLI with args in working directory cwd (empty: the current one).
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd = "",
               const std::string& stdin_bytes = "");
+
+// Runs the CLI in tree's root, with XDG data folders inside the tree that hold no catalogue, so
+// that where catalogues are searched for does not depend on the machine.
+CliRun RunInTree(const TempTree& tree, const std::vector<std::string>& args,
+                 const std::string& stdin_bytes = "");
 
 // What the CLI printed, one string per line, without line ends (a last line without one is left
 // out: every line printed ends with one).

@@ -21,3 +21,10 @@ void CopySampleInstallation(const TempTree& tree, const std::string& folder) {
   CopySampleGame(tree, folder);
   fs::copy_file(Examples() / "catalogues" / "1.0.3", tree.Path(folder + "1.0.3"));
 }
+
+void CopyBrokenSampleInstallation(const TempTree& tree) {
+  CopySampleInstallation(tree);
+  fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
+  tree.Write("game/UnityPlayer.dll", "changed");
+  tree.Remove("game/Tavrin_Data/level0");
+}

@@ -14,3 +14,8 @@ void CopySampleGame(const TempTree& tree, const std::string& folder = "");
 // The game as CopySampleGame copies it, and beside it the catalogue "1.0.3" it verifies against:
 // the working directory of a verify or analyse --verify that finds nothing wrong.
 void CopySampleInstallation(const TempTree& tree, const std::string& folder = "");
+
+// The installation as a player with broken files has it, and a good copy beside it: the sample
+// installation and its catalogue in the tree's root (as CopySampleInstallation), good/ a copy of
+// the game, and game/ with UnityPlayer.dll changed and Tavrin_Data/level0 missing.
+void CopyBrokenSampleInstallation(const TempTree& tree);
