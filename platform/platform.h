@@ -238,8 +238,10 @@ ErrorCode RemoveEmptyFolder(const NativePath& path);
 ErrorCode HardLink(const NativePath& existing, const NativePath& link);
 
 // Renames from over the existing file to in one step, as RenameOver, but says when the file is
-// in use by a running program and may not be replaced now (a sharing violation on Windows, a
-// running program's text on POSIX): EBUSY. 0 or the error.
+// in use by a running program and may not be replaced now: EBUSY. On Windows that is a sharing
+// violation, or a refusal while another handle holds the file without sharing deletion or writing
+// (a running program's .exe and DLLs); a refusal for a read-only file or missing rights stays
+// EACCES. On POSIX it is a running program's text. 0 or the error.
 ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 
 // Examines a finished temporary file (by its path) before it replaces anything; 0 lets the

@@ -495,12 +495,41 @@ ErrorCode HardLink(const NativePath& existing, const NativePath& link) {
   return ErrnoOf(error);
 }
 
+namespace {
+
+// Whether opening path with access, sharing everything, meets a sharing violation: another
+// handle to the file does not share that access. Such a probe changes nothing in the file.
+bool OpenMeetsSharingViolation(const NativePath& path, DWORD access) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE probe = CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Whether a running program holds the file at path, so that a rename over it is refused for as
+// long as it runs. The refusal itself ("access denied") also means a read-only file or missing
+// rights; only another program's handle makes these opens meet a sharing violation: one that
+// does not share deletion (the access a rename over the file needs), or one that does not share
+// writing, as a program's own .exe and loaded DLLs are held while they are mapped.
+bool HeldByARunningProgram(const NativePath& path) {
+  return OpenMeetsSharingViolation(path, DELETE) ||
+         OpenMeetsSharingViolation(path, FILE_WRITE_DATA);
+}
+
+}  // namespace
+
 ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (MoveFileExW(from.c_str(), to.c_str(), flags)) return 0;
   const DWORD error = GetLastError();
   // The running game holds its files open without sharing deletion: the rename is refused.
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return EBUSY;
+  // Replacing a file that is open (a running .exe among them) is refused as access denied.
+  if (error == ERROR_ACCESS_DENIED && HeldByARunningProgram(to)) return EBUSY;
   return ErrnoOf(error);
 }
 

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc32.h"
 #include "support/sample_installation.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -30,25 +31,30 @@ std::uint32_t Crc(const std::string& bytes) {
   return checksum::Crc32Of(bytes.data(), bytes.size());
 }
 
-// Every file and folder below root with its bytes (folders: "/"), links as "-> target".
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
+// The bytes of a file the repair names (a backup), whatever the system's path form.
+std::string ReadNative(const platform::NativePath& path) { return ReadWholeFile(TestPath(path)); }
+
+// Every file and folder below root with its bytes (folders: "/"), links as "-> target"; names
+// in UTF-8 with "/" between folders.
+std::map<std::string, std::string> Snapshot(const TestPath& root) {
   std::map<std::string, std::string> names;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+  const fs::path top = PathOf(root);
+  for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator();
        ++it) {
-    const std::string name = fs::relative(it->path(), root).generic_string();
+    const std::string name = fs::relative(it->path(), top).generic_u8string();
     if (it->is_symlink()) {
-      names[name] = "-> " + fs::read_symlink(it->path()).generic_string();
+      names[name] = "-> " + fs::read_symlink(it->path()).generic_u8string();
     } else if (it->is_directory()) {
       names[name] = "/";
     } else {
-      names[name] = ReadWholeFile(it->path().string());
+      names[name] = ReadWholeFile(it->path().u8string());
     }
   }
   return names;
 }
 
 // Names below root that look like a replacement's temporary file.
-std::vector<std::string> Temporaries(const fs::path& root) {
+std::vector<std::string> Temporaries(const TestPath& root) {
   std::vector<std::string> found;
   for (const auto& [name, bytes] : Snapshot(root)) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) found.push_back(name);
@@ -150,11 +156,11 @@ TEST(RepairCases, EachKindOfBrokenFileIsReplacedAndTheOldOneKeptWhole) {
     EXPECT_TRUE(Temporaries(tree.root()).empty());
     if (c.old_bytes) {
       const fs::path folder = fs::path(result.backup_folder);
-      EXPECT_EQ(folder.parent_path(), fs::path(tree.Path("game/.tavrin-doctor-backup")));
+      EXPECT_EQ(folder.parent_path(), PathOf(tree.Path("game/.tavrin-doctor-backup")));
       EXPECT_TRUE(std::regex_match(folder.filename().string(), std::regex("[0-9]{8}T[0-9]{6}Z")))
           << folder;
       EXPECT_EQ(fs::path(file.backup), folder / fs::path(c.key).relative_path());
-      EXPECT_EQ(ReadWholeFile(file.backup), *c.old_bytes);
+      EXPECT_EQ(ReadNative(file.backup), *c.old_bytes);
     } else {
       EXPECT_TRUE(file.backup.empty());
       EXPECT_TRUE(result.backup_folder.empty());
@@ -184,8 +190,8 @@ TEST_F(RepairTest, BackupsGoToTheNamedFolderAndByCopyWhereNoHardLinkCanBeMade) {
   options.backup_root = tree.Path("kept");
   const repair::RepairResult result = Repair(options);
   EXPECT_TRUE(result.ok());
-  EXPECT_EQ(fs::path(result.backup_folder).parent_path(), fs::path(tree.Path("kept")));
-  EXPECT_EQ(ReadWholeFile(Only(result).backup), "old bytes");
+  EXPECT_EQ(fs::path(result.backup_folder).parent_path(), PathOf(tree.Path("kept")));
+  EXPECT_EQ(ReadNative(Only(result).backup), "old bytes");
   EXPECT_EQ(tree.Read("game/a.txt"), kA);
   EXPECT_FALSE(tree.Exists("game/.tavrin-doctor-backup"));
 }
@@ -301,7 +307,7 @@ TEST(RepairCases, AFailureAtAnyStepLeavesEveryFileWholeAndASecondRunCompletes) {
     EXPECT_TRUE(Temporaries(tree.root()).empty());
     EXPECT_EQ(!first.backup_folder.empty(), c.backup_kept);
     if (c.backup_kept) {
-      EXPECT_EQ(ReadWholeFile(file.backup), "old big");
+      EXPECT_EQ(ReadNative(file.backup), "old big");
     }
 
     const repair::RepairResult second = Repair(tree);
@@ -352,11 +358,11 @@ TEST(RepairCases, NothingCanBeDone) {
   const Case cases[] = {
       {"source is a file",
        [](const TempTree& t) {
-         fs::remove_all(t.Path("good"));
+         fs::remove_all(PathOf(t.Path("good")));
          t.Write("good", "");
        },
        repair::RepairStatus::kSourceNotFolder},
-      {"source missing", [](const TempTree& t) { fs::remove_all(t.Path("good")); },
+      {"source missing", [](const TempTree& t) { fs::remove_all(PathOf(t.Path("good"))); },
        repair::RepairStatus::kSourceNotFolder},
       {"no catalogue for the release",
        [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.9"); },
@@ -380,7 +386,7 @@ TEST(RepairCases, NothingCanBeDone) {
 TEST(RepairDryRun, WritesNothingAtAllNotEvenTheMarker) {
   TempTree tree;
   CopySampleInstallation(tree);
-  fs::copy(tree.Path("game"), tree.Path("good"), fs::copy_options::recursive);
+  fs::copy(PathOf(tree.Path("game")), PathOf(tree.Path("good")), fs::copy_options::recursive);
   tree.Write("game/UnityPlayer.dll", "damaged");
   tree.Remove("game/Tavrin_Data/StreamingAssets/intro.wmv.bin");
   tree.Remove("game/Tavrin_Data/StreamingAssets");
