@@ -10,11 +10,12 @@
 #   bench/repair_bench.sh [WORKDIR] [BUILD_DIR]
 #
 # WORKDIR (default /tmp/tavrin-repair-bench) keeps the installation, its catalogue, the good copy
-# and the broken files between runs of the script; delete it to start afresh. RUNS (default 9)
-# warm runs of each command, COLD_RUNS (default 3); SCALE (default 1) scales every file's size,
-# for a smaller case to profile. Needs python3 and GNU time. Prints Markdown
-# tables of medians (wall clock, and CPU time, which the other load on a shared machine disturbs
-# less) and the ratios repair / (verify + copy) and repair / (2 x verify).
+# and the broken files between runs of the script; delete it to start afresh (a WORKDIR holding
+# anything else is refused). RUNS (default 9) warm runs of each command, COLD_RUNS (default 3);
+# SCALE (default 1) scales every file's size when WORKDIR is made, for a smaller case to profile.
+# Needs python3 and GNU time. Prints Markdown tables of medians (wall clock, and CPU time, which
+# the other load on a shared machine disturbs less) and the ratios repair / (verify + copy),
+# repair / (2 x verify) and repair / (2 x verify + flushed copy), which is what repair does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-/tmp/tavrin-repair-bench}
@@ -32,7 +33,11 @@ game=$work/game
 good=$work/good
 
 if [ ! -f "$work/broken.txt" ]; then
-  rm -rf "$work" && mkdir -p "$work/catalogues"
+  if [ -d "$work" ] && [ -n "$(ls -A "$work")" ]; then
+    echo "repair_bench: $work holds something else (or an unfinished setup): name a new folder" >&2
+    exit 1
+  fi
+  mkdir -p "$work/catalogues"
   echo "Writing the synthetic installation to $game"
   python3 "$root/bench/make_install.py" "$game" --scale "$scale"
   "$cli" export "$game" -o "$work/catalogues/bench" >/dev/null
