@@ -176,6 +176,26 @@ RepairStatus PackStatusToRepair(PackStatus status) {
   return RepairStatus::kSourceUnreadable;
 }
 
+// The final verification. The files repair dealt with are read again; every other entry matched
+// moments ago and repair writes nothing else, so its result stands: reading the whole
+// installation again would double the cost of repairing a few files of a large game. Its files
+// count every entry, its bytes every byte both checks read.
+verify::Verification VerifyAgain(const platform::NativePath& game_directory,
+                                 const verify::Verification& before, unsigned workers) {
+  catalogue::Catalogue dealt_with;
+  for (const verify::Problem& problem : before.report.problems) {
+    dealt_with.emplace(problem.path, problem.expected);
+  }
+  verify::VerifyObserver unheard;
+  const verify::VerifyReport again =
+      verify::VerifyEntries(game_directory, dealt_with, &unheard, workers);
+  verify::Verification after = before;
+  after.marker_written = false;  // the first check wrote it; this one writes nothing
+  after.report.problems = again.problems;
+  after.report.bytes += again.bytes;
+  return after;
+}
+
 }  // namespace
 
 RepairResult RepairInstallation(const platform::NativePath& game_directory,
@@ -206,10 +226,7 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
     result.files.push_back(RepairOne(game_directory, problem, source, options, &backups));
   }
   result.backup_folder = backups.folder();
-  if (!options.dry_run) {
-    result.after =
-        verify::VerifyInstallation(game_directory, catalogues, versions, verify_options, nullptr);
-  }
+  if (!options.dry_run) result.after = VerifyAgain(game_directory, result.before, options.workers);
   return result;
 }
 

@@ -180,6 +180,34 @@ TEST_F(RepairTest, ASecondRunFindsNothingToDo) {
   EXPECT_EQ(Snapshot(tree.root()), before);
 }
 
+TEST_F(RepairTest, TheFinalCheckReadsAgainOnlyTheFilesItDealtWith) {
+  // Repairing a few files of a large game costs one verification, not two: the files repair
+  // never writes keep the first check's result.
+  tree.Write("game/a.txt", "old");
+  auto opened = std::make_shared<std::map<platform::NativePath, int>>();
+  platform::Faults().fail_open = [opened](const platform::NativePath& path, platform::ErrorCode*) {
+    ++(*opened)[path];
+    return false;
+  };
+  const repair::RepairResult result = Repair();
+  platform::Faults() = {};
+  ASSERT_TRUE(result.after.has_value());
+  EXPECT_TRUE(result.after->ok());
+  EXPECT_EQ(result.after->report.files, 2u);             // every entry accounted for
+  EXPECT_EQ((*opened)[tree.Path("game/sub/b.bin")], 1);  // the first check only
+  // Read by the first check and again by the final one.
+  EXPECT_GE((*opened)[tree.Path("game/a.txt")], 2);
+
+  // A file that is still broken afterwards is in the final verification.
+  tree.Write("game/a.txt", "old again");
+  tree.Write("good/a.txt", "not the catalogue's");
+  const repair::RepairResult differs = Repair();
+  ASSERT_TRUE(differs.after.has_value());
+  ASSERT_EQ(differs.after->report.problems.size(), 1u);
+  EXPECT_EQ(differs.after->report.problems.front().path, u"/a.txt");
+  EXPECT_FALSE(differs.ok());
+}
+
 TEST_F(RepairTest, BackupsGoToTheNamedFolderAndByCopyWhereNoHardLinkCanBeMade) {
   tree.Write("game/a.txt", "old bytes");
   platform::Faults().fail_link = [](const platform::NativePath&, platform::ErrorCode* error) {
