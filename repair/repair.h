@@ -89,7 +89,9 @@ struct RepairResult {
   }
 };
 
-// Verifies game_directory, repairs each problem from source, and verifies again.
+// Verifies game_directory, repairs each problem from source, and verifies again: the files it
+// dealt with are read again, every other entry keeps the first verification's result (repair
+// writes no other file), so that the final verification costs what the repair touched.
 RepairResult RepairInstallation(const platform::NativePath& game_directory,
                                 const verify::CatalogueSearch& catalogues,
                                 const verify::VersionTable& versions, RepairSource& source,
