@@ -73,6 +73,10 @@ std::size_t FileBytes::Read(char* buffer, std::size_t size, platform::Error* err
   return m_file.Read(buffer, size, error);
 }
 
+std::size_t OwnedFileBytes::Read(char* buffer, std::size_t size, platform::Error* error) {
+  return m_file.Read(buffer, size, error);
+}
+
 Container ContainerOf(const std::string& first_bytes) {
   if (first_bytes.compare(0, 2, "\x1f\x8b") == 0) return Container::kGzip;
   // A local file header, or the end of the directory of an archive without entries.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -40,6 +41,16 @@ class FileBytes : public ByteSource {
 
  private:
   platform::File& m_file;
+};
+
+// Reads a file it owns from its position; the file stays open as long as the bytes are read.
+class OwnedFileBytes : public ByteSource {
+ public:
+  explicit OwnedFileBytes(platform::File file) : m_file(std::move(file)) {}
+  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override;
+
+ private:
+  platform::File m_file;
 };
 
 // What the first bytes of a log say it is.

@@ -119,19 +119,6 @@ void AddFolder(const platform::NativePath& folder, std::vector<LogSource>* sourc
   }
 }
 
-// Reads an owned file straight through.
-class OwnedFileBytes : public ByteSource {
- public:
-  explicit OwnedFileBytes(platform::File file) : m_file(std::move(file)) {}
-  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
-    return m_bytes.Read(buffer, size, error);
-  }
-
- private:
-  platform::File m_file;
-  FileBytes m_bytes{m_file};
-};
-
 }  // namespace
 
 bool IsLogName(const std::string& name) {

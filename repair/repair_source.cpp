@@ -6,21 +6,6 @@
 #include "verify/verify.h"
 
 namespace repair {
-namespace {
-
-// A file's bytes from its start, the file kept open as long as they are read.
-class OpenFileBytes : public diagnose::ByteSource {
- public:
-  explicit OpenFileBytes(platform::File file) : m_file(std::move(file)) {}
-  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
-    return m_file.Read(buffer, size, error);
-  }
-
- private:
-  platform::File m_file;
-};
-
-}  // namespace
 
 std::unique_ptr<diagnose::ByteSource> FolderSource::OpenCandidate(const std::u16string& key,
                                                                   platform::Error* error) const {
@@ -31,7 +16,7 @@ std::unique_ptr<diagnose::ByteSource> FolderSource::OpenCandidate(const std::u16
   }
   platform::File file = platform::OpenForReading(*path, error);
   if (!file) return nullptr;
-  return std::make_unique<OpenFileBytes>(std::move(file));
+  return std::make_unique<diagnose::OwnedFileBytes>(std::move(file));
 }
 
 platform::NativePath FolderSource::Where(const std::u16string& key) const {
