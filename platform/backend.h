@@ -2,7 +2,9 @@
 // behind the shared front of files.cpp. Nothing here checks the fault-injection seam.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "platform/platform.h"
@@ -48,6 +50,12 @@ ErrorCode LinkAndRename(std::FILE* unnamed, const NativePath& temporary, const N
 ErrorCode ReserveSize(std::FILE* file, std::int64_t size);
 // Flushes a written regular file and cuts it off where the writing stopped; 0 or the error.
 ErrorCode EndAtPosition(std::FILE* file);
+#ifdef _WIN32
+// The errno value of the calling thread's last Win32 error.
+ErrorCode LastSystemError();
+#endif
+// count units of a random name part, each of 0-9 and a-v.
+NativePath RandomNameUnits(std::size_t count);
 // Whether a unit of a name continues a character begun before it (a UTF-8 continuation byte, a
 // low surrogate), so that a name is never cut there.
 bool ContinuesCharacter(NativeChar unit);
@@ -63,8 +71,13 @@ PathKind KindOfName(const NativePath& path);
 void CopyPermissions(const NativePath& model, std::FILE* file);
 // Forces a directory's entries (a rename) to the disk, where the system can (best effort).
 void SyncDirectory(const NativePath& directory);
-// Registers path for removal when the process is interrupted; nullptr clears it.
-void SetInterruptCleanup(const NativePath* path);
+// Registers a file for removal when a signal ends the process: name inside folder, or the path
+// name when folder is null. Several may be registered at once (a game file's temporary and its
+// backup's copy); returns the slot to clear, or -1 when every slot is taken (then nothing is
+// registered). The handler allocates nothing.
+int AddInterruptCleanup(const Folder* folder, const NativePath& name);
+// Clears a slot AddInterruptCleanup returned (-1: nothing).
+void DropInterruptCleanup(int slot);
 
 std::int64_t SizeOf(std::FILE* stream);
 // Up to size bytes from offset, without the stream's position or buffer; safe from several
@@ -85,6 +98,53 @@ ErrorCode HardLink(const NativePath& existing, const NativePath& link);
 ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error);
+
+// ---- folders held open (see platform::Folder) ----
+
+// Whether name can be an entry of one folder: not empty, not "." or "..", no separator.
+bool IsPlainChildName(const NativePath& name);
+// A held handle of the folder at path (links followed), or -1 with *error set.
+std::intptr_t OpenFolder(const NativePath& path, ErrorCode* error);
+// A held handle of the folder name inside parent, never through a link; -1 with *error set.
+std::intptr_t OpenChildFolder(const Folder& parent, const NativePath& name, ErrorCode* error);
+void CloseFolder(std::intptr_t handle);
+ChildKind KindOfChild(const Folder& folder, const NativePath& name);
+bool ChildIsStill(const Folder& parent, const NativePath& name, const Folder& child);
+ErrorCode MakeChildFolder(const Folder& parent, const NativePath& name);
+ErrorCode RemoveChildFolder(const Folder& parent, const NativePath& name);
+ErrorCode RemoveChildFile(const Folder& parent, const NativePath& name);
+ErrorCode LinkWithin(const Folder& from, const NativePath& from_name, const Folder& to,
+                     const NativePath& to_name);
+// Renames from over to, both inside folder; EBUSY as RenameIntoPlace. 0 or the error.
+ErrorCode RenameWithin(const Folder& folder, const NativePath& from, const NativePath& to);
+// Forces folder's entries to the disk, where the system can (best effort).
+void SyncFolder(const Folder& folder);
+// Calls visit with the name of every entry of folder; false when it cannot be listed.
+bool ListFolder(const Folder& folder, const std::function<void(const NativePath& name)>& visit);
+
+// A new file without a name inside folder; nullptr with *error where there is none.
+std::FILE* CreateUnnamedIn(const Folder& folder, ErrorCode* error);
+// A new file name inside folder, created exclusively (EEXIST for any existing name, a link too)
+// and locked against RemoveIfUnlocked for as long as it is open; nullptr with *error set.
+std::FILE* CreateExclusiveIn(const Folder& folder, const NativePath& name, ErrorCode* error);
+// Whether name inside folder still is the open file (no other run removed it meanwhile).
+bool NameIsFile(const Folder& folder, const NativePath& name, std::FILE* file);
+// A path that reads the open file itself, whatever becomes of its name; empty where the system
+// has none (then the file is read by its name in its held folder).
+NativePath ReadablePathOf(std::FILE* file);
+// Whether a named temporary must be closed before it is read back and renamed (Windows refuses
+// both while the writing handle is open); POSIX keeps it open, and locked, until it is in place.
+bool ClosesBeforeRename();
+// Gives the unnamed file the name inside folder, never over an existing name (EEXIST).
+ErrorCode NameUnnamed(std::FILE* unnamed, const Folder& folder, const NativePath& name);
+// As LinkAndRename, inside folder: the name temporary given, then renamed over target, with
+// the signals this thread can catch held back across both steps.
+ErrorCode NameAndRenameWithin(std::FILE* unnamed, const Folder& folder, const NativePath& temporary,
+                              const NativePath& target, bool* linked);
+// Gives file the permissions of the regular file model inside folder (best effort).
+void CopyPermissionsFrom(const Folder& folder, const NativePath& model, std::FILE* file);
+// Removes the regular file name inside folder when no live writer holds it; true when removed.
+bool RemoveIfUnlocked(const Folder& folder, const NativePath& name);
 
 }  // namespace backend
 }  // namespace platform

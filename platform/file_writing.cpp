@@ -30,27 +30,22 @@ NativePath RecognisablePart(const NativePath& name) {
 
 // A name no other writer is using: the target's name behind a dot, a random part, ".tmp".
 NativePath TemporaryName(const NativePath& directory, const NativePath& name) {
-  static std::atomic<unsigned> counter{0};
-  static const std::uint64_t seed =
-      std::random_device()() ^
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::mt19937_64 random(seed + counter.fetch_add(1));
-  const std::uint64_t value = random();
-  NativePath text;
-  for (std::size_t i = 0; i < kRandomUnits; ++i) {
-    text += static_cast<NativeChar>("0123456789abcdefghijklmnopqrstuv"[(value >> (5 * i)) & 31]);
-  }
-  return directory + TAVRIN_NATIVE(".") + RecognisablePart(name) + TAVRIN_NATIVE(".") + text +
-         TAVRIN_NATIVE(".tmp");
+  return directory + TAVRIN_NATIVE(".") + RecognisablePart(name) + TAVRIN_NATIVE(".") +
+         backend::RandomNameUnits(kRandomUnits) + TAVRIN_NATIVE(".tmp");
 }
 
-// While it lives, a signal that ends the process removes the file at path (a copy is kept).
+// While it lives, a signal that ends the process removes the file at path (a copy is kept);
+// others registered meanwhile (a backup's copy during a replacement) are removed too.
 class RemovedOnInterrupt {
  public:
-  explicit RemovedOnInterrupt(const NativePath& path) { backend::SetInterruptCleanup(&path); }
-  ~RemovedOnInterrupt() { backend::SetInterruptCleanup(nullptr); }
+  explicit RemovedOnInterrupt(const NativePath& path)
+      : m_slot(backend::AddInterruptCleanup(nullptr, path)) {}
+  ~RemovedOnInterrupt() { backend::DropInterruptCleanup(m_slot); }
   RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
   RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+
+ private:
+  int m_slot;
 };
 
 // Removes a temporary file unless it was renamed into place; while it exists, a signal that ends
@@ -223,6 +218,25 @@ ErrorCode WritePermission(const NativePath& path) {
 
 }  // namespace
 
+namespace backend {
+
+NativePath RandomNameUnits(std::size_t count) {
+  static std::atomic<unsigned> counter{0};
+  static const std::uint64_t seed =
+      std::random_device()() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::mt19937_64 random(seed + counter.fetch_add(1));
+  std::uint64_t value = random();
+  NativePath text;
+  for (std::size_t i = 0; i < count; ++i, value >>= 5) {
+    if (i % 12 == 11) value = random();  // 5 bits a unit: a fresh 64 bits every 12
+    text += static_cast<NativeChar>("0123456789abcdefghijklmnopqrstuv"[value & 31]);
+  }
+  return text;
+}
+
+}  // namespace backend
+
 WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& contents) {
   // Through the name as given: /dev/stdout leads to whatever standard output is.
   const PathKind named = KindOf(target);
@@ -252,26 +266,19 @@ WriteResult ReplaceFileContents(const NativePath& target, const ContentWriter& c
 
 WriteResult ReplaceCheckedFile(const NativePath& target, const ContentWriter& contents,
                                const TemporaryCheck& check) {
-  if (IsLink(target)) return Failed(WriteStatus::kCannotCreate, ELOOP);
-  const PathKind kind = backend::KindOfName(target);
-  if (kind == PathKind::kDirectory) return Failed(WriteStatus::kCannotCreate, EISDIR);
-  if (kind == PathKind::kOther) return Failed(WriteStatus::kCannotCreate, ENXIO);
   const auto [directory, name] = backend::SplitDirectory(target);
   if (name.empty()) return Failed(WriteStatus::kCannotCreate, EISDIR);
-  ErrorCode error = 0;
-  NativePath temporary_path;
-  File file = CreateTemporary(directory, name, &temporary_path, &error);
-  if (!file) return Failed(WriteStatus::kCannotCreate, error);
-  TemporaryFile temporary(temporary_path);
-  if (kind == PathKind::kRegular) backend::CopyPermissions(target, FileFactory::StreamOf(file));
-  error = WriteAndClose(file, contents);
-  if (error == 0) error = check(temporary.path());
-  if (error != 0) return Failed(WriteStatus::kWriteFailed, error);
-  error = RenameIntoPlace(temporary.path(), target);
-  if (error != 0) return Failed(WriteStatus::kReplaceFailed, error);
-  temporary.Keep();
-  backend::SyncDirectory(directory);
-  return WriteResult{};
+  // "dir/" held as "dir", so that the temporary's path reads "dir/.name..."; a root stays whole.
+  NativePath folder_path = directory.empty() ? NativePath(TAVRIN_NATIVE(".")) : directory;
+  if (folder_path.size() > 1 && folder_path[folder_path.size() - 2] != TAVRIN_NATIVE(':') &&
+      backend::SplitDirectory(folder_path).second.empty()) {
+    folder_path.pop_back();
+  }
+  Error error;
+  const Folder folder = OpenFolder(folder_path, &error);
+  if (!folder) return Failed(WriteStatus::kCannotCreate, error.code());
+  RemoveLeftoverTemporaries(folder, name);
+  return ReplaceCheckedFileIn(folder, name, contents, check);
 }
 
 WriteResult CreateNewFile(const NativePath& target, const ContentWriter& contents) {

@@ -249,14 +249,106 @@ ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 using TemporaryCheck = std::function<ErrorCode(const NativePath& temporary)>;
 
 // Replaces the regular file target (or creates it, when nothing is there) with what contents
-// writes, never through a link: the contents go into a temporary file created exclusively beside
-// target, which is committed and closed, handed to check, and renamed over target
-// (RenameIntoPlace) only when check returns 0. A link or anything but a regular file at target
-// is left alone (kCannotCreate, ELOOP or EISDIR/ENXIO). The temporary is removed on every
-// failure, and when a signal ends the process. kWriteFailed carries the error of contents or of
-// check.
+// writes, never through a link: ReplaceCheckedFileIn anchored to the folder holding target (its
+// path's links followed: the user named it). The contents go into a temporary beside target,
+// which is committed, handed to check, and renamed over target (RenameIntoPlace) only when check
+// returns 0. A link or anything but a regular file at target is left alone (kCannotCreate, ELOOP
+// or EISDIR/ENXIO). The temporary is removed on every failure, and when a signal ends the
+// process; temporaries of target's name that an ended run left (unlocked) are removed first.
+// kWriteFailed carries the error of contents or of check.
 WriteResult ReplaceCheckedFile(const NativePath& target, const ContentWriter& contents,
                                const TemporaryCheck& check);
+
+// ---- writing anchored to a folder held open --------------------------------------------------
+
+// A folder held open, so that what is made, renamed or removed in it is made there whatever
+// happens to the names above it: a folder on the way renamed away or swapped for a link while a
+// repair runs cannot carry a write elsewhere. On POSIX a descriptor (openat and its kin); on
+// Windows a directory handle held without sharing deletion, so that no folder of the chain can be
+// renamed or replaced while it is held. Closed when it goes away.
+class Folder {
+ public:
+  Folder() = default;
+  ~Folder();
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  bool is_open() const { return m_handle != kClosed; }
+  explicit operator bool() const { return is_open(); }
+  // The path it was reached by: for people, and for reading (which may follow links).
+  const NativePath& path() const { return m_path; }
+  // path() with the entry name after it.
+  NativePath PathOf(const NativePath& name) const;
+
+  // Inside platform/ only: the system's handle.
+  std::intptr_t handle() const { return m_handle; }
+  static Folder Adopt(std::intptr_t handle, NativePath path);
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t m_handle = kClosed;
+  NativePath m_path;
+};
+
+// Opens the folder path names, links in it followed: the user chose it, so it is the anchor
+// (the game folder, a --backup folder, a pack's output folder). On failure *error names path.
+Folder OpenFolder(const NativePath& path, Error* error);
+// Opens the folder name inside parent, never through a link: ELOOP for a symbolic link or a
+// junction, ENOTDIR for anything else that is no folder, ENOENT when nothing has the name.
+Folder OpenChildFolder(const Folder& parent, const NativePath& name, Error* error);
+
+enum class ChildKind { kNone, kRegular, kDirectory, kLink, kOther };
+// What the entry name inside folder is, links not followed (a junction is kLink).
+ChildKind KindOfChild(const Folder& folder, const NativePath& name);
+// Whether the entry name inside parent still is the folder child held open: not renamed away,
+// no link swapped in for it.
+bool ChildIsStill(const Folder& parent, const NativePath& name, const Folder& child);
+
+// Makes the folder name inside parent; 0, EEXIST when something has the name, or the error.
+ErrorCode MakeChildFolder(const Folder& parent, const NativePath& name);
+// Removes the empty folder name inside parent; 0 or the error (ENOTEMPTY when it holds anything).
+ErrorCode RemoveChildFolder(const Folder& parent, const NativePath& name);
+// Gives the file from_name inside from the second name to_name inside to, links not followed;
+// 0 or the error (EXDEV across file systems, EPERM or ENOTSUP without hard links, EEXIST).
+ErrorCode LinkWithin(const Folder& from, const NativePath& from_name, const Folder& to,
+                     const NativePath& to_name);
+
+// Whether the way a write was anchored to still leads where it led: false when a folder of it was
+// renamed away or replaced by a link meanwhile. Empty: nothing to check.
+using WayCheck = std::function<bool()>;
+
+// As ReplaceCheckedFile, anchored to folder: the file name inside folder is replaced (or created)
+// with what contents writes, never through a link. The temporary is unnamed where the system has
+// unnamed files (O_TMPFILE), given a name only for the rename, with signals held back; elsewhere
+// it is named TemporaryFileName(name), held locked while it is written (so that another run's
+// RemoveLeftoverTemporaries passes it over) and removed on failure and when a signal ends the
+// process. check gets a path that reads the finished temporary. A link or anything but a regular
+// file at name is left alone (kCannotCreate, ELOOP or EISDIR/ENXIO); a way that no longer holds
+// just before the rename stops it (kCannotCreate, ELOOP), the temporary removed.
+WriteResult ReplaceCheckedFileIn(const Folder& folder, const NativePath& name,
+                                 const ContentWriter& contents, const TemporaryCheck& check,
+                                 const WayCheck& way_holds = {});
+
+// Creates name inside folder as a new file holding what contents writes, given its name only once
+// written whole and accepted by check (a temporary as for ReplaceCheckedFileIn); nothing that
+// already has the name is touched (kCannotCreate, EEXIST).
+WriteResult CreateNewFileIn(const Folder& folder, const NativePath& name,
+                            const ContentWriter& contents, const TemporaryCheck& check);
+
+// The name a named temporary for the file name takes:
+// ".NAME.tavrin-doctor-XXXXXXXXXXXX.tmp", X twelve of 0-9 and a-v, NAME cut on a character
+// boundary where the whole would pass 255 units.
+NativePath TemporaryFileName(const NativePath& name);
+// Whether entry is a name TemporaryFileName gives, for target when target is not empty (for any
+// file when it is).
+bool IsTemporaryFileName(const NativePath& entry, const NativePath& target = {});
+
+// Removes, inside folder only, what an ended run left: regular files named as
+// TemporaryFileName(target) gives (any target when target is empty) that no live writer holds
+// locked. Nothing else is touched. Returns how many were removed.
+int RemoveLeftoverTemporaries(const Folder& folder, const NativePath& target = {});
 
 struct DirectoryEntry {
   NativePath name;
@@ -283,7 +375,7 @@ struct FaultHooks {
   std::function<bool(ErrorCode* error)> fail_reserve;
   // Making an unnamed temporary file, as on a file system that has none.
   std::function<bool(ErrorCode* error)> fail_unnamed;
-  // Giving a file a second name (HardLink), as across file systems.
+  // Giving a file a second name (HardLink, LinkWithin), as across file systems.
   std::function<bool(const NativePath& link, ErrorCode* error)> fail_link;
 };
 FaultHooks& Faults();

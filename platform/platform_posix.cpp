@@ -1,6 +1,7 @@
 // POSIX back end of the platform services.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,12 +87,22 @@ void ReportWriteErrorsAsErrors() {
 
 namespace {
 
-// The temporary file to remove on an interrupt: a C string of our own, so that the handler only
-// reads memory and calls unlink, both safe in a signal handler.
-std::atomic<char*> g_interrupt_cleanup{nullptr};
+// A file to remove on an interrupt: name inside the folder held as folder (AT_FDCWD: a path).
+// Made before it is registered, so that the handler only reads memory and calls unlinkat, both
+// safe in a signal handler.
+struct Cleanup {
+  int folder = AT_FDCWD;
+  char* name = nullptr;
+};
+
+// A fixed set of slots, as writes nest: a game file's temporary stays while its backup is copied.
+constexpr int kCleanupSlots = 8;
+std::atomic<Cleanup*> g_interrupt_cleanups[kCleanupSlots];
 
 extern "C" void RemoveTemporaryAndEnd(int signal_number) {
-  if (char* path = g_interrupt_cleanup.load()) unlink(path);
+  for (std::atomic<Cleanup*>& slot : g_interrupt_cleanups) {
+    if (const Cleanup* cleanup = slot.load()) unlinkat(cleanup->folder, cleanup->name, 0);
+  }
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);  // delivered, now with its default action, when the handler returns
 }
@@ -390,9 +401,30 @@ void SyncDirectory(const NativePath& directory) {
   close(fd);
 }
 
-void SetInterruptCleanup(const NativePath* path) {
-  char* copy = path != nullptr ? strdup(path->c_str()) : nullptr;
-  std::free(g_interrupt_cleanup.exchange(copy));
+int AddInterruptCleanup(const Folder* folder, const NativePath& name) {
+  auto* cleanup = new Cleanup{folder != nullptr ? static_cast<int>(folder->handle()) : AT_FDCWD,
+                              strdup(name.c_str())};
+  for (int slot = 0; slot < kCleanupSlots; ++slot) {
+    Cleanup* empty = nullptr;
+    if (g_interrupt_cleanups[slot].compare_exchange_strong(empty, cleanup)) return slot;
+  }
+  std::free(cleanup->name);
+  delete cleanup;
+  return -1;
+}
+
+void DropInterruptCleanup(int slot) {
+  if (slot < 0 || slot >= kCleanupSlots) return;
+  // Held back meanwhile, so that no handler on this thread reads what is freed here.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  Cleanup* cleanup = g_interrupt_cleanups[slot].exchange(nullptr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (cleanup == nullptr) return;
+  std::free(cleanup->name);
+  delete cleanup;
 }
 
 std::int64_t SizeOf(std::FILE* stream) {
@@ -488,6 +520,7 @@ bool ListDirectory(const NativePath& directory,
   closedir(listing);
   return true;
 }
+
 
 }  // namespace backend
 }  // namespace platform

@@ -147,11 +147,15 @@ void ReportWriteErrorsAsErrors() {}
 
 namespace {
 
-// The temporary file to remove when the console is interrupted.
-std::atomic<wchar_t*> g_interrupt_cleanup{nullptr};
+// The temporary files to remove when the console is interrupted: a fixed set, as writes nest (a
+// game file's temporary stays while its backup is copied).
+constexpr int kCleanupSlots = 8;
+std::atomic<wchar_t*> g_interrupt_cleanups[kCleanupSlots];
 
 BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
-  if (wchar_t* path = g_interrupt_cleanup.load()) DeleteFileW(path);
+  for (std::atomic<wchar_t*>& slot : g_interrupt_cleanups) {
+    if (const wchar_t* path = slot.load()) DeleteFileW(path);
+  }
   return FALSE;  // the default handler then ends the process
 }
 
@@ -383,6 +387,8 @@ ErrorCode EndAtPosition(std::FILE* file) {
 
 bool ContinuesCharacter(NativeChar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+ErrorCode LastSystemError() { return LastErrno(); }
+
 std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
   const std::size_t separator = path.find_last_of(L"/\\:");
   if (separator == NativePath::npos) return {NativePath(), path};
@@ -426,9 +432,21 @@ void CopyPermissions(const NativePath&, std::FILE*) {}  // the new file inherits
 
 void SyncDirectory(const NativePath&) {}  // MOVEFILE_WRITE_THROUGH already waited for it
 
-void SetInterruptCleanup(const NativePath* path) {
-  wchar_t* copy = path != nullptr ? _wcsdup(path->c_str()) : nullptr;
-  std::free(g_interrupt_cleanup.exchange(copy));
+int AddInterruptCleanup(const Folder* folder, const NativePath& name) {
+  wchar_t* path = _wcsdup((folder != nullptr ? folder->PathOf(name) : name).c_str());
+  for (int slot = 0; slot < kCleanupSlots; ++slot) {
+    wchar_t* empty = nullptr;
+    if (g_interrupt_cleanups[slot].compare_exchange_strong(empty, path)) return slot;
+  }
+  std::free(path);
+  return -1;
+}
+
+// The handler runs on a thread of its own: only an interrupt in the very instant of a drop can
+// meet the path being freed, and the process ends right after it either way.
+void DropInterruptCleanup(int slot) {
+  if (slot < 0 || slot >= kCleanupSlots) return;
+  std::free(g_interrupt_cleanups[slot].exchange(nullptr));
 }
 
 std::int64_t SizeOf(std::FILE* file) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "repair/copying.h"
-#include "verify/verify.h"
+#include "repair/held_way.h"
 
 namespace repair {
 namespace {
@@ -26,27 +26,30 @@ void CivilFromDays(std::int64_t days, int* year, unsigned* month, unsigned* day)
   *year = static_cast<int>(year_of_era + era * 400 + (*month <= 2 ? 1 : 0));
 }
 
-// Copies the file at from to the new file to, then reads the copy back; 0 or the error.
-platform::Error CheckedCopy(const platform::NativePath& from, const platform::NativePath& to) {
+// Copies the file from into the new file name inside folder, which takes its name only once the
+// copy reads back whole; 0 or the error.
+platform::Error CheckedCopy(const platform::NativePath& from, const platform::Folder& folder,
+                            const platform::NativePath& name) {
   platform::Error error;
   platform::File source = platform::OpenForReading(from, &error);
   if (!source) return error;
   diagnose::FileBytes source_bytes(source);
   CopyResult copy;
-  const platform::WriteResult written =
-      platform::CreateNewFile(to, [&source_bytes, &copy](platform::File& file) {
+  platform::ErrorCode check = 0;
+  const platform::WriteResult written = platform::CreateNewFileIn(
+      folder, name,
+      [&source_bytes, &copy](platform::File& file) {
         copy = CopyWithCrc(source_bytes, file);
         if (!copy.read_error.ok()) return copy.read_error.code();
         return copy.write_error;
+      },
+      [&copy, &check](const platform::NativePath& temporary) {
+        check = ReadsBackAs(temporary, copy.crc, copy.size);
+        return check;
       });
   if (!copy.read_error.ok()) return copy.read_error;
   if (written.status != platform::WriteStatus::kOk) {
-    return platform::Error(written.error != 0 ? written.error : EIO, to);
-  }
-  const platform::ErrorCode check = ReadsBackAs(to, copy.crc, copy.size);
-  if (check != 0) {
-    platform::RemoveFile(to);
-    return platform::Error(check, to);
+    return platform::Error(written.error != 0 ? written.error : EIO, folder.PathOf(name));
   }
   return platform::Error();
 }
@@ -69,13 +72,27 @@ platform::NativePath TimestampName(std::chrono::system_clock::time_point when) {
   return platform::NativePath(text, text + std::char_traits<char>::length(text));
 }
 
-platform::Error BackupFolder::MakeRunFolder() {
-  if (platform::IsLink(m_root)) return platform::Error(ELOOP, m_root);
-  const platform::ErrorCode root_error = platform::MakeDirectory(m_root);
-  if (root_error != 0 &&
-      !(root_error == EEXIST && platform::KindOf(m_root) == platform::PathKind::kDirectory)) {
-    return platform::Error(root_error == EEXIST ? ENOTDIR : root_error, m_root);
+BackupFolder::BackupFolder(const platform::Folder& game, const platform::NativePath& root_name,
+                           platform::NativePath root)
+    : m_game(game), m_root_name(root_name), m_root(std::move(root)) {}
+
+platform::Error BackupFolder::OpenRoot() {
+  platform::Error error;
+  if (m_root.empty()) {
+    const platform::ErrorCode made = platform::MakeChildFolder(m_game, m_root_name);
+    if (made != 0 && made != EEXIST) return platform::Error(made, m_game.PathOf(m_root_name));
+    m_root_folder = platform::OpenChildFolder(m_game, m_root_name, &error);
+    return error;
   }
+  if (platform::IsLink(m_root)) return platform::Error(ELOOP, m_root);
+  const platform::ErrorCode made = platform::MakeDirectory(m_root);
+  if (made != 0 && made != EEXIST) return platform::Error(made, m_root);
+  m_root_folder = platform::OpenFolder(m_root, &error);
+  return error;
+}
+
+platform::Error BackupFolder::MakeRunFolder() {
+  if (platform::Error error = OpenRoot(); !error.ok()) return error;
   const platform::NativePath stamp = TimestampName(std::chrono::system_clock::now());
   // Two runs in one second get "-2", "-3", ...: a run never mixes its backups with another's.
   for (int attempt = 1; attempt < 100; ++attempt) {
@@ -84,30 +101,33 @@ platform::Error BackupFolder::MakeRunFolder() {
       const std::string suffix = "-" + std::to_string(attempt);
       name += platform::NativePath(suffix.begin(), suffix.end());
     }
-    const platform::NativePath folder = m_root + TAVRIN_NATIVE("/") + name;
-    const platform::ErrorCode error = platform::MakeDirectory(folder);
-    if (error == 0) {
-      m_folder = folder;
-      return platform::Error();
-    }
-    if (error != EEXIST) return platform::Error(error, folder);
+    const platform::ErrorCode made = platform::MakeChildFolder(m_root_folder, name);
+    if (made == EEXIST) continue;
+    if (made != 0) return platform::Error(made, m_root_folder.PathOf(name));
+    platform::Error error;
+    m_run_folder = platform::OpenChildFolder(m_root_folder, name, &error);
+    if (m_run_folder) m_folder_path = m_root_folder.PathOf(name);
+    return error;
   }
-  return platform::Error(EEXIST, m_root);
+  return platform::Error(EEXIST, m_root_folder.path());
 }
 
-platform::Error BackupFolder::Keep(const std::u16string& key, const platform::NativePath& path,
+platform::Error BackupFolder::Keep(const std::u16string& key, const platform::Folder& folder,
+                                   const platform::NativePath& name,
                                    platform::NativePath* kept_at) {
-  if (m_folder.empty()) {
+  if (!m_run_folder) {
     if (platform::Error error = MakeRunFolder(); !error.ok()) return error;
   }
-  const std::optional<platform::NativePath> backup = verify::EntryPath(m_folder, key);
-  if (!backup) return platform::Error(EINVAL, path);
-  if (platform::Error error = MakeFoldersOf(m_folder, key); !error.ok()) return error;
-  if (platform::HardLink(path, *backup) != 0) {
+  HeldWay way(m_run_folder, key);
+  if (way.problem() != WayProblem::kNone) return way.error();
+  if (platform::Error error = way.MakeMissing(); !error.ok()) return error;
+  if (platform::LinkWithin(folder, name, way.folder(), way.file_name()) != 0) {
     // Another file system, or one without hard links: a copy, checked.
-    if (platform::Error error = CheckedCopy(path, *backup); !error.ok()) return error;
+    const platform::Error error = CheckedCopy(folder.PathOf(name), way.folder(), way.file_name());
+    if (!error.ok()) return error;
   }
-  *kept_at = *backup;
+  if (!way.StillHolds()) return platform::Error(ELOOP, way.FilePath());
+  *kept_at = way.FilePath();
   return platform::Error();
 }
 

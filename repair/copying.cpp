@@ -1,4 +1,4 @@
-// Copying with a CRC-32 computed on the way, and the folders a copy needs.
+// Copying with a CRC-32 computed on the way, and reading a copy back.
 #include "repair/copying.h"
 
 #include <cerrno>
@@ -6,7 +6,6 @@
 #include <new>
 
 #include "checksum/file_crc.h"
-#include "verify/verify.h"
 
 namespace repair {
 
@@ -47,30 +46,6 @@ platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc3
     return read.error.code() != 0 ? read.error.code() : EIO;
   }
   return read.crc == crc && read.size == size ? 0 : EIO;
-}
-
-platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
-                              std::vector<platform::NativePath>* made) {
-  for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
-       slash = key.find(u'/', slash + 1)) {
-    const std::optional<platform::NativePath> folder =
-        verify::EntryPath(root, key.substr(0, slash));
-    if (!folder) return platform::Error(EINVAL, root);
-    const platform::ErrorCode error = platform::MakeDirectory(*folder);
-    if (error == EEXIST && !platform::IsLink(*folder) &&
-        platform::KindOf(*folder) == platform::PathKind::kDirectory) {
-      continue;
-    }
-    if (error != 0) return platform::Error(error == EEXIST ? ENOTDIR : error, *folder);
-    if (made != nullptr) made->push_back(*folder);
-  }
-  return platform::Error();
-}
-
-void RemoveFoldersMade(const std::vector<platform::NativePath>& made) {
-  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-    if (platform::RemoveEmptyFolder(*folder) != 0) return;  // something else is in it now
-  }
 }
 
 }  // namespace repair

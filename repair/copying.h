@@ -1,11 +1,9 @@
-// Copying a file's bytes while its CRC-32 is computed, so that the source is read once, and
-// making the folders a new file needs.
+// Copying a file's bytes while its CRC-32 is computed, so that the source is read once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "checksum/crc32.h"
 #include "diagnose/byte_source.h"
@@ -34,15 +32,5 @@ CopyResult CrcOfBytes(diagnose::ByteSource& from);
 // read's error, or EIO for other bytes).
 platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,
                                 std::uint64_t size);
-
-// Makes every missing folder of key's path below root (not the key's last component); folders
-// already there are taken as they are. The folders made are added to *made (when given), outermost
-// first. 0 or the first error, naming the folder.
-platform::Error MakeFoldersOf(const platform::NativePath& root, const std::u16string& key,
-                              std::vector<platform::NativePath>* made = nullptr);
-
-// Removes the folders made, innermost first, as long as they are empty: a failed repair leaves
-// the game folder as it found it.
-void RemoveFoldersMade(const std::vector<platform::NativePath>& made);
 
 }  // namespace repair

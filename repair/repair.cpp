@@ -6,6 +6,7 @@
 
 #include "repair/backup.h"
 #include "repair/copying.h"
+#include "repair/held_way.h"
 #include "repair/pack_source.h"
 #include "verify/verify.h"
 
@@ -20,36 +21,41 @@ void Fail(FileRepair* file, RepairFailure failure, platform::Error error = {}) {
   file->error = std::move(error);
 }
 
-// Whether the way to key's file below game_directory may be written through: every folder on it
-// that exists is a real folder (no link, no file), and the file itself is no link and no folder.
-// Missing folders are fine; they are made later, below the game folder only. Fails *file when
-// not, and returns false.
-bool WayIsSafe(const platform::NativePath& game_directory, const platform::NativePath& target,
-               FileRepair* file) {
-  const std::u16string& key = file->key;
-  for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
-       slash = key.find(u'/', slash + 1)) {
-    const platform::NativePath folder = *verify::EntryPath(game_directory, key.substr(0, slash));
-    if (platform::IsLink(folder)) {
-      Fail(file, RepairFailure::kLink, platform::Error(ELOOP, folder));
+// Whether the way to the key's file may be written through: every folder on it that exists is
+// a real folder (no link, no file), held open by way, and the file itself is no link and no
+// folder. Missing folders are fine; they are made later, inside the held ones only. Fails *file
+// when not, and returns false.
+bool WayIsSafe(const HeldWay& way, FileRepair* file) {
+  switch (way.problem()) {
+    case WayProblem::kNone:
+      break;
+    case WayProblem::kNotAKey:
+      Fail(file, RepairFailure::kNotAKey);
       return false;
-    }
-    const platform::PathKind kind = platform::KindOf(folder);
-    if (kind == platform::PathKind::kNone) break;  // the rest is missing too
-    if (kind != platform::PathKind::kDirectory) {
-      Fail(file, RepairFailure::kNotAFolder, platform::Error(ENOTDIR, folder));
+    case WayProblem::kLink:
+      Fail(file, RepairFailure::kLink, way.error());
       return false;
-    }
+    case WayProblem::kNotAFolder:
+      Fail(file, RepairFailure::kNotAFolder, way.error());
+      return false;
+    case WayProblem::kCannotOpen:
+      Fail(file, RepairFailure::kCannotCreateFolder, way.error());
+      return false;
   }
-  if (platform::IsLink(target)) {
-    Fail(file, RepairFailure::kLink, platform::Error(ELOOP, target));
-    return false;
-  }
-  const platform::PathKind kind = platform::KindOf(target);
-  if (kind == platform::PathKind::kDirectory || kind == platform::PathKind::kOther) {
-    Fail(file, RepairFailure::kNotAFile,
-         platform::Error(kind == platform::PathKind::kDirectory ? EISDIR : ENXIO, target));
-    return false;
+  if (way.missing()) return true;
+  switch (platform::KindOfChild(way.folder(), way.file_name())) {
+    case platform::ChildKind::kLink:
+      Fail(file, RepairFailure::kLink, platform::Error(ELOOP, way.FilePath()));
+      return false;
+    case platform::ChildKind::kDirectory:
+      Fail(file, RepairFailure::kNotAFile, platform::Error(EISDIR, way.FilePath()));
+      return false;
+    case platform::ChildKind::kOther:
+      Fail(file, RepairFailure::kNotAFile, platform::Error(ENXIO, way.FilePath()));
+      return false;
+    case platform::ChildKind::kNone:
+    case platform::ChildKind::kRegular:
+      break;
   }
   return true;
 }
@@ -90,12 +96,14 @@ struct Replacing {
   bool source_differs = false;
 };
 
-void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target,
-             BackupFolder* backups, FileRepair* file) {
-  const bool old_file_there = platform::KindOf(target) == platform::PathKind::kRegular;
+void Replace(diagnose::ByteSource& candidate, const HeldWay& way, BackupFolder* backups,
+             FileRepair* file) {
+  const platform::NativePath target = way.FilePath();
+  const bool old_file_there =
+      platform::KindOfChild(way.folder(), way.file_name()) == platform::ChildKind::kRegular;
   Replacing state;
-  const platform::WriteResult written = platform::ReplaceCheckedFile(
-      target,
+  const platform::WriteResult written = platform::ReplaceCheckedFileIn(
+      way.folder(), way.file_name(),
       [&](platform::File& out) {
         state.copy = CopyWithCrc(candidate, out);
         if (!state.copy.read_error.ok()) return state.copy.read_error.code();
@@ -108,9 +116,12 @@ void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target
         }
         state.read_back = ReadsBackAs(temporary, file->expected, state.copy.size);
         if (state.read_back != 0) return state.read_back;
-        if (old_file_there) state.backup = backups->Keep(file->key, target, &file->backup);
+        if (old_file_there) {
+          state.backup = backups->Keep(file->key, way.folder(), way.file_name(), &file->backup);
+        }
         return state.backup.code();
-      });
+      },
+      [&way] { return way.StillHolds(); });
   if (written.status == platform::WriteStatus::kOk) {
     file->outcome = RepairOutcome::kRepaired;
   } else if (!state.copy.read_error.ok()) {
@@ -132,34 +143,51 @@ void Replace(diagnose::ByteSource& candidate, const platform::NativePath& target
   }
 }
 
-FileRepair RepairOne(const platform::NativePath& game_directory, const verify::Problem& problem,
-                     const RepairSource& source, const RepairOptions& options,
-                     BackupFolder* backups) {
+// The repair of one problem before anything was done for it.
+FileRepair Begun(const verify::Problem& problem, const RepairSource& source) {
   FileRepair file;
   file.key = problem.path;
   file.problem = problem.kind;
   file.expected = problem.expected;
   file.source = source.Where(problem.path);
-  const std::optional<platform::NativePath> target =
-      verify::EntryPath(game_directory, problem.path);
-  if (!target) {
+  return file;
+}
+
+FileRepair RepairOne(const platform::Folder& game, const verify::Problem& problem,
+                     const RepairSource& source, const RepairOptions& options,
+                     BackupFolder* backups) {
+  FileRepair file = Begun(problem, source);
+  if (!verify::EntryPath(game.path(), problem.path)) {
     Fail(&file, RepairFailure::kNotAKey);
     return file;
   }
-  if (!WayIsSafe(game_directory, *target, &file)) return file;
+  HeldWay way(game, file.key);
+  if (!WayIsSafe(way, &file)) return file;
   const std::unique_ptr<diagnose::ByteSource> candidate = OpenCandidate(source, &file);
   if (!candidate) return file;
   if (options.dry_run) {
     Plan(*candidate, &file);
     return file;
   }
-  std::vector<platform::NativePath> made;
-  if (platform::Error error = MakeFoldersOf(game_directory, file.key, &made); !error.ok()) {
-    Fail(&file, RepairFailure::kCannotCreateFolder, error);
+  if (platform::Error error = way.MakeMissing(); !error.ok()) {
+    Fail(&file,
+         way.problem() == WayProblem::kLink ? RepairFailure::kLink
+                                            : RepairFailure::kCannotCreateFolder,
+         error);
   } else {
-    Replace(*candidate, *target, backups, &file);
+    // What a run ended by SIGKILL or a power cut left beside the file, and no live run holds.
+    platform::RemoveLeftoverTemporaries(way.folder());
+    Replace(*candidate, way, backups, &file);
   }
-  if (file.outcome != RepairOutcome::kRepaired) RemoveFoldersMade(made);
+  if (file.outcome != RepairOutcome::kRepaired) way.RemoveFoldersMade();
+  return file;
+}
+
+// A problem that cannot be dealt with: the game folder, verified moments ago, cannot be held.
+FileRepair CannotEnter(const verify::Problem& problem, const RepairSource& source,
+                       const platform::Error& error) {
+  FileRepair file = Begun(problem, source);
+  Fail(&file, RepairFailure::kCannotCreateFolder, error);
   return file;
 }
 
@@ -219,11 +247,17 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
     result.status = RepairStatus::kPackForOtherRelease;
     return result;
   }
-  BackupFolder backups(options.backup_root.empty()
-                           ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
-                           : options.backup_root);
+  // Every write of the run is made inside this held folder (or the backup folder): a link
+  // swapped in below it meanwhile fails that one file.
+  platform::Error game_error;
+  const platform::Folder game = platform::OpenFolder(game_directory, &game_error);
+  BackupFolder backups(game, kBackupFolderName, options.backup_root);
   for (const verify::Problem& problem : result.before.report.problems) {
-    result.files.push_back(RepairOne(game_directory, problem, source, options, &backups));
+    if (game) {
+      result.files.push_back(RepairOne(game, problem, source, options, &backups));
+    } else {
+      result.files.push_back(CannotEnter(problem, source, game_error));
+    }
   }
   result.backup_folder = backups.folder();
   if (!options.dry_run) result.after = VerifyAgain(game_directory, result.before, options.workers);
