@@ -178,12 +178,14 @@ ErrorCode ReplaceableKind(ChildKind kind) {
   return ENXIO;
 }
 
-// Writes contents into the temporary, finishes it and checks it; 0 or the first error.
+// Writes contents into the temporary, finishes it and checks it; 0 or the first error. A way
+// that no longer holds stops it before the check (ELOOP): nothing more is done for that file.
 ErrorCode WriteAndCheck(HeldTemporary& temporary, const ContentWriter& contents,
-                        const TemporaryCheck& check) {
+                        const TemporaryCheck& check, const WayCheck& way_holds) {
   ErrorCode error = contents(*temporary.file());
   const ErrorCode finished = temporary.Finish();
   if (error == 0) error = finished;
+  if (error == 0 && way_holds && !way_holds()) error = ELOOP;
   if (error == 0) error = check(temporary.ReadablePath());
   return error;
 }
@@ -233,9 +235,10 @@ WriteResult ReplaceCheckedFileIn(const Folder& folder, const NativePath& name,
   if (kind == ChildKind::kRegular) {
     backend::CopyPermissionsFrom(folder, name, FileFactory::StreamOf(*temporary.file()));
   }
-  if (const ErrorCode error = WriteAndCheck(temporary, contents, check); error != 0) {
-    return Failed(WriteStatus::kWriteFailed, error);
+  if (const ErrorCode error = WriteAndCheck(temporary, contents, check, way_holds); error != 0) {
+    return Failed(error == ELOOP ? WriteStatus::kCannotCreate : WriteStatus::kWriteFailed, error);
   }
+  // Checked again at the last moment: the check may have taken a while.
   if (way_holds && !way_holds()) return Failed(WriteStatus::kCannotCreate, ELOOP);
   if (const ErrorCode error = temporary.PlaceOver(name); error != 0) {
     return Failed(WriteStatus::kReplaceFailed, error);
@@ -252,7 +255,7 @@ WriteResult CreateNewFileIn(const Folder& folder, const NativePath& name,
   }
   HeldTemporary temporary(folder, name);
   if (temporary.file() == nullptr) return Failed(WriteStatus::kCannotCreate, temporary.error());
-  if (const ErrorCode error = WriteAndCheck(temporary, contents, check); error != 0) {
+  if (const ErrorCode error = WriteAndCheck(temporary, contents, check, {}); error != 0) {
     return Failed(WriteStatus::kWriteFailed, error);
   }
   if (const ErrorCode error = temporary.PlaceAsNew(name); error != 0) {

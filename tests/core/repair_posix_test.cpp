@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc32.h"
+#include "platform/platform.h"
 #include "repair/repair.h"
 #include "support/temp_tree.h"
 
@@ -104,6 +106,57 @@ TEST(RepairLinks, NothingIsWrittenThroughALinkInTheGameFolder) {
     EXPECT_EQ(Listing(tree.Path("outside")), outside);
     EXPECT_EQ(Listing(tree.Path("game")), game);
     EXPECT_FALSE(result.ok());
+  }
+}
+
+// Names below root that look like a temporary file.
+std::vector<std::string> Temporaries(const fs::path& root) {
+  std::vector<std::string> found;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      found.push_back(it->path().string());
+    }
+  }
+  return found;
+}
+
+// A game folder others may write to: the way is checked, then, at the moment the file's temporary
+// is made, the folder is renamed away and a link to a folder outside takes its name. Nothing may
+// be written outside, and the file fails as a link.
+TEST(RepairLinks, AFolderSwappedForALinkAfterTheCheckFailsThatFileAndWritesNothingOutside) {
+  struct Case {
+    const char* name;
+    bool named;  // the temporary has a name, as where the system has no unnamed files
+  };
+  for (const Case& c : {Case{"unnamed temporary", false}, Case{"named temporary", true}}) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    MakeInstallation(tree, "abc", "second");
+    tree.Write("game/a.txt", "abc");
+    tree.Write("game/sub/b.bin", "broken");
+    tree.Write("outside/b.bin", "someone else's");
+    const std::string outside = Listing(tree.Path("outside"));
+    if (c.named) platform::Faults().fail_unnamed = [](platform::ErrorCode*) { return true; };
+    bool swapped = false;
+    platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
+      if (!swapped && path.find("/game/sub/") != std::string::npos) {
+        fs::rename(tree.Path("game/sub"), tree.Path("game/sub-moved"));
+        fs::create_directory_symlink(tree.Path("outside"), tree.Path("game/sub"));
+        swapped = true;
+      }
+      return false;
+    };
+    const repair::RepairResult result = Repair(tree);
+    platform::Faults() = {};
+    EXPECT_TRUE(swapped);
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].outcome, repair::RepairOutcome::kFailed);
+    EXPECT_EQ(result.files[0].failure, repair::RepairFailure::kLink);
+    EXPECT_EQ(Listing(tree.Path("outside")), outside);
+    EXPECT_EQ(tree.Read("game/sub-moved/b.bin"), "broken");
+    EXPECT_EQ(Temporaries(tree.root()), std::vector<std::string>{});
   }
 }
 
