@@ -141,7 +141,7 @@ TEST(RepairLinks, AFolderSwappedForALinkAfterTheCheckFailsThatFileAndWritesNothi
     if (c.named) platform::Faults().fail_unnamed = [](platform::ErrorCode*) { return true; };
     bool swapped = false;
     platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
-      if (!swapped && path.find("/game/sub/") != std::string::npos) {
+      if (!swapped && path.find("/game/sub/.b.bin.") != std::string::npos) {
         fs::rename(tree.Path("game/sub"), tree.Path("game/sub-moved"));
         fs::create_directory_symlink(tree.Path("outside"), tree.Path("game/sub"));
         swapped = true;
