@@ -185,7 +185,8 @@ ErrorCode NameUnnamed(std::FILE* unnamed, const Folder& folder, const NativePath
   if (linkat(AT_FDCWD, proc_path, Fd(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   const ErrorCode error = errno;
 #ifdef AT_EMPTY_PATH
-  if (error == ENOENT && linkat(fileno(unnamed), "", Fd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
+  if (error == ENOENT &&
+      linkat(fileno(unnamed), "", Fd(folder), name.c_str(), AT_EMPTY_PATH) == 0) {
     return 0;
   }
 #endif
@@ -210,7 +211,8 @@ ErrorCode NameAndRenameWithin(std::FILE* unnamed, const Folder& folder, const Na
 
 void CopyPermissionsFrom(const Folder& folder, const NativePath& model, std::FILE* file) {
   struct stat info {};
-  if (fstatat(Fd(folder), model.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+  if (fstatat(Fd(folder), model.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(info.st_mode)) {
     fchmod(fileno(file), info.st_mode & 07777);
   }
 }

@@ -521,6 +521,5 @@ bool ListDirectory(const NativePath& directory,
   return true;
 }
 
-
 }  // namespace backend
 }  // namespace platform

@@ -123,7 +123,7 @@ platform::Error BackupFolder::Keep(const std::u16string& key, const platform::Fo
   if (platform::Error error = way.MakeMissing(); !error.ok()) return error;
   if (platform::LinkWithin(folder, name, way.folder(), way.file_name()) != 0) {
     // Another file system, or one without hard links: a copy, checked.
-    const platform::Error error = CheckedCopy(folder.PathOf(name), way.folder(), way.file_name());
+    platform::Error error = CheckedCopy(folder.PathOf(name), way.folder(), way.file_name());
     if (!error.ok()) return error;
   }
   if (!way.StillHolds()) return platform::Error(ELOOP, way.FilePath());

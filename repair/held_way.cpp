@@ -36,9 +36,9 @@ HeldWay::HeldWay(const platform::Folder& anchor, const std::u16string& key) : m_
   m_file_name = names->back();
   names->pop_back();
   m_names = std::move(*names);
+  // Entered one by one: the first that is missing, a link or no folder ends the walk.
   bool absent = false;
-  while (missing() && !absent && OpenNext(&absent)) {
-  }
+  while (missing() && OpenNext(&absent)) continue;
 }
 
 const platform::Folder& HeldWay::Last() const {

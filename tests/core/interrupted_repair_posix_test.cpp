@@ -129,8 +129,8 @@ TEST(KilledPack, LeavesNothingOnceTheNextPackIsDone) {
     }
     ASSERT_EQ(Pack(tree).status, repair::PackWriteStatus::kWritten);
     EXPECT_EQ(tree.Names("out"),
-              (std::vector<std::string>{".fix.zip.tmp",
-                                        ".other.zip.tavrin-doctor-0123456789ab.tmp", "fix.zip"}));
+              (std::vector<std::string>{".fix.zip.tmp", ".other.zip.tavrin-doctor-0123456789ab.tmp",
+                                        "fix.zip"}));
   }
 }
 
@@ -161,7 +161,8 @@ TEST(TerminatedRepair, RemovesTheTemporariesOfNestedWrites) {
   EXPECT_EQ(tree.Names("game/sub"), std::vector<std::string>{"b.bin"});
   EXPECT_EQ(tree.Read("game/sub/b.bin"), "old");
   ASSERT_EQ(tree.Names("game/.tavrin-doctor-backup").size(), 1u);
-  const std::string run = "game/.tavrin-doctor-backup/" + tree.Names("game/.tavrin-doctor-backup")[0];
+  const std::string run =
+      "game/.tavrin-doctor-backup/" + tree.Names("game/.tavrin-doctor-backup")[0];
   EXPECT_EQ(tree.Names(run + "/sub"), std::vector<std::string>{});
 }
 
