@@ -90,9 +90,10 @@ bool StderrTakesEscapes();
 // instead of a signal that ends the process before it can clean up or say what happened.
 void ReportWriteErrorsAsErrors();
 
-// From now on, a temporary file of a write in progress is removed when the process is ended by
-// a signal it can catch (an interrupt, a termination request, SIGQUIT, SIGUSR1, SIGALRM, ...; on
-// Windows a console interrupt). Signals the process ignores or handles already are left so.
+// From now on, the temporary files of the writes in progress (nested ones too: a backup copied
+// while a replacement's temporary waits) are removed when the process is ended by a signal it can
+// catch (an interrupt, a termination request, SIGQUIT, SIGUSR1, SIGALRM, ...; on Windows a console
+// interrupt). Signals the process ignores or handles already are left so.
 void RemoveTemporaryFilesOnInterrupt();
 
 struct FileFactory;
