@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc32.h"
+#include "platform/platform.h"
 #include "repair/repair.h"
 #include "support/temp_tree.h"
 
@@ -100,6 +101,34 @@ TEST(RepairInUse, AFileTheRunningGameHoldsIsReportedAndLeftWholeTheOthersAreRepa
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(tree.Read("game/Tavrin.exe"), kProgram);
   }
+}
+
+// The folders on the way to a file are held while it is repaired: at the moment its temporary is
+// made, renaming its folder away (to put a junction in its place) is refused, and the file is
+// repaired where it was.
+TEST(RepairHeldWay, AFolderOnTheWayCannotBeRenamedWhileItsFileIsRepaired) {
+  TempTree tree;
+  tree.Write("start/1.0.3", catalogue::SerializeCatalogue({{u"/sub/level1", Crc(kData)}}));
+  tree.Write("game/Launcher.tav", "1.0.3");
+  tree.Write("game/sub/level1", "old data");
+  tree.Write("good/sub/level1", kData);
+  bool tried = false;
+  bool moved = false;
+  platform::Faults().fail_open = [&](const platform::NativePath& path, platform::ErrorCode*) {
+    if (!tried && path.find(L"sub/.level1.") != platform::NativePath::npos) {
+      tried = true;
+      moved = MoveFileExW(tree.Path("game/sub").c_str(), tree.Path("game/sub-moved").c_str(), 0);
+    }
+    return false;
+  };
+  const repair::RepairResult result = Repair(tree);
+  platform::Faults() = {};
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(moved);
+  ASSERT_EQ(result.files.size(), 1u);
+  EXPECT_EQ(result.files[0].outcome, RepairOutcome::kRepaired);
+  EXPECT_EQ(tree.Read("game/sub/level1"), kData);
+  EXPECT_FALSE(tree.Exists("game/sub-moved"));
 }
 
 }  // namespace
