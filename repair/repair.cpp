@@ -3,6 +3,7 @@
 #include "repair/repair.h"
 
 #include <cerrno>
+#include <set>
 
 #include "repair/backup.h"
 #include "repair/copying.h"
@@ -143,6 +144,18 @@ void Replace(diagnose::ByteSource& candidate, const HeldWay& way, BackupFolder* 
   }
 }
 
+// What the files of one run share: where old files are kept, and the folders already rid of what
+// an ended run left (each listed once, however many of its files are repaired).
+struct RunWrites {
+  BackupFolder* backups = nullptr;
+  std::set<platform::NativePath> swept;
+
+  // Removes the temporaries an ended run left in folder, the first time it is written to.
+  void Sweep(const platform::Folder& folder) {
+    if (swept.insert(folder.path()).second) platform::RemoveLeftoverTemporaries(folder);
+  }
+};
+
 // The repair of one problem before anything was done for it.
 FileRepair Begun(const verify::Problem& problem, const RepairSource& source) {
   FileRepair file;
@@ -154,8 +167,7 @@ FileRepair Begun(const verify::Problem& problem, const RepairSource& source) {
 }
 
 FileRepair RepairOne(const platform::Folder& game, const verify::Problem& problem,
-                     const RepairSource& source, const RepairOptions& options,
-                     BackupFolder* backups) {
+                     const RepairSource& source, const RepairOptions& options, RunWrites* run) {
   FileRepair file = Begun(problem, source);
   if (!verify::EntryPath(game.path(), problem.path)) {
     Fail(&file, RepairFailure::kNotAKey);
@@ -176,8 +188,8 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
          error);
   } else {
     // What a run ended by SIGKILL or a power cut left beside the file, and no live run holds.
-    platform::RemoveLeftoverTemporaries(way.folder());
-    Replace(*candidate, way, backups, &file);
+    run->Sweep(way.folder());
+    Replace(*candidate, way, run->backups, &file);
   }
   if (file.outcome != RepairOutcome::kRepaired) way.RemoveFoldersMade();
   return file;
@@ -252,9 +264,11 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
   platform::Error game_error;
   const platform::Folder game = platform::OpenFolder(game_directory, &game_error);
   BackupFolder backups(game, kBackupFolderName, options.backup_root);
+  RunWrites run;
+  run.backups = &backups;
   for (const verify::Problem& problem : result.before.report.problems) {
     if (game) {
-      result.files.push_back(RepairOne(game, problem, source, options, &backups));
+      result.files.push_back(RepairOne(game, problem, source, options, &run));
     } else {
       result.files.push_back(CannotEnter(problem, source, game_error));
     }
