@@ -53,6 +53,8 @@ ErrorCode EndAtPosition(std::FILE* file);
 #ifdef _WIN32
 // The errno value of the calling thread's last Win32 error.
 ErrorCode LastSystemError();
+// A C stream writing to the file handle (a HANDLE), or nullptr with the handle closed.
+std::FILE* WritingStreamOfHandle(void* handle, ErrorCode* error);
 #endif
 // count units of a random name part, each of 0-9 and a-v.
 NativePath RandomNameUnits(std::size_t count);

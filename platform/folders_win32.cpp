@@ -1,7 +1,10 @@
 // Win32 back end of folders held open: each folder of the chain is a directory handle opened with
-// FILE_FLAG_OPEN_REPARSE_POINT (a junction or directory link is refused, never entered) and held
+// FILE_OPEN_REPARSE_POINT (a junction or directory link is refused, never entered) and held
 // without FILE_SHARE_DELETE, so that while it is held no folder on the way can be renamed,
-// removed or replaced by a link; the names inside the held chain are then used as paths.
+// removed or replaced by a link. Folders are entered, and made, and temporaries created,
+// relative to the held handle (NtCreateFile with a RootDirectory); the other calls (rename,
+// hard link, removal, attributes) take the names inside the held chain as paths, which the held
+// handles keep leading where they led.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -23,16 +26,91 @@ constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 HANDLE HandleOf(const Folder& folder) { return reinterpret_cast<HANDLE>(folder.handle()); }
 
+// What NtCreateFile takes, declared here as ntdll exports it (MinGW's headers lack parts of it).
+struct CountedName {
+  USHORT length;  // in bytes
+  USHORT maximum_length;
+  PWSTR buffer;
+};
+struct ObjectAttributes {
+  ULONG length;
+  HANDLE root_directory;
+  CountedName* object_name;
+  ULONG attributes;
+  PVOID security_descriptor;
+  PVOID security_quality_of_service;
+};
+struct IoStatus {
+  union {
+    LONG status;
+    PVOID pointer;
+  };
+  ULONG_PTR information;
+};
+using NtCreateFileCall = LONG(NTAPI*)(PHANDLE, ACCESS_MASK, ObjectAttributes*, IoStatus*,
+                                      PLARGE_INTEGER, ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
+using StatusToErrorCall = ULONG(NTAPI*)(LONG);
+
+constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE, as Win32 names are
+constexpr ULONG kOpenExisting = 1;        // FILE_OPEN
+constexpr ULONG kCreateNew = 2;           // FILE_CREATE
+constexpr ULONG kDirectoryFile = 0x1;
+constexpr ULONG kSynchronousIo = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT, as the C run-time needs
+constexpr ULONG kNonDirectoryFile = 0x40;
+constexpr ULONG kBackupIntent = 0x4000;
+constexpr ULONG kOpenReparsePoint = 0x00200000;
+
+struct NtCalls {
+  NtCreateFileCall create = nullptr;
+  StatusToErrorCall status_to_error = nullptr;
+};
+
+const NtCalls& Nt() {
+  static const NtCalls calls = [] {
+    NtCalls found;
+    if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+      found.create = reinterpret_cast<NtCreateFileCall>(
+          reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateFile")));
+      found.status_to_error = reinterpret_cast<StatusToErrorCall>(
+          reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    }
+    return found;
+  }();
+  return calls;
+}
+
+// Opens or creates name inside the held folder, relative to its handle: nothing on the way can
+// lead elsewhere. INVALID_HANDLE_VALUE with *error set on failure.
+HANDLE CreateRelative(const Folder& parent, const NativePath& name, ACCESS_MASK access, ULONG share,
+                      ULONG disposition, ULONG options, ErrorCode* error) {
+  const NtCalls& nt = Nt();
+  if (nt.create == nullptr || nt.status_to_error == nullptr ||
+      name.size() * sizeof(wchar_t) > 0xFFFF) {
+    *error = nt.create == nullptr ? ENOSYS : ENAMETOOLONG;
+    return INVALID_HANDLE_VALUE;
+  }
+  NativePath units = name;
+  CountedName counted{static_cast<USHORT>(units.size() * sizeof(wchar_t)),
+                      static_cast<USHORT>(units.size() * sizeof(wchar_t)), units.data()};
+  ObjectAttributes object{sizeof(ObjectAttributes), HandleOf(parent), &counted,
+                          kCaseInsensitive,         nullptr,          nullptr};
+  IoStatus io{};
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const LONG status = nt.create(&handle, access | SYNCHRONIZE, &object, &io, nullptr,
+                                FILE_ATTRIBUTE_NORMAL, share, disposition, options, nullptr, 0);
+  if (status < 0) {
+    SetLastError(nt.status_to_error(status));
+    *error = LastSystemError();
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
 std::intptr_t Keep(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
-// A folder opened with flags, or -1 with *error: ELOOP for a reparse point, ENOTDIR for a file.
-std::intptr_t OpenHeld(const NativePath& path, DWORD flags, ErrorCode* error) {
-  HANDLE handle = CreateFileW(path.c_str(), kFolderAccess, kFolderSharing, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    *error = LastSystemError();
-    return -1;
-  }
+// The folder handle kept, or -1 with *error: ELOOP for a reparse point, ENOTDIR for a file.
+std::intptr_t KeepIfFolder(HANDLE handle, ErrorCode* error) {
+  if (handle == INVALID_HANDLE_VALUE) return -1;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) {
     *error = LastSystemError();
@@ -61,11 +139,18 @@ bool IsPlainChildName(const NativePath& name) {
 
 // The anchor the user named may itself be reached through links: the folder they lead to is held.
 std::intptr_t OpenFolder(const NativePath& path, ErrorCode* error) {
-  return OpenHeld(path, 0, error);
+  HANDLE handle = CreateFileW(path.c_str(), kFolderAccess, kFolderSharing, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) *error = LastSystemError();
+  return KeepIfFolder(handle, error);
 }
 
+// A reparse point is opened as itself, not followed, and then refused.
 std::intptr_t OpenChildFolder(const Folder& parent, const NativePath& name, ErrorCode* error) {
-  return OpenHeld(parent.PathOf(name), FILE_FLAG_OPEN_REPARSE_POINT, error);
+  HANDLE handle =
+      CreateRelative(parent, name, kFolderAccess, kFolderSharing, kOpenExisting,
+                     kDirectoryFile | kSynchronousIo | kBackupIntent | kOpenReparsePoint, error);
+  return KeepIfFolder(handle, error);
 }
 
 void CloseFolder(std::intptr_t handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
@@ -95,7 +180,12 @@ bool ChildIsStill(const Folder& parent, const NativePath& name, const Folder& ch
 }
 
 ErrorCode MakeChildFolder(const Folder& parent, const NativePath& name) {
-  return CreateDirectoryW(parent.PathOf(name).c_str(), nullptr) ? 0 : LastSystemError();
+  ErrorCode error = 0;
+  HANDLE made = CreateRelative(parent, name, FILE_LIST_DIRECTORY, kFolderSharing, kCreateNew,
+                               kDirectoryFile | kSynchronousIo | kBackupIntent, &error);
+  if (made == INVALID_HANDLE_VALUE) return error;
+  CloseHandle(made);
+  return 0;
 }
 
 ErrorCode RemoveChildFolder(const Folder& parent, const NativePath& name) {
@@ -129,9 +219,13 @@ std::FILE* CreateUnnamedIn(const Folder&, ErrorCode* error) {
   return nullptr;
 }
 
-// Without FILE_SHARE_DELETE: while it is open, another run cannot remove it.
+// FILE_CREATE fails on any existing name, a link included. Without FILE_SHARE_DELETE: while it is
+// open, another run cannot remove it.
 std::FILE* CreateExclusiveIn(const Folder& folder, const NativePath& name, ErrorCode* error) {
-  return CreateExclusive(folder.PathOf(name), error);
+  HANDLE handle = CreateRelative(folder, name, FILE_GENERIC_WRITE, FILE_SHARE_READ, kCreateNew,
+                                 kNonDirectoryFile | kSynchronousIo, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return WritingStreamOfHandle(handle, error);
 }
 
 bool NameIsFile(const Folder&, const NativePath&, std::FILE*) { return true; }

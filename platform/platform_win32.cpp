@@ -389,6 +389,10 @@ bool ContinuesCharacter(NativeChar unit) { return unit >= 0xDC00 && unit <= 0xDF
 
 ErrorCode LastSystemError() { return LastErrno(); }
 
+std::FILE* WritingStreamOfHandle(void* handle, ErrorCode* error) {
+  return StreamOfHandle(static_cast<HANDLE>(handle), _O_WRONLY, "wb", error);
+}
+
 std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
   const std::size_t separator = path.find_last_of(L"/\\:");
   if (separator == NativePath::npos) return {NativePath(), path};
