@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
+#include <cwctype>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -130,11 +132,29 @@ bool IdentityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
   return GetFileInformationByHandle(handle, info) != 0;
 }
 
+// Whether name (up to its first dot) is one of the device names every folder seems to hold.
+bool IsDeviceName(const NativePath& name) {
+  NativePath base = name.substr(0, name.find(L'.'));
+  for (wchar_t& unit : base) unit = static_cast<wchar_t>(std::towupper(unit));
+  for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"}) {
+    if (base == device) return true;
+  }
+  const bool numbered = base.size() == 4 && base[3] >= L'1' && base[3] <= L'9';
+  return numbered && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0);
+}
+
 }  // namespace
 
+// Win32 paths drop a name's trailing dots and spaces and take CON, NUL, COM1 ... for devices,
+// where a handle-relative open takes the name as it is: such a name could then mean one folder to
+// one call and another to the next, so it is refused, as are the characters Win32 names cannot
+// hold ("." and ".." end with a dot).
 bool IsPlainChildName(const NativePath& name) {
-  return !name.empty() && name != L"." && name != L".." &&
-         name.find_first_of(L"/\\:") == NativePath::npos && name.find(L'\0') == NativePath::npos;
+  if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
+  for (const wchar_t unit : name) {
+    if (unit < 32 || std::wcschr(L"<>:\"/\\|?*", unit) != nullptr) return false;
+  }
+  return !IsDeviceName(name);
 }
 
 // The anchor the user named may itself be reached through links: the folder they lead to is held.
