@@ -57,6 +57,7 @@ class HeldTemporary {
     if (!m_file) CreateNamed(target);
   }
   ~HeldTemporary() {
+    Unguard();
     if (!m_name.empty() && !m_placed) {
       m_file = File();
       backend::RemoveChildFile(m_folder, m_name);
@@ -73,7 +74,9 @@ class HeldTemporary {
   // closed files. 0 or the error.
   ErrorCode Finish() {
     if (m_name.empty() || !backend::ClosesBeforeRename()) return m_file.Commit();
-    return m_file.CommitAndClose();
+    const ErrorCode error = m_file.CommitAndClose();
+    if (error == 0) m_guard = backend::GuardAgainstRemoval(m_folder, m_name);
+    return error;
   }
 
   // A path that reads what was written.
@@ -86,6 +89,11 @@ class HeldTemporary {
 
  private:
   void CreateNamed(const NativePath& target);
+  // Closes what keeps a closed temporary from removal: the rename or removal comes next.
+  void Unguard() {
+    backend::ReleaseGuard(m_guard);
+    m_guard = -1;
+  }
 
   const Folder& m_folder;
   File m_file;
@@ -93,6 +101,7 @@ class HeldTemporary {
   NativePath m_readable;  // a path that reads the open file itself; empty: by its name
   ErrorCode m_error = 0;
   int m_slot = -1;
+  std::intptr_t m_guard = -1;
   bool m_placed = false;
 };
 
@@ -123,6 +132,7 @@ ErrorCode HeldTemporary::PlaceOver(const NativePath& target) {
   if (!m_name.empty()) {
     if (Injected(Faults().fail_rename, &error, m_folder.PathOf(m_name))) return error;
     if (backend::ClosesBeforeRename()) m_file = File();
+    Unguard();
     error = backend::RenameWithin(m_folder, m_name, target);
     m_placed = error == 0;
     return error;
@@ -151,6 +161,7 @@ ErrorCode HeldTemporary::PlaceAsNew(const NativePath& target) {
   }
   if (Injected(Faults().fail_rename, &error, m_folder.PathOf(m_name))) return error;
   if (backend::ClosesBeforeRename()) m_file = File();
+  Unguard();
   // A second name never replaces one; the temporary's own is removed when this goes away.
   error = backend::LinkWithin(m_folder, m_name, m_folder, target);
   if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {

@@ -137,6 +137,10 @@ NativePath ReadablePathOf(std::FILE* file);
 // Whether a named temporary must be closed before it is read back and renamed (Windows refuses
 // both while the writing handle is open); POSIX keeps it open, and locked, until it is in place.
 bool ClosesBeforeRename();
+// Where it must be closed: a handle that keeps another run from removing the closed temporary
+// name inside folder while it is read back, reading still allowed; -1 when none could be had.
+std::intptr_t GuardAgainstRemoval(const Folder& folder, const NativePath& name);
+void ReleaseGuard(std::intptr_t guard);
 // Gives the unnamed file the name inside folder, never over an existing name (EEXIST).
 ErrorCode NameUnnamed(std::FILE* unnamed, const Folder& folder, const NativePath& name);
 // As LinkAndRename, inside folder: the name temporary given, then renamed over target, with

@@ -176,6 +176,11 @@ NativePath ReadablePathOf(std::FILE* file) {
 
 bool ClosesBeforeRename() { return false; }
 
+// Never needed: the temporary stays open, and locked, until it is in place.
+std::intptr_t GuardAgainstRemoval(const Folder&, const NativePath&) { return -1; }
+
+void ReleaseGuard(std::intptr_t) {}
+
 ErrorCode NameUnnamed(std::FILE* unnamed, const Folder& folder, const NativePath& name) {
   if (std::fflush(unnamed) != 0) return errno != 0 ? errno : EIO;
   char proc_path[64];

@@ -254,6 +254,19 @@ NativePath ReadablePathOf(std::FILE*) { return {}; }
 
 bool ClosesBeforeRename() { return true; }
 
+// Read access shared for reading only, deletion not shared: the check still reads the file, and
+// another run's DeleteFileW is refused.
+std::intptr_t GuardAgainstRemoval(const Folder& folder, const NativePath& name) {
+  ErrorCode error = 0;
+  HANDLE guard = CreateRelative(folder, name, FILE_GENERIC_READ, FILE_SHARE_READ, kOpenExisting,
+                                kNonDirectoryFile | kSynchronousIo, &error);
+  return guard == INVALID_HANDLE_VALUE ? -1 : Keep(guard);
+}
+
+void ReleaseGuard(std::intptr_t guard) {
+  if (guard != -1) CloseHandle(reinterpret_cast<HANDLE>(guard));
+}
+
 ErrorCode NameUnnamed(std::FILE*, const Folder&, const NativePath&) { return ENOSYS; }
 
 ErrorCode NameAndRenameWithin(std::FILE*, const Folder&, const NativePath&, const NativePath&,

@@ -111,4 +111,28 @@ TEST_F(FileWriting, ANewFileNeverReplacesAnythingAndIsRemovedWhenCut) {
   EXPECT_FALSE(dir.Exists("marker")) << "a cut file would be taken for a whole one";
 }
 
+// A second run's clean-up at the moment a named temporary is checked (as two repairs of one game
+// at once): the live temporary is passed over, still reads back, and then takes its place.
+TEST_F(FileWriting, AnotherRunsCleanUpPassesOverALiveTemporary) {
+  platform::Faults().fail_unnamed = [](platform::ErrorCode*) { return true; };
+  dir.Write("game/level0", "old");
+  platform::Error error;
+  const platform::Folder game = platform::OpenFolder(dir.Path("game"), &error);
+  ASSERT_TRUE(game) << error.code();
+  int removed = -1;
+  std::string read_back;
+  const platform::WriteResult written = platform::ReplaceCheckedFileIn(
+      game, TAVRIN_NATIVE("level0"), Text("new"),
+      [&](const platform::NativePath& temporary) -> platform::ErrorCode {
+        removed = platform::RemoveLeftoverTemporaries(game);
+        read_back = ReadWholeFile(TestPath(temporary));
+        return 0;
+      });
+  EXPECT_EQ(written.status, platform::WriteStatus::kOk);
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(read_back, "new");
+  EXPECT_EQ(dir.Read("game/level0"), "new");
+  EXPECT_EQ(dir.Names("game"), std::vector<std::string>{"level0"});
+}
+
 }  // namespace
