@@ -136,11 +136,21 @@ TEST_F(VerifyGui, DamagedCatalogueIsAnsweredAsNoCatalogue) {
   tree.Write("game/a.txt", "abc");
   const std::string whole =
       catalogue::SerializeCatalogue({{u"/a.txt", 0x352441C2}, {u"/b.txt", 0x352441C2}});
-  tree.Write("start/1.0.3", whole.substr(0, whole.size() - 3));  // cut inside /b.txt's checksum
-  FrameUnderTest frame(tree.Path("start"));
-  const std::vector<SeenBox> boxes = Run(frame, 1);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].message, wxString(texts::kNeedNewerTool));
+  const std::size_t first_record = 20;  // "/a.txt": 8 + 2 * 6 bytes
+  const struct {
+    const char* name;
+    std::size_t kept;
+  } cuts[] = {{"inside /b.txt's checksum", whole.size() - 3},
+              {"one byte into /b.txt's length", first_record + 1},
+              {"three bytes into /b.txt's length", first_record + 3}};
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    tree.Write("start/1.0.3", whole.substr(0, cut.kept));
+    FrameUnderTest frame(tree.Path("start"));
+    const std::vector<SeenBox> boxes = Run(frame, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, wxString(texts::kNeedNewerTool));
+  }
 }
 
 // A game installed by an administrator: no marker, and none can be created.
