@@ -92,6 +92,8 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
     PrintVerificationText(result.before, seconds, stderr, args.game_directory);
     return;
   }
+  // The final verification names the catalogue; without one, the first does it here.
+  if (!result.after) PrintCatalogueChoice(result.before);
   if (result.files.empty()) {
     PrintLine(texts::kRepairNothing);
     return;
