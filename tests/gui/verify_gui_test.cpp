@@ -9,6 +9,8 @@
 #include "gui/gui_support.h"
 #include "resources/texts.h"
 #include "support/forge_crc.h"
+#include "support/sample_installation.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -170,6 +172,54 @@ TEST_F(VerifyGui, ReadOnlyGameFolderIsVerifiedByItsMainAssembly) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, wxString(texts::kVersionCorrect));
   EXPECT_FALSE(tree.Exists("game/Launcher.tav"));
+}
+
+// The window started from a shortcut or a terminal in another folder: its catalogues lie beside
+// the program (a stand-in folder here), the start folder holds none, and no data folder does.
+class VerifyGuiStartedElsewhere : public testing::Test {
+ protected:
+  void SetUp() override {
+    CopySampleGame(tree);
+    tree.MakeDir("start");
+    tree.MakeDir("program");
+    const platform::NativePath program = tree.Path("program");
+    platform::ProgramDirectoryStandIn() = [program] { return program; };
+    // Where the system keeps installed data (not on Windows), none holding a catalogue.
+    SetVariable("XDG_DATA_HOME", std::string(tree.MakeDir("data-home")).c_str());
+    SetVariable("XDG_DATA_DIRS", std::string(tree.MakeDir("data-dirs")).c_str());
+  }
+  void TearDown() override {
+    platform::ProgramDirectoryStandIn() = nullptr;
+    SetVariable("XDG_DATA_HOME", nullptr);
+    SetVariable("XDG_DATA_DIRS", nullptr);
+  }
+  // The one box the verification of game/ shows, the window started in start/.
+  wxString OnlyBox() {
+    FrameUnderTest frame(tree.Path("start"));
+    std::vector<SeenBox> seen;
+    wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog(tree.Path("game")), RecordBox(&seen));
+    return seen.size() == 1 ? seen[0].message : wxString("boxes: ") << seen.size();
+  }
+  TempTree tree;
+};
+
+TEST_F(VerifyGuiStartedElsewhere, TheCataloguesBesideTheProgramAreUsed) {
+  tree.Write("program/1.0.3",
+             ReadWholeFile(std::string(TAVRIN_EXAMPLES_DIR) + "/catalogues/1.0.3"));
+  EXPECT_EQ(OnlyBox(), wxString(texts::kVersionCorrect));
+}
+
+// The command line's order: a catalogue in the start folder comes first. Here it expects another
+// Tavrin.exe, so that using it shows.
+TEST_F(VerifyGuiStartedElsewhere, TheStartFoldersCatalogueComesFirst) {
+  tree.Write("program/1.0.3",
+             ReadWholeFile(std::string(TAVRIN_EXAMPLES_DIR) + "/catalogues/1.0.3"));
+  tree.Write("start/1.0.3", catalogue::SerializeCatalogue({{u"/Tavrin.exe", kAbc}}));
+  EXPECT_EQ(OnlyBox(), kAbnormal + wxString::FromUTF8(" 文件不一致! /Tavrin.exe"));
+}
+
+TEST_F(VerifyGuiStartedElsewhere, NoCatalogueAnywhereIsAnsweredAsBefore) {
+  EXPECT_EQ(OnlyBox(), wxString(texts::kNeedNewerTool));
 }
 
 }  // namespace
