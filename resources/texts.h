@@ -142,6 +142,8 @@ inline constexpr const char* kRepairLineWouldRepair = "可修复 {path} <- {sour
 inline constexpr const char* kRepairLineNoSource = "无可用副本 {path}";
 inline constexpr const char* kRepairLineSourceDiffers = "副本不一致 {path} {expected} {actual}";
 inline constexpr const char* kRepairLineFailed = "修复失败 {path}: {reason}";
+// A dry run's file that has a good copy but could not be written (the plan's 无法修复 count).
+inline constexpr const char* kRepairLineWouldFail = "无法修复 {path}: {reason}";
 inline constexpr const char* kRepairSummary =
     "修复 {files} 个文件：已修复 {repaired}，无可用副本 {no_source}，副本不一致 {source_differs}，"
     "失败 {failed}";
