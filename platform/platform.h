@@ -267,7 +267,9 @@ WriteResult ReplaceCheckedFile(const NativePath& target, const ContentWriter& co
 // Whether anyone but this user and the administrator could have put the file at path there, or
 // could replace it: the file (links followed) and the folder holding its name are each owned by
 // this user (the effective one) or root, and writable by neither group nor others, a folder with
-// the sticky bit (such as /tmp) excepted, as others may not replace a file in it.
+// the sticky bit (such as /tmp) excepted, as others may not replace a file in it. A link counts
+// as another user's when it is one (it could be pointed elsewhere), and the folder of the file
+// it leads to is judged as well.
 enum class FileTrust {
   kTrusted,
   kOtherOwner,              // the file belongs to another user

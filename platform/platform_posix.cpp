@@ -509,13 +509,33 @@ FileTrust TrustOfStat(const struct stat& info, bool folder) {
 
 }  // namespace
 
-FileTrust TrustOf(const NativePath& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return FileTrust::kTrusted;
-  if (const FileTrust file = TrustOfStat(info, false); file != FileTrust::kTrusted) return file;
+namespace {
+
+FileTrust TrustOfFolderOf(const NativePath& path) {
   const NativePath folder = backend::SplitDirectory(path).first;
+  struct stat info {};
   if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return FileTrust::kTrusted;
   return TrustOfStat(info, true);
+}
+
+}  // namespace
+
+// A link is judged as what it leads to and where that lies, and as a name of its own: a link
+// another user owns could be pointed elsewhere between this check and the read.
+FileTrust TrustOf(const NativePath& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return FileTrust::kTrusted;
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && info.st_uid != geteuid() && info.st_uid != 0) return FileTrust::kOtherOwner;
+  if (stat(path.c_str(), &info) != 0) return FileTrust::kTrusted;
+  if (const FileTrust file = TrustOfStat(info, false); file != FileTrust::kTrusted) return file;
+  if (const FileTrust folder = TrustOfFolderOf(path); folder != FileTrust::kTrusted) return folder;
+  if (!link) return FileTrust::kTrusted;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return FileTrust::kTrusted;
+  const NativePath target = real;
+  std::free(real);
+  return TrustOfFolderOf(target);
 }
 
 // The kernel's own answer for the effective user, which lets root pass permission bits as the

@@ -39,6 +39,20 @@ TEST(CatalogueTrust, AnUntrustedCatalogueInTheCurrentFolderIsPassedOver) {
       {"its folder owned by another user",
        [](const TempTree& t) { return chown(t.Path("current").c_str(), kNobody, 0); },
        FileTrust::kFolderOtherOwner},
+      {"a link of another user's, to root's file",
+       [&](const TempTree& t) {
+         const std::string name = file(t);
+         return unlink(name.c_str()) || symlink(t.Path("program/1.0.3").c_str(), name.c_str()) ||
+                lchown(name.c_str(), kNobody, 0);
+       },
+       FileTrust::kOtherOwner},
+      {"a link to a file in a folder of another user's",
+       [&](const TempTree& t) {
+         const std::string name = file(t);
+         return chown(t.Path("elsewhere").c_str(), kNobody, 0) || unlink(name.c_str()) ||
+                symlink(t.Path("elsewhere/1.0.3").c_str(), name.c_str());
+       },
+       FileTrust::kFolderOtherOwner},
       {"its folder writable by others, not sticky",
        [](const TempTree& t) { return chmod(t.Path("current").c_str(), 0777); },
        FileTrust::kFolderWritableByOthers},
@@ -49,6 +63,7 @@ TEST(CatalogueTrust, AnUntrustedCatalogueInTheCurrentFolderIsPassedOver) {
     tree.Write("current/1.0.2", "catalogue bytes");
     tree.Write("current/1.0.3", "catalogue bytes");
     tree.Write("program/1.0.3", "catalogue bytes");
+    tree.Write("elsewhere/1.0.3", "catalogue bytes");
     ASSERT_EQ(c.plant(tree), 0);
     EXPECT_EQ(platform::TrustOf(tree.Path("current/1.0.3")), c.expected);
     const verify::CatalogueSearch search = verify::SearchCatalogueFolders(
@@ -56,8 +71,7 @@ TEST(CatalogueTrust, AnUntrustedCatalogueInTheCurrentFolderIsPassedOver) {
     EXPECT_EQ(search.folder, tree.Path("program")) << "the search goes on to the next folder";
     EXPECT_EQ(search.searched,
               (std::vector<platform::NativePath>{tree.Path("current"), tree.Path("program")}));
-    const bool folder_wide = c.expected == FileTrust::kFolderOtherOwner ||
-                             c.expected == FileTrust::kFolderWritableByOthers;
+    const bool folder_wide = std::string(c.name).rfind("its folder", 0) == 0;
     std::vector<platform::NativePath> named;
     for (const verify::PassedOverCatalogue& passed : search.passed_over) {
       named.push_back(passed.catalogue);
