@@ -193,7 +193,9 @@ class Pool {
         m_threads.emplace_back([this] { Work(); });
       }
     } catch (const std::system_error&) {
+      // EAGAIN: the process limit, or no room for the thread's stack; the workers made suffice.
     } catch (const std::bad_alloc&) {
+      // The thread's own state could not be allocated: the same as a refused thread.
     }
   }
 

@@ -64,7 +64,7 @@ CatalogueSearch SearchCatalogueFolders(const std::vector<platform::NativePath>& 
       return search;
     }
   }
-  // The catalogues passed over must not be read after all, as missing ones would be.
+  // Not the passed-over folder even as the last resort: its catalogue would be read after all.
   search.folder = current_passed_over && candidates.size() > 1 ? candidates[1] : candidates.front();
   return search;
 }
