@@ -15,7 +15,7 @@ namespace {
 
 bool IsAbsent(platform::ErrorCode error) { return error == ENOENT || error == ENOTDIR; }
 
-// The folder this run's backup folder is made in.
+// The folder this run's backup folder would be made in (as RepairInstallation makes it).
 platform::NativePath BackupRoot(const platform::NativePath& game_directory,
                                 const RepairOptions& options) {
   return options.backup_root.empty() ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
@@ -287,7 +287,9 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
     result.status = RepairStatus::kPackForOtherRelease;
     return result;
   }
-  BackupFolder backups(BackupRoot(game_directory, options));
+  BackupFolder backups(options.backup_root.empty()
+                           ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
+                           : options.backup_root);
   for (const verify::Problem& problem : result.before.report.problems) {
     result.files.push_back(RepairOne(game_directory, problem, source, options, &backups));
   }
