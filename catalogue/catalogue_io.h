@@ -27,7 +27,7 @@ WriteResult WriteCatalogueFile(const Catalogue& entries, const platform::NativeP
 // ---- reading --------------------------------------------------------------------------
 
 enum class ReadStatus {
-  kOk,          // every record is whole (1 to 3 stray bytes at the end are allowed)
+  kOk,          // the file is nothing but whole records
   kCannotOpen,  // the file could not be opened; error says why and names it
   kReadError,   // a read failed part way; error says why and names the file
   kDamaged,     // a record is not whole or not possible; damaged_at is where it begins
@@ -43,8 +43,9 @@ struct ReadResult {
 
 // Adds the records of data to *entries, keeping the first value for a path read twice; a path is
 // cut at its first zero code unit. The catalogue is damaged (a half-copied or half-downloaded file)
-// when a record is cut off, claims a length above kMaxPathUnits, or when anything but 1 to 3 stray
-// bytes follows a record of length 0; the whole records before the damage are still added.
+// when a record is cut off (even in its length word: 1 to 3 bytes after the last whole record),
+// claims a length above kMaxPathUnits, or when anything follows a record of length 0; the whole
+// records before the damage are still added.
 ReadResult ParseCatalogue(const unsigned char* data, std::size_t size, Catalogue* entries);
 
 // As ParseCatalogue, from a file read in bounded chunks.

@@ -66,11 +66,12 @@ std::u16string PathOf(const std::vector<unsigned char>& bytes) {
   return path;
 }
 
-// A catalogue may end in up to 3 stray bytes: fewer than a length word can say anything.
+// Whether the source has no byte left. The writer never writes bytes after its last record, so a
+// few bytes there are the start of a record cut short (a half-copied file), not padding.
 template <typename Source>
-bool OnlyStrayBytesLeft(Source* source) {
-  unsigned char rest[kLengthBytes];
-  return source->Read(rest, kLengthBytes) < kLengthBytes;
+bool NothingLeft(Source* source) {
+  unsigned char rest;
+  return source->Read(&rest, 1) == 0;
 }
 
 template <typename Source>
@@ -85,7 +86,11 @@ ReadResult ReadRecords(Source* source, Catalogue* entries) {
   };
   for (;;) {
     const std::size_t got = source->Read(word, kLengthBytes);
-    if (got < kLengthBytes) break;  // the end, or up to 3 stray bytes
+    if (got == 0) break;       // the end
+    if (got < kLengthBytes) {  // a length word cut short: more records were meant to follow
+      damaged();
+      break;
+    }
     const std::uint32_t units = LoadU32(word);
     if (units > kMaxPathUnits) {
       damaged();
@@ -97,9 +102,9 @@ ReadResult ReadRecords(Source* source, Catalogue* entries) {
       damaged();
       break;
     }
-    if (units == 0) {  // the end of the catalogue: nothing may follow but stray bytes
+    if (units == 0) {  // the end of the catalogue: nothing may follow
       offset += kLengthBytes + kCrcBytes;
-      if (!OnlyStrayBytesLeft(source)) damaged();
+      if (!NothingLeft(source)) damaged();
       break;
     }
     entries->emplace(PathOf(path_bytes), LoadU32(word));  // a repeated path keeps its first value

@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "checksum/crc32_combine.h"
@@ -139,8 +141,7 @@ class Pool {
         m_handles(HandlesFor(m_units, files.size())),
         m_results(m_units.size()),
         m_done(m_units.size(), false) {
-    const std::size_t threads = std::min<std::size_t>(workers, m_units.size());
-    for (std::size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    StartWorkers(std::min<std::size_t>(workers, m_units.size()));
   }
   ~Pool() {
     m_stop = true;
@@ -148,6 +149,9 @@ class Pool {
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
+
+  // The worker threads that could be started; with none, nothing would ever be read.
+  std::size_t workers() const { return m_threads.size(); }
 
   // Waits for every unit of file, passing on the bytes read meanwhile; the file's result.
   FileCrc Result(std::size_t file, const ByteProgress& progress) {
@@ -176,6 +180,25 @@ class Pool {
   }
 
  private:
+  // Starts up to wanted workers, as many as the system allows. A refusal is no error: the threads
+  // already running share the work, and must not be left unjoined by an exception.
+  void StartWorkers(std::size_t wanted) {
+    try {
+      m_threads.reserve(wanted);
+      while (m_threads.size() < wanted) {
+        const std::function<bool(std::size_t)>& fault = ThreadStartFault();
+        if (fault && fault(m_threads.size())) {
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        m_threads.emplace_back([this] { Work(); });
+      }
+    } catch (const std::system_error&) {
+      // EAGAIN: the process limit, or no room for the thread's stack; the workers made suffice.
+    } catch (const std::bad_alloc&) {
+      // The thread's own state could not be allocated: the same as a refused thread.
+    }
+  }
+
   void Work() {
     const ByteProgress count = [this](std::uint64_t bytes) { m_bytes += bytes; };
     for (std::size_t i; !m_stop && (i = m_next++) < m_units.size();) {
@@ -222,6 +245,11 @@ class Pool {
 
 }  // namespace
 
+std::function<bool(std::size_t made)>& ThreadStartFault() {
+  static std::function<bool(std::size_t made)> fault;
+  return fault;
+}
+
 unsigned DefaultWorkers() {
   const unsigned processors = std::thread::hardware_concurrency();
   return std::clamp(processors, 1u, 8u);
@@ -231,6 +259,7 @@ void ChecksumFiles(const FileList& files, unsigned workers, const ParallelCallba
   // The sequential path reads each file only when its turn comes; the pool starts at once.
   std::optional<Pool> pool;
   if (workers > 1) pool.emplace(files, std::min(workers, kMaxWorkers));
+  if (pool && pool->workers() == 0) pool.reset();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!files[i]) {
       if (!callbacks.done(i, nullptr)) return;

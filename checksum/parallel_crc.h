@@ -41,6 +41,13 @@ struct ParallelCallbacks {
 // Each file is read to its end, as CrcOfFile reads it, and gets the same result. Every callback
 // runs on the calling thread, in list order. Memory: one chunk buffer per thread and a few bytes
 // per file.
+// When the system refuses a thread (a process limit, too little address space for its stack),
+// the threads made so far do the work, down to none: then the calling thread reads every file
+// itself. The results are the same either way.
 void ChecksumFiles(const FileList& files, unsigned workers, const ParallelCallbacks& callbacks);
+
+// Seam for tests: when set, it is asked before each worker thread is made, with the number made
+// so far; true makes that thread fail to start as the system would refuse it. Null in production.
+std::function<bool(std::size_t made)>& ThreadStartFault();
 
 }  // namespace checksum

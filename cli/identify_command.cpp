@@ -5,7 +5,9 @@
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "cli/verify_progress.h"
+#include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/identify.h"
@@ -42,12 +44,17 @@ Json SkippedJson(const verify::SkippedCatalogue& skipped) {
 // The identification as verify --identify --json prints it, its keys in this order: closest,
 // exact, files, bytes, error, releases (release, catalogue, files, matching, differing, missing,
 // unreadable), skipped (release, catalogue, catalogue_problem, catalogue_error, damaged_at),
-// catalogues_searched.
+// catalogues_searched, catalogues_passed_over.
 Json IdentificationJson(const verify::Identification& result) {
-  Json out = {{"closest", Json::array()}, {"exact", result.exact()},
-              {"files", result.files},    {"bytes", result.bytes},
-              {"error", nullptr},         {"releases", Json::array()},
-              {"skipped", Json::array()}, {"catalogues_searched", Json::array()}};
+  Json out = {{"closest", Json::array()},
+              {"exact", result.exact()},
+              {"files", result.files},
+              {"bytes", result.bytes},
+              {"error", nullptr},
+              {"releases", Json::array()},
+              {"skipped", Json::array()},
+              {"catalogues_searched", Json::array()},
+              {"catalogues_passed_over", PassedOverJson(result.catalogues_passed_over)}};
   for (std::size_t index : result.closest) {
     out["closest"].push_back(ReleaseJson(result.releases[index].release));
   }
@@ -65,11 +72,15 @@ Json IdentificationJson(const verify::Identification& result) {
   return out;
 }
 
-// The skipped catalogues on standard error; then a line per release, the closest and what was
-// read, or why nothing could be scored.
+// The catalogues passed over, skipped and scored on standard error; then a line per release, the
+// closest and what was read, or why nothing could be scored.
 void PrintIdentificationText(const verify::Identification& result, double seconds) {
+  PrintPassedOver(result.catalogues_passed_over);
   for (const verify::SkippedCatalogue& skipped : result.skipped) {
     PrintError(texts::SkippedCatalogueLine(skipped));
+  }
+  for (const verify::ReleaseScore& score : result.releases) {
+    PrintError(texts::CatalogueUsedLine(score.release, score.catalogue_path));
   }
   if (result.status != verify::IdentifyStatus::kScored) {
     PrintError(texts::FailureLine(texts::IdentifyErrorText(result)));

@@ -22,7 +22,8 @@ Json PathOrNull(const platform::NativePath& path) {
 // One file as repair --json writes it: path, problem, outcome, expected, source_crc, reason,
 // error, source, backup.
 Json FileJson(const repair::FileRepair& file) {
-  const bool failed = file.outcome == repair::RepairOutcome::kFailed;
+  const bool failed = file.outcome == repair::RepairOutcome::kFailed ||
+                      file.outcome == repair::RepairOutcome::kWouldFail;
   const bool differs = file.outcome == repair::RepairOutcome::kSourceDiffers;
   return {{"path", platform::ToDisplay(file.key)},
           {"problem", texts::ProblemKindId(file.problem)},
@@ -92,6 +93,8 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
     PrintVerificationText(result.before, seconds, stderr, args.game_directory);
     return;
   }
+  // The final verification names the catalogue; without one, the first does it here.
+  if (!result.after) PrintCatalogueChoice(result.before);
   if (result.files.empty()) {
     PrintLine(texts::kRepairNothing);
     return;

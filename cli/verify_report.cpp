@@ -3,8 +3,34 @@
 #include "cli/standard_output.h"
 
 #include "platform/path_text.h"
+#include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+
+Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over) {
+  Json out = Json::array();
+  for (const verify::PassedOverCatalogue& catalogue : passed_over) {
+    out.push_back({{"catalogue", platform::ToDisplay(catalogue.catalogue)},
+                   {"reason", texts::FileTrustId(catalogue.reason)}});
+  }
+  return out;
+}
+
+void PrintPassedOver(const std::vector<verify::PassedOverCatalogue>& passed_over) {
+  if (passed_over.empty()) return;
+  FlushStandardOutput();
+  for (const verify::PassedOverCatalogue& catalogue : passed_over) {
+    PrintLine(texts::PassedOverLine(catalogue), stderr);
+  }
+}
+
+void PrintCatalogueChoice(const verify::Verification& result) {
+  PrintPassedOver(result.catalogues_passed_over);
+  if (const std::string used = texts::CatalogueUsedLine(result); !used.empty()) {
+    FlushStandardOutput();
+    PrintLine(used, stderr);
+  }
+}
 
 Json VerificationJson(const verify::Verification& result) {
   Json out = {{"release", nullptr},
@@ -21,7 +47,8 @@ Json VerificationJson(const verify::Verification& result) {
               {"catalogue_error", nullptr},
               {"damaged_at", nullptr},
               {"marker_error", nullptr},
-              {"catalogues_searched", Json::array()}};
+              {"catalogues_searched", Json::array()},
+              {"catalogues_passed_over", PassedOverJson(result.catalogues_passed_over)}};
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
@@ -68,6 +95,7 @@ Json VerificationJson(const verify::Verification& result) {
 
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream, const std::string& error_subject) {
+  PrintCatalogueChoice(result);
   if (result.marker_error != 0) {
     PrintLine(texts::MarkerNotWrittenLine(platform::ToUserPath(result.marker_path), result),
               status_stream);

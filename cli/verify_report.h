@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/json.h"
 #include "verify/installation.h"
@@ -10,13 +11,22 @@
 // The verification as verify --json prints it, its keys in this order: release, files, bytes,
 // ok, error, missing, differing (path, expected, actual), unreadable (path, reason), unlisted,
 // and what was looked for: catalogue, catalogue_problem, catalogue_error, damaged_at,
-// marker_error, catalogues_searched (empty when the catalogues' folder was named).
+// marker_error, catalogues_searched (empty when the catalogues' folder was named),
+// catalogues_passed_over (PassedOverJson).
 Json VerificationJson(const verify::Verification& result);
 
-// verify's text report: one line per problem, the summary and, when all matched, the verdict;
-// when the installation could not be checked, only the reason (and, without a catalogue, what was
-// looked for), on status_stream; a marker that could not be created is said there too. The reason
-// is an error line about error_subject (the game directory as given), or the player's text
-// alone when error_subject is empty (analyse's report, on standard output).
+// The catalogues the search passed over, as --json lists them: catalogue, reason.
+Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over);
+
+// On standard error: a line for each catalogue passed over, then the catalogue the verification
+// checked against (none when it read none whole).
+void PrintPassedOver(const std::vector<verify::PassedOverCatalogue>& passed_over);
+void PrintCatalogueChoice(const verify::Verification& result);
+
+// verify's text report, after PrintCatalogueChoice: one line per problem, the summary and, when all
+// matched, the verdict; when the installation could not be checked, only the reason (and, without a
+// catalogue, what was looked for), on status_stream; a marker that could not be created is said
+// there too. The reason is an error line about error_subject (the game directory as given), or the
+// player's text alone when error_subject is empty (analyse's report, on standard output).
 void PrintVerificationText(const verify::Verification& result, double seconds,
                            std::FILE* status_stream, const std::string& error_subject = {});

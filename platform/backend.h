@@ -100,6 +100,8 @@ ErrorCode HardLink(const NativePath& existing, const NativePath& link);
 ErrorCode RenameIntoPlace(const NativePath& from, const NativePath& to);
 bool ListDirectory(const NativePath& directory,
                    const std::function<void(const DirectoryEntry&)>& visit, ErrorCode* error);
+// See platform::ProgramDirectory (the seam aside).
+NativePath ProgramDirectory();
 
 // ---- folders held open (see platform::Folder) ----
 

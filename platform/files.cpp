@@ -13,6 +13,16 @@ FaultHooks& Faults() {
   return hooks;
 }
 
+std::function<NativePath()>& ProgramDirectoryStandIn() {
+  static std::function<NativePath()> stand_in;
+  return stand_in;
+}
+
+NativePath ProgramDirectory() {
+  if (ProgramDirectoryStandIn()) return ProgramDirectoryStandIn()();
+  return backend::ProgramDirectory();
+}
+
 namespace {
 
 // Whether a hook wants the call to fail; *error gets its error only then.

@@ -35,6 +35,10 @@ NativePath CurrentDirectory();
 // trailing separator unless it is a root ("/", "C:\"); empty where the system does not say.
 NativePath ProgramDirectory();
 
+// Seam for tests: when set, ProgramDirectory returns what it gives instead, standing in for the
+// folder of a program installed elsewhere. Null in production.
+std::function<NativePath()>& ProgramDirectoryStandIn();
+
 // The folders below which installed programs keep their read-only data, most important first:
 // on POSIX those of the XDG Base Directory variables (see XdgDataDirectories in
 // platform/data_directories.h); none on Windows, where a program's data lies beside it.
@@ -350,6 +354,37 @@ bool IsTemporaryFileName(const NativePath& entry, const NativePath& target = {})
 // TemporaryFileName(target) gives (any target when target is empty) that no live writer holds
 // locked. Nothing else is touched. Returns how many were removed.
 int RemoveLeftoverTemporaries(const Folder& folder, const NativePath& target = {});
+
+// ---- files others may have put in place ----------------------------------------------------
+
+// Whether anyone but this user and the administrator could have put the file at path there, or
+// could replace it: the file (links followed) and the folder holding its name are each owned by
+// this user (the effective one) or root, and writable neither by others nor by a group other than
+// the user's own (a private group's write bit, umask 002, lets no one else in), a folder with
+// the sticky bit (such as /tmp) excepted, as others may not replace a file in it. A link counts
+// as another user's when it is one (it could be pointed elsewhere), and the folder of the file
+// it leads to is judged as well.
+enum class FileTrust {
+  kTrusted,
+  kOtherOwner,              // the file belongs to another user
+  kWritableByOthers,        // group or others may write the file
+  kFolderOtherOwner,        // its folder belongs to another user, who may replace the file
+  kFolderWritableByOthers,  // group or others may replace the file in its folder
+};
+// On POSIX from owners and modes; on Windows every file is kTrusted (files there have owners and
+// access lists, but the folders a program is run from, its own and the user's, are the user's).
+// A file that cannot be examined is kTrusted: opening it will tell what is wrong.
+FileTrust TrustOf(const NativePath& path);
+
+// ---- what a write would meet, asked without writing -----------------------------------------
+
+// Whether this user (root too, who passes permission bits) could create a file in the existing
+// folder and rename it over another there: 0, or why not (EACCES, EROFS for a read-only file
+// system, ENOTDIR). Nothing is written.
+ErrorCode CheckFolderWritable(const NativePath& folder);
+// Whether the existing file could be replaced by a rename over it, its folder allowing: 0, or why
+// not (EPERM: immutable; on Windows EACCES: a read-only file). Nothing is written.
+ErrorCode CheckReplaceable(const NativePath& file);
 
 struct DirectoryEntry {
   NativePath name;

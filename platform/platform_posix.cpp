@@ -36,7 +36,7 @@ NativePath CurrentDirectory() {
   return buffer.data();
 }
 
-NativePath ProgramDirectory() {
+NativePath backend::ProgramDirectory() {
   // Linux names the running program's file here, links resolved; other systems have no such
   // entry, and the program's folder is then not known.
   std::vector<char> buffer(4096);
@@ -522,4 +522,70 @@ bool ListDirectory(const NativePath& directory,
 }
 
 }  // namespace backend
+
+namespace {
+
+// Whether someone other than this user and root owns what info describes, or may write it.
+FileTrust TrustOfStat(const struct stat& info, bool folder) {
+  const uid_t me = geteuid();
+  if (info.st_uid != me && info.st_uid != 0) {
+    return folder ? FileTrust::kFolderOtherOwner : FileTrust::kOtherOwner;
+  }
+  // A group write bit for the user's own group is the usual umask 002 of a private group, not a
+  // door for others. In a sticky folder only a file's owner (or root) may rename or remove it.
+  const bool group_of_others_may_write =
+      (info.st_mode & S_IWGRP) != 0 && info.st_gid != getegid();
+  const bool others_may_write = group_of_others_may_write || (info.st_mode & S_IWOTH) != 0;
+  if (others_may_write && !(folder && (info.st_mode & S_ISVTX) != 0)) {
+    return folder ? FileTrust::kFolderWritableByOthers : FileTrust::kWritableByOthers;
+  }
+  return FileTrust::kTrusted;
+}
+
+}  // namespace
+
+namespace {
+
+FileTrust TrustOfFolderOf(const NativePath& path) {
+  const NativePath folder = backend::SplitDirectory(path).first;
+  struct stat info {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return FileTrust::kTrusted;
+  return TrustOfStat(info, true);
+}
+
+}  // namespace
+
+// A link is judged as what it leads to and where that lies, and as a name of its own: a link
+// another user owns could be pointed elsewhere between this check and the read.
+FileTrust TrustOf(const NativePath& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return FileTrust::kTrusted;
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && info.st_uid != geteuid() && info.st_uid != 0) return FileTrust::kOtherOwner;
+  if (stat(path.c_str(), &info) != 0) return FileTrust::kTrusted;
+  if (const FileTrust file = TrustOfStat(info, false); file != FileTrust::kTrusted) return file;
+  if (const FileTrust folder = TrustOfFolderOf(path); folder != FileTrust::kTrusted) return folder;
+  if (!link) return FileTrust::kTrusted;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return FileTrust::kTrusted;
+  const NativePath target = real;
+  std::free(real);
+  return TrustOfFolderOf(target);
+}
+
+// The kernel's own answer for the effective user, which lets root pass permission bits as the
+// write will, and still says EROFS for a read-only file system.
+ErrorCode CheckFolderWritable(const NativePath& folder) {
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  return KindOf(folder) == PathKind::kDirectory ? 0 : ENOTDIR;
+}
+
+// A rename needs no write permission on the file itself: only what forbids any change to it
+// (immutable, append-only: EPERM; a read-only file system) stops it.
+ErrorCode CheckReplaceable(const NativePath& file) {
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+  const ErrorCode error = errno;
+  return error == EPERM || error == EROFS ? error : 0;
+}
+
 }  // namespace platform

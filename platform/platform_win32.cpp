@@ -95,7 +95,7 @@ NativePath CurrentDirectory() {
   return {};
 }
 
-NativePath ProgramDirectory() {
+NativePath backend::ProgramDirectory() {
   // A name that does not fit comes back cut to the buffer's size (with no terminating null on
   // older systems), so a count that fills the buffer means: ask again with a larger one, up to
   // the longest path the system has.
@@ -596,4 +596,25 @@ bool ListDirectory(const NativePath& directory,
 }
 
 }  // namespace backend
+
+// The folders a Windows program is run from are the user's own; see platform.h.
+FileTrust TrustOf(const NativePath& /*path*/) { return FileTrust::kTrusted; }
+
+// Opening the folder for adding files asks the access check the write would meet.
+ErrorCode CheckFolderWritable(const NativePath& folder) {
+  HANDLE handle = CreateFileW(folder.c_str(), FILE_ADD_FILE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  CloseHandle(handle);
+  return 0;
+}
+
+// MoveFileExW refuses to replace a read-only file.
+ErrorCode CheckReplaceable(const NativePath& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
+}
+
 }  // namespace platform

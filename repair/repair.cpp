@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <set>
+#include <utility>
 
 #include "repair/backup.h"
 #include "repair/copying.h"
@@ -15,6 +16,13 @@ namespace repair {
 namespace {
 
 bool IsAbsent(platform::ErrorCode error) { return error == ENOENT || error == ENOTDIR; }
+
+// The folder this run's backup folder would be made in (as RepairInstallation makes it).
+platform::NativePath BackupRoot(const platform::NativePath& game_directory,
+                                const RepairOptions& options) {
+  return options.backup_root.empty() ? game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
+                                     : options.backup_root;
+}
 
 void Fail(FileRepair* file, RepairFailure failure, platform::Error error = {}) {
   file->outcome = RepairOutcome::kFailed;
@@ -85,6 +93,63 @@ void Plan(diagnose::ByteSource& candidate, FileRepair* file) {
     file->source_crc = crc.crc;
   } else {
     file->outcome = RepairOutcome::kWouldRepair;
+  }
+}
+
+void WouldFail(FileRepair* file, RepairFailure failure, platform::Error error) {
+  file->outcome = RepairOutcome::kWouldFail;
+  file->failure = failure;
+  file->error = std::move(error);
+}
+
+// The last folder on the way to key's file that exists (the game folder at least), and the first
+// that does not (empty when every one exists): the run would make the missing ones in it.
+std::pair<platform::NativePath, platform::NativePath> NearestFolder(
+    const platform::NativePath& game_directory, const std::u16string& key) {
+  platform::NativePath existing = game_directory;
+  for (std::size_t slash = key.find(u'/', 1); slash != std::u16string::npos;
+       slash = key.find(u'/', slash + 1)) {
+    platform::NativePath folder = *verify::EntryPath(game_directory, key.substr(0, slash));
+    if (platform::KindOf(folder) != platform::PathKind::kDirectory) return {existing, folder};
+    existing = std::move(folder);
+  }
+  return {existing, {}};
+}
+
+// Where the old file would be kept: the backup root, or the folder it would be made in when it
+// is the game's own; nothing to ask about a named root that is not there yet.
+platform::NativePath BackupFolderToWrite(const platform::NativePath& game_directory,
+                                         const platform::NativePath& backup_root) {
+  if (platform::KindOf(backup_root) == platform::PathKind::kDirectory) return backup_root;
+  return backup_root == game_directory + TAVRIN_NATIVE("/") + kBackupFolderName
+             ? game_directory
+             : platform::NativePath();
+}
+
+// Dry run: what the real run would meet writing a planned file, asked without writing anything:
+// the folder its copy goes into (or, with folders to be made, the nearest one there), the old
+// file, which a rename must be allowed to replace, and the folder the old file would be kept in.
+// Plans kWouldFail with the failure the run would report.
+void CheckWritable(const platform::NativePath& game_directory, const platform::NativePath& target,
+                   const platform::NativePath& backup_root, FileRepair* file) {
+  const auto [existing, first_missing] = NearestFolder(game_directory, file->key);
+  if (const platform::ErrorCode error = platform::CheckFolderWritable(existing); error != 0) {
+    if (first_missing.empty()) {
+      WouldFail(file, RepairFailure::kWriteFailed, platform::Error(error, target));
+    } else {
+      WouldFail(file, RepairFailure::kCannotCreateFolder, platform::Error(error, first_missing));
+    }
+    return;
+  }
+  if (platform::KindOf(target) != platform::PathKind::kRegular) return;  // nothing to replace
+  if (const platform::ErrorCode error = platform::CheckReplaceable(target); error != 0) {
+    WouldFail(file, RepairFailure::kReplaceFailed, platform::Error(error, target));
+    return;
+  }
+  const platform::NativePath backups = BackupFolderToWrite(game_directory, backup_root);
+  if (backups.empty()) return;
+  if (const platform::ErrorCode error = platform::CheckFolderWritable(backups); error != 0) {
+    WouldFail(file, RepairFailure::kBackupFailed, platform::Error(error, backup_root));
   }
 }
 
@@ -179,6 +244,11 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
   if (!candidate) return file;
   if (options.dry_run) {
     Plan(*candidate, &file);
+    if (file.outcome == RepairOutcome::kWouldRepair) {
+      // Asked by path: the dry run writes nothing, and a missing folder has no handle to hold.
+      CheckWritable(game.path(), *verify::EntryPath(game.path(), file.key),
+                    BackupRoot(game.path(), options), &file);
+    }
     return file;
   }
   if (platform::Error error = way.MakeMissing(); !error.ok()) {

@@ -26,6 +26,7 @@ enum class RepairOutcome {
   kNoSource,       // the source has no file for the key
   kSourceDiffers,  // the source's file is not the catalogue's (its CRC-32 is source_crc)
   kFailed,         // see RepairFailure and error
+  kWouldFail,      // dry run: a good copy is there, but the run could not write it (see failure)
 };
 
 enum class RepairFailure {
@@ -50,7 +51,7 @@ struct FileRepair {
   std::uint32_t source_crc = 0;  // kSourceDiffers: the source file's CRC-32
   RepairOutcome outcome = RepairOutcome::kFailed;
   RepairFailure failure = RepairFailure::kNone;
-  platform::Error error;        // kFailed: the cause, naming the path concerned (if any)
+  platform::Error error;        // kFailed, kWouldFail: the cause, naming the path concerned
   platform::NativePath source;  // where the candidate was looked for
   platform::NativePath backup;  // kRepaired: where the old file was kept; empty if it was missing
 };

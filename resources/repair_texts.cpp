@@ -110,6 +110,8 @@ std::string RepairLine(const repair::FileRepair& file) {
       return Fill(
           kRepairLineSourceDiffers,
           {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
+    case repair::RepairOutcome::kWouldFail:
+      return Fill(kRepairLineWouldFail, {{"path", path}, {"reason", RepairFailureReason(file)}});
     case repair::RepairOutcome::kFailed:
       break;
   }
@@ -117,18 +119,20 @@ std::string RepairLine(const repair::FileRepair& file) {
 }
 
 std::string RepairSummary(const repair::RepairResult& result, bool dry_run) {
-  std::uint64_t counts[5] = {};
+  std::uint64_t counts[static_cast<int>(repair::RepairOutcome::kWouldFail) + 1] = {};
   for (const repair::FileRepair& file : result.files) ++counts[static_cast<int>(file.outcome)];
   const auto count = [&counts](repair::RepairOutcome outcome) {
     return std::to_string(counts[static_cast<int>(outcome)]);
   };
-  return Fill(dry_run ? kRepairPlanSummary : kRepairSummary,
-              {{"files", std::to_string(result.files.size())},
-               {"repaired", count(dry_run ? repair::RepairOutcome::kWouldRepair
-                                          : repair::RepairOutcome::kRepaired)},
-               {"no_source", count(repair::RepairOutcome::kNoSource)},
-               {"source_differs", count(repair::RepairOutcome::kSourceDiffers)},
-               {"failed", count(repair::RepairOutcome::kFailed)}});
+  return Fill(
+      dry_run ? kRepairPlanSummary : kRepairSummary,
+      {{"files", std::to_string(result.files.size())},
+       {"repaired",
+        count(dry_run ? repair::RepairOutcome::kWouldRepair : repair::RepairOutcome::kRepaired)},
+       {"no_source", count(repair::RepairOutcome::kNoSource)},
+       {"source_differs", count(repair::RepairOutcome::kSourceDiffers)},
+       {"failed", std::to_string(counts[static_cast<int>(repair::RepairOutcome::kFailed)] +
+                                 counts[static_cast<int>(repair::RepairOutcome::kWouldFail)])}});
 }
 
 const char* RepairOutcomeId(repair::RepairOutcome outcome) {
@@ -141,6 +145,8 @@ const char* RepairOutcomeId(repair::RepairOutcome outcome) {
       return "no_source";
     case repair::RepairOutcome::kSourceDiffers:
       return "source_differs";
+    case repair::RepairOutcome::kWouldFail:
+      return "would_fail";
     case repair::RepairOutcome::kFailed:
       break;
   }

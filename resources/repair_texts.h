@@ -11,7 +11,7 @@ namespace texts {
 // The line for one file: repaired, would be repaired from where, no good copy, a copy that
 // differs, or failed and why.
 std::string RepairLine(const repair::FileRepair& file);
-// Why a file could not be repaired, in words (kFailed only).
+// Why a file could not be repaired, or could not be in a dry run, in words (kFailed, kWouldFail).
 std::string RepairFailureReason(const repair::FileRepair& file);
 // The totals line after the files: of a repair, or of a dry run's plan.
 std::string RepairSummary(const repair::RepairResult& result, bool dry_run);

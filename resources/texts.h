@@ -142,6 +142,8 @@ inline constexpr const char* kRepairLineWouldRepair = "可修复 {path} <- {sour
 inline constexpr const char* kRepairLineNoSource = "无可用副本 {path}";
 inline constexpr const char* kRepairLineSourceDiffers = "副本不一致 {path} {expected} {actual}";
 inline constexpr const char* kRepairLineFailed = "修复失败 {path}: {reason}";
+// A dry run's file that has a good copy but could not be written (the plan's 无法修复 count).
+inline constexpr const char* kRepairLineWouldFail = "无法修复 {path}: {reason}";
 inline constexpr const char* kRepairSummary =
     "修复 {files} 个文件：已修复 {repaired}，无可用副本 {no_source}，副本不一致 {source_differs}，"
     "失败 {failed}";
@@ -204,7 +206,8 @@ inline constexpr const char* kReasonReportWithoutRelease =
 inline constexpr const char* kReasonNothingToPack =
     "the report names no broken file; no pack written";
 inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";
-inline constexpr const char* kReasonNoPackCatalogue = "no catalogue of release {release} ({reason})";
+inline constexpr const char* kReasonNoPackCatalogue =
+    "no catalogue of release {release} ({reason})";
 inline constexpr const char* kReasonFilesNotGood =
     "{count} of the files are not good copies; no pack written";
 inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
@@ -311,6 +314,22 @@ inline constexpr const char* kCliFolderSeparator = ", ";
 inline constexpr const char* kCliCatalogueSkipped = "; skipped";
 inline constexpr const char* kIdentifyNoCatalogue = "no usable release catalogue in {folder}";
 inline constexpr const char* kIdentifyCannotList = "{path}: {reason}";
+// The catalogue a verification, identification or repair checked against, on standard error.
+inline constexpr const char* kCliCatalogueUsed =
+    "tavrin-doctor-cli: release {release}: catalogue {path}";
+// A catalogue of the current folder that the search passed over, and why: someone else could
+// have put it there. The ids are those of --json's "catalogues_passed_over".
+inline constexpr const char* kCliCataloguePassedOver =
+    "tavrin-doctor-cli: {path}: passed over: {reason} (name its folder with --catalogues to use "
+    "it)";
+inline constexpr const char* kReasonOtherOwner = "owned by another user";
+inline constexpr const char* kReasonWritableByOthers = "writable by others";
+inline constexpr const char* kReasonFolderOtherOwner = "its folder is owned by another user";
+inline constexpr const char* kReasonFolderWritableByOthers = "its folder is writable by others";
+inline constexpr const char* kTrustIdOtherOwner = "other_owner";
+inline constexpr const char* kTrustIdWritableByOthers = "writable_by_others";
+inline constexpr const char* kTrustIdFolderOtherOwner = "folder_other_owner";
+inline constexpr const char* kTrustIdFolderWritableByOthers = "folder_writable_by_others";
 inline constexpr const char* kCliNoReleaseLookup =
     "tavrin-doctor-cli: release {release}: no catalogue looked for: {reason}";
 inline constexpr const char* kCliMarkerNotWritten =

@@ -1,17 +1,43 @@
 // The search for the folder holding the release catalogues.
 #include "verify/catalogue_search.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/path_text.h"
 
 namespace verify {
 
-bool HoldsReleaseCatalogue(const platform::NativePath& folder, const VersionTable& versions) {
-  for (const auto& row : versions) {
-    const platform::NativePath file =
-        folder + TAVRIN_NATIVE("/") + platform::FromLatin1(row.second);
-    if (platform::KindOf(file) == platform::PathKind::kRegular) return true;
+namespace {
+
+// The release catalogues present in folder, in the order of their names.
+std::vector<platform::NativePath> ReleaseCataloguesIn(const platform::NativePath& folder,
+                                                      const VersionTable& versions) {
+  std::vector<std::string> names;
+  for (const auto& row : versions) names.push_back(row.second);
+  std::sort(names.begin(), names.end());
+  std::vector<platform::NativePath> present;
+  for (const std::string& name : names) {
+    platform::NativePath file = folder + TAVRIN_NATIVE("/") + platform::FromLatin1(name);
+    if (platform::KindOf(file) == platform::PathKind::kRegular) present.push_back(std::move(file));
   }
-  return false;
+  return present;
+}
+
+}  // namespace
+
+bool HoldsReleaseCatalogue(const platform::NativePath& folder, const VersionTable& versions) {
+  return !ReleaseCataloguesIn(folder, versions).empty();
+}
+
+std::vector<PassedOverCatalogue> UntrustedCatalogues(const platform::NativePath& current,
+                                                     const VersionTable& versions) {
+  std::vector<PassedOverCatalogue> untrusted;
+  for (const platform::NativePath& file : ReleaseCataloguesIn(current, versions)) {
+    const platform::FileTrust trust = platform::TrustOf(file);
+    if (trust != platform::FileTrust::kTrusted) untrusted.push_back({file, trust});
+  }
+  return untrusted;
 }
 
 std::vector<platform::NativePath> CatalogueFolderCandidates(
@@ -28,24 +54,32 @@ std::vector<platform::NativePath> CatalogueFolderCandidates(
 CatalogueSearch SearchCatalogueFolders(const std::vector<platform::NativePath>& candidates,
                                        const VersionTable& versions) {
   CatalogueSearch search;
+  search.passed_over = UntrustedCatalogues(candidates.front(), versions);
+  const bool current_passed_over = !search.passed_over.empty();
   for (const platform::NativePath& candidate : candidates) {
     search.searched.push_back(candidate);
+    if (current_passed_over && search.searched.size() == 1) continue;
     if (HoldsReleaseCatalogue(candidate, versions)) {
       search.folder = candidate;
       return search;
     }
   }
-  search.folder = candidates.front();
+  // Not the passed-over folder even as the last resort: its catalogue would be read after all.
+  search.folder = current_passed_over && candidates.size() > 1 ? candidates[1] : candidates.front();
   return search;
+}
+
+CatalogueSearch SearchCatalogues(const platform::NativePath& current,
+                                 const VersionTable& versions) {
+  return SearchCatalogueFolders(
+      CatalogueFolderCandidates(current, platform::ProgramDirectory(), platform::DataDirectories()),
+      versions);
 }
 
 CatalogueSearch ChooseCatalogueFolder(const platform::NativePath& named,
                                       const VersionTable& versions) {
-  if (!named.empty()) return {named, {}};
-  return SearchCatalogueFolders(
-      CatalogueFolderCandidates(TAVRIN_NATIVE("."), platform::ProgramDirectory(),
-                                platform::DataDirectories()),
-      versions);
+  if (!named.empty()) return {named, {}, {}};
+  return SearchCatalogues(TAVRIN_NATIVE("."), versions);
 }
 
 }  // namespace verify

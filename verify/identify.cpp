@@ -195,6 +195,7 @@ Identification IdentifyInstallation(const platform::NativePath& game_directory,
   Identification result;
   result.catalogue_folder = catalogues.folder;
   result.catalogue_folders_searched = catalogues.searched;
+  result.catalogues_passed_over = catalogues.passed_over;
   // A folder that cannot be listed would score as an empty one: every file missing.
   if (!platform::ListDirectory(
           game_directory, [](const platform::DirectoryEntry&) {}, &result.game_error)) {

@@ -60,6 +60,8 @@ struct Identification {
   // The folders searched for the catalogues, in order (CatalogueSearch::searched); empty when the
   // folder was named.
   std::vector<platform::NativePath> catalogue_folders_searched;
+  // The current folder's catalogues the search passed over (CatalogueSearch::passed_over).
+  std::vector<PassedOverCatalogue> catalogues_passed_over;
   std::vector<ReleaseScore> releases;  // the scored catalogues, in the order of their names
   std::vector<SkippedCatalogue> skipped;
   // Indices into releases of the closest ones: one, or several that tie; none when no file of

@@ -39,6 +39,7 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
   Verification result =
       VerifyInstallation(game_directory, catalogues.folder, versions, options, observer);
   result.catalogue_folders_searched = catalogues.searched;
+  result.catalogues_passed_over = catalogues.passed_over;
   return result;
 }
 

@@ -37,6 +37,8 @@ struct Verification {
   // The folders searched for the catalogues, in order (CatalogueSearch::searched); empty when the
   // folder was named.
   std::vector<platform::NativePath> catalogue_folders_searched;
+  // The current folder's catalogues the search passed over (CatalogueSearch::passed_over).
+  std::vector<PassedOverCatalogue> catalogues_passed_over;
   VerifyReport report;  // what the check of the entries found (kChecked only)
   std::vector<Problem> unlisted;
 

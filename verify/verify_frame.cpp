@@ -4,6 +4,7 @@
 #include "app/wx_path.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "verify/catalogue_search.h"
 #include "verify/installation.h"
 
 namespace {
@@ -26,9 +27,15 @@ class FirstProblemObserver : public verify::VerifyObserver {
 
 }  // namespace
 
+// The catalogues are searched for as the command line searches: the start folder first (unless
+// another user could have put its catalogues there), then the program's own folder, so that a
+// window started from a shortcut or a terminal elsewhere still finds those beside it, then the
+// installed data folders. checkfile.dat is still written to the start folder.
 std::unique_ptr<catalogue::Catalogue> MyFrame::LoadReleaseCatalogue(const wxString& marker_path) {
-  verify::ReleaseResult release =
-      verify::LoadRelease(ToNative(marker_path), m_gameDirectory, m_startDirectory, m_versionTable);
+  const verify::CatalogueSearch catalogues =
+      verify::SearchCatalogues(m_startDirectory, m_versionTable);
+  verify::ReleaseResult release = verify::LoadRelease(ToNative(marker_path), m_gameDirectory,
+                                                      catalogues.folder, m_versionTable);
   if (const wchar_t* message = texts::WindowVerifyText(release.status)) {
     ShowTip(message);
   }
@@ -43,8 +50,9 @@ void MyFrame::OnVerify(wxCommandEvent& WXUNUSED(event)) {
   verify::Verification result;
   {
     FirstProblemObserver observer(this);
-    result = verify::VerifyInstallation(m_gameDirectory, m_startDirectory, m_versionTable,
-                                        verify::VerifyOptions(), &observer);
+    result = verify::VerifyInstallation(m_gameDirectory,
+                                        verify::SearchCatalogues(m_startDirectory, m_versionTable),
+                                        m_versionTable, verify::VerifyOptions(), &observer);
   }
   if (const wchar_t* message = texts::WindowVerifyText(result.status)) ShowTip(message);
   if (result.ok()) ShowTip(texts::kVersionCorrect);

@@ -2,8 +2,11 @@
 // the current folder, the program's own folder, then the XDG data folders; and a failure that
 // names every folder searched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -179,6 +182,57 @@ TEST_F(CatalogueFolderCli, AFolderWithOnlyAnotherReleasesCatalogueEndsTheSearch)
   const CliRun run = Verify();
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, NoCatalogueLine() + "\n" + MissingLine("./1.0.3", {"."}) + "\n");
+}
+
+// A catalogue planted in the current folder (a Downloads folder, /tmp) by another user, made from
+// a game whose Tavrin.exe was replaced, would declare that game sound. It is passed over with a
+// warning, the search goes on, and the text names the catalogue used; named with --catalogues,
+// the folder is used as given.
+TEST_F(CatalogueFolderCli, ACatalogueOthersCouldHavePlantedIsPassedOverAndNamed) {
+  PlaceCatalogue("dirs-a/tavrin-doctor/catalogues");
+  tree.Write("game/Tavrin.exe", "replaced");
+  const CliRun exported = Run({"export", tree.Path("game"), "-o", "1.0.3"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string planted = tree.Path("elsewhere/1.0.3");
+  const std::string used =
+      "tavrin-doctor-cli: release 1.0.3: catalogue " + Catalogues("dirs-a") + "/1.0.3\n";
+  const struct {
+    const char* reason;
+    std::function<int()> plant;
+    const char* words;
+  } cases[] = {
+      {"other_owner", [&] { return chown(planted.c_str(), 65534, 65534); },
+       "owned by another user"},
+      {"writable_by_others", [&] { return chmod(planted.c_str(), 0666); }, "writable by others"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (std::string(c.reason) == "other_owner" && geteuid() != 0) continue;  // chown needs root
+    ASSERT_EQ(c.plant(), 0);
+    const std::string warning = "tavrin-doctor-cli: ./1.0.3: passed over: " + std::string(c.words) +
+                                " (name its folder with --catalogues to use it)\n";
+    const CliRun text = Verify();
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_NE(text.out.find("文件不一致 /Tavrin.exe"), std::string::npos) << text.out;
+    EXPECT_EQ(text.err, warning + used);
+
+    const json report = json::parse(Verify({"--json"}).out);
+    EXPECT_EQ(report["catalogue"], Catalogues("dirs-a") + "/1.0.3");
+    EXPECT_EQ(
+        report["catalogues_passed_over"],
+        json::parse(R"([{"catalogue": "./1.0.3", "reason": ")" + std::string(c.reason) + R"("}])"));
+    const CliRun identified = Run({"verify", tree.Path("game"), "--identify"});
+    EXPECT_EQ(identified.err.rfind(warning + used, 0), 0u) << identified.err;
+    const CliRun planned =
+        Run({"repair", tree.Path("game"), "--from", tree.Path("game"), "--dry-run"});
+    EXPECT_EQ(planned.err, warning + used);
+
+    const CliRun named = Verify({"--catalogues", "."});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3\n");
+    ASSERT_EQ(chown(planted.c_str(), geteuid(), getegid()), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
+  }
 }
 
 TEST_F(CatalogueFolderCli, ANamedFolderIsUsedAsGivenAndNothingIsSearched) {

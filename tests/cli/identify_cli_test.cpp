@@ -59,21 +59,24 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
     std::function<void(const TempTree&)> prepare;
     int status;
     std::string out;  // standard output before the summary line
-    std::string err;  // the beginning of standard error
+    std::string err;  // the beginning of standard error: after the catalogues skipped, those used
   };
   const std::string scored_1_0_2 = "版本 1.0.2：6 个文件，一致 3，不一致 2，缺少 1，无法读取 0\n";
   const std::string scored_1_0_3 = "版本 1.0.3：6 个文件，一致 6，不一致 0，缺少 0，无法读取 0\n";
+  const std::string used =
+      "tavrin-doctor-cli: release 1.0.2: catalogue ./1.0.2\n"
+      "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3\n";
   const Case cases[] = {
       {"pure 1.0.3", nullptr, 0, scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n",
-       ""},
+       used},
       {"pure 1.0.3, the marker naming 1.0.2",
        [](const TempTree& t) { t.Write("game/Launcher.tav", "1.0.2"); }, 0,
-       scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n", ""},
+       scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n", used},
       {"half-applied patch", HalfPatch, 1,
        "版本 1.0.2：6 个文件，一致 5，不一致 1，缺少 0，无法读取 0\n"
        "版本 1.0.3：6 个文件，一致 5，不一致 1，缺少 0，无法读取 0\n"
        "最接近的版本：1.0.2、1.0.3（并列）\n",
-       ""},
+       used},
       {"empty folder",
        [](const TempTree& t) {
          fs::remove_all(t.Path("game"));
@@ -83,7 +86,7 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
        "版本 1.0.2：6 个文件，一致 0，不一致 0，缺少 6，无法读取 0\n"
        "版本 1.0.3：6 个文件，一致 0，不一致 0，缺少 6，无法读取 0\n"
        "没有与任何版本一致的文件\n",
-       ""},
+       used},
       {"a damaged catalogue beside", CutCatalogueBeside, 0,
        scored_1_0_2 + scored_1_0_3 + "最接近的版本：1.0.3（完全一致）\n",
        "tavrin-doctor-cli: release 1.0.1: catalogue ./1.0.1: damaged: the record at byte "},
@@ -149,7 +152,8 @@ TEST_F(IdentifyCli, JsonReportTheSameWhateverTheThreads) {
   EXPECT_TRUE(report["skipped"][0]["catalogue_error"].is_null());
   EXPECT_TRUE(report["skipped"][0]["damaged_at"].is_number_unsigned());
   EXPECT_EQ(report["catalogues_searched"], json({"."}));
-  EXPECT_EQ(report.size(), 8u) << "exactly the documented fields";
+  EXPECT_EQ(report["catalogues_passed_over"], json::array());
+  EXPECT_EQ(report.size(), 9u) << "exactly the documented fields";
 }
 
 TEST_F(IdentifyCli, NothingToScoreIsAnErrorInJsonToo) {

@@ -1,6 +1,7 @@
 // -j / --jobs: every number of threads prints exactly what one thread prints.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -62,6 +63,39 @@ TEST_F(JobsCli, OutputsAreTheSameForEveryNumberOfJobs) {
       EXPECT_EQ(many.out, one.out) << jobs;
       EXPECT_EQ(many.err, one.err) << jobs;
     }
+  }
+}
+
+// A process limit that refuses every new thread: the commands read with the calling thread alone
+// and print what one job prints, where they used to fail or abort. The limit counts the processes
+// of the real user, which root is exempt from, so the runs are made as nobody.
+TEST_F(JobsCli, ThreadsRefusedByAProcessLimitChangeNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"verify", "game", "--catalogues", ".", "--json"},
+      {"verify", "game", "--identify", "--catalogues", ".", "--json"},
+      {"repair", "game", "--from", "game", "--dry-run", "--catalogues", ".", "--json"},
+  };
+  const auto as_nobody = [&](std::vector<std::string> args, const std::string& jobs,
+                             const std::string& limit) {
+    args.insert(args.end(), {"-j", jobs});
+    CliCall call;
+    call.args = args;
+    call.cwd = tree.root();
+    // The leak checker of a sanitized build stops the world with a thread of its own.
+    call.before = "export ASAN_OPTIONS=detect_leaks=0";
+    call.launcher = "setpriv --reuid=65534 --regid=65534 --clear-groups " + limit;
+    return RunCli(call);
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command[2]);
+    const CliRun one = as_nobody(command, "1", "");
+    const CliRun refused = as_nobody(command, "4", "prlimit --nproc=1");
+    EXPECT_EQ(refused.status, one.status) << refused.err;
+    EXPECT_EQ(refused.out, one.out);
+    EXPECT_EQ(refused.err, one.err);
+    EXPECT_NE(one.out, "");
   }
 }
 

@@ -19,16 +19,35 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;  // keeps the keys in the order they were read
 using Keys = std::vector<std::string>;
 
-const Keys kVerifyKeys = {
-    "release",           "files",           "bytes",      "ok",           "error",
-    "missing",           "differing",       "unreadable", "unlisted",     "catalogue",
-    "catalogue_problem", "catalogue_error", "damaged_at", "marker_error", "catalogues_searched"};
+const Keys kVerifyKeys = {"release",
+                          "files",
+                          "bytes",
+                          "ok",
+                          "error",
+                          "missing",
+                          "differing",
+                          "unreadable",
+                          "unlisted",
+                          "catalogue",
+                          "catalogue_problem",
+                          "catalogue_error",
+                          "damaged_at",
+                          "marker_error",
+                          "catalogues_searched",
+                          "catalogues_passed_over"};
 const Keys kDifferingKeys = {"path", "expected", "actual"};
 const Keys kUnreadableKeys = {"path", "reason"};
 const Keys kAnalyseKeys = {"log",   "lines",    "bytes",  "system",
                            "crash", "findings", "verify", "error"};
-const Keys kIdentifyKeys = {"closest", "exact",    "files",   "bytes",
-                            "error",   "releases", "skipped", "catalogues_searched"};
+const Keys kIdentifyKeys = {"closest",
+                            "exact",
+                            "files",
+                            "bytes",
+                            "error",
+                            "releases",
+                            "skipped",
+                            "catalogues_searched",
+                            "catalogues_passed_over"};
 const Keys kScoreKeys = {"release",   "catalogue", "files",     "matching",
                          "differing", "missing",   "unreadable"};
 const Keys kSkippedKeys = {"release", "catalogue", "catalogue_problem", "catalogue_error",

@@ -1,15 +1,20 @@
 // tavrin-doctor-cli repair, end to end on copies of the sample installation: the exit statuses,
 // the report's lines and its JSON keys in their documented order.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "support/run_cli.h"
 #include "support/sample_installation.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -41,6 +46,82 @@ class RepairCli : public testing::Test {
   CliRun Repair(const std::vector<std::string>& extra = {}) { return ::Repair(tree, extra); }
   TempTree tree;
 };
+
+// What the dry run plans for each file: outcome, reason and words, by the file's key.
+std::map<std::string, std::string> PlanOf(const CliRun& run) {
+  std::map<std::string, std::string> plan;
+  const Json report = Json::parse(run.out);
+  for (const Json& file : report["files"]) {
+    plan[file["path"]] = file["outcome"].get<std::string>() + " " + file["reason"].dump() + " " +
+                         file["error"].dump();
+  }
+  return plan;
+}
+
+// A dry run tells what the run will meet: a file it could not write is planned would_fail with
+// the reason and words the run then reports as failed, and a file it can write would_repair.
+// Root passes permission bits, so the folders the user may not write are a read-only file system
+// (a bind mount in a mount namespace of the run's own) and a folder of root's for nobody.
+TEST(RepairDryRun, PlansTheFailuresTheRunMeets) {
+  if (geteuid() != 0 || RunShell("unshare -m true").status != 0) {
+    GTEST_SKIP() << "needs root, and mount namespaces";
+  }
+  const struct {
+    const char* name;
+    std::function<std::string(const TempTree&)> launcher;  // words before the program
+    std::vector<std::string> would_fail;                   // keys, the others would_repair
+  } cases[] = {
+      {"a read-only file system below the game",
+       [](const TempTree& t) {
+         const std::string data = ShellQuote(t.Path("game/Tavrin_Data"));
+         return "unshare -m --propagation private sh -c 'mount --bind -o ro " + data + " " + data +
+                " && exec \"$0\" \"$@\"'";
+       },
+       {"/Tavrin_Data/StreamingAssets/intro.wmv.bin", "/Tavrin_Data/level0"}},
+      {"a game folder the user may not write",
+       [](const TempTree&) {
+         return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
+       },
+       {"/Tavrin_Data/StreamingAssets/intro.wmv.bin", "/Tavrin_Data/level0", "/UnityPlayer.dll"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> planned;
+    for (const bool dry_run : {true, false}) {
+      TempTree tree;
+      CopyBrokenSampleInstallation(tree);
+      fs::remove_all(tree.Path("game/Tavrin_Data/StreamingAssets"));  // a folder to be made
+      ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+      CliCall call;
+      call.args = {"repair", "game", "--from", "good", "--catalogues", ".", "--json"};
+      if (dry_run) call.args.push_back("--dry-run");
+      call.cwd = tree.root();
+      call.launcher = c.launcher(tree);
+      const CliRun run = RunCli(call);
+      ASSERT_EQ(run.status, 1) << run.err;
+      std::map<std::string, std::string> outcomes = PlanOf(run);
+      if (dry_run) {
+        planned = outcomes;
+        call.args.erase(std::find(call.args.begin(), call.args.end(), "--json"));
+        const CliRun text = RunCli(call);
+        EXPECT_TRUE(Has(text.out, "无法修复 /Tavrin_Data/level0: new copy not written ("))
+            << text.out;
+        EXPECT_TRUE(Has(text.out, "无法修复 " + std::to_string(c.would_fail.size()) + "（"))
+            << text.out;
+        EXPECT_FALSE(tree.Exists("game/.tavrin-doctor-backup")) << "a plan writes nothing";
+        continue;
+      }
+      ASSERT_EQ(outcomes.size(), 3u) << run.out;
+      for (auto& [key, outcome] : outcomes) {
+        const bool fails = std::count(c.would_fail.begin(), c.would_fail.end(), key) > 0;
+        EXPECT_EQ(outcome.rfind(fails ? "failed \"" : "repaired null", 0), 0u) << key << outcome;
+        // The plan's words are the run's.
+        outcome.replace(0, outcome.find(' '), fails ? "would_fail" : "would_repair");
+      }
+      EXPECT_EQ(planned, outcomes);
+    }
+  }
+}
 
 TEST_F(RepairCli, RepairsThenHasNothingToDo) {
   const CliRun first = Repair();

@@ -81,7 +81,8 @@ TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
   EXPECT_EQ(report["catalogue"], "./1.0.3");
   EXPECT_TRUE(report["catalogue_problem"].is_null());
   EXPECT_EQ(report["catalogues_searched"], json({"."}));
-  EXPECT_EQ(report.size(), 15u) << "exactly the documented fields";
+  EXPECT_EQ(report["catalogues_passed_over"], json::array());
+  EXPECT_EQ(report.size(), 16u) << "exactly the documented fields";
 }
 
 TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
@@ -108,7 +109,9 @@ TEST_F(VerifyCli, AFileThatCannotBeReadIsNamedByItsPath) {
     const std::string reason = run.out.substr(reason_at, run.out.find('\n', reason_at) - reason_at);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(run.err,
-              "tavrin-doctor-cli: game/Tavrin_Data/sharedassets0.assets: " + reason + "\n");
+              "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3\n"
+              "tavrin-doctor-cli: game/Tavrin_Data/sharedassets0.assets: " +
+                  reason + "\n");
   }
 }
 
@@ -132,8 +135,9 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
     const char* name;
     std::function<void()> damage;
     const char* error;
-    std::string lookup;   // the line naming what was looked for; empty: none
-    const char* problem;  // catalogue_problem in --json; nullptr: null
+    std::string lookup;     // the line naming what was looked for; empty: none
+    const char* problem;    // catalogue_problem in --json; nullptr: null
+    std::string used = "";  // the line naming the catalogue read, before the reason
   };
   const Case cases[] = {
       {"not a game directory", [&] { fs::remove_all(tree.Path("game/Tavrin_Data")); },
@@ -164,7 +168,7 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
        "tavrin-doctor-cli: release (empty marker): no catalogue looked for: the release is empty",
        "empty_release"},
       {"empty catalogue", [&] { tree.Write("1.0.3", ""); }, "版本目录文件中没有记录，无法校验。",
-       "", nullptr},
+       "", nullptr, "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +178,7 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
     c.damage();
     const CliRun text = Verify();
     EXPECT_EQ(text.status, 2);
-    EXPECT_EQ(text.err, "tavrin-doctor-cli: game: " + std::string(c.error) + "\n" +
+    EXPECT_EQ(text.err, c.used + "tavrin-doctor-cli: game: " + std::string(c.error) + "\n" +
                             (c.lookup.empty() ? "" : c.lookup + "\n"));
     const CliRun as_json = Verify({"--json"});
     EXPECT_EQ(as_json.status, 2);

@@ -1,4 +1,5 @@
-// The catalogue file: exact bytes, tolerant reading, and a writer that never loses an earlier file.
+// The catalogue file: exact bytes, whole or damaged reading, and a writer that never loses an
+// earlier file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,11 +75,13 @@ TEST(CatalogueFormat, TellsWholeCataloguesFromDamagedOnes) {
       {"empty file", "", {}, -1},
       {"unsorted reads sorted", b + a, {{u"/a", 1}, {u"/b", 2}}, -1},
       {"duplicate keeps the first", a + Record(u"/a", 9), {{u"/a", 1}}, -1},
-      {"one stray byte", a + std::string(1, '\x01'), {{u"/a", 1}}, -1},
-      {"three stray bytes", a + std::string(3, '\x01'), {{u"/a", 1}}, -1},
+      {"one byte past a record", a + std::string(1, '\x01'), {{u"/a", 1}}, 12},
+      {"three bytes past a record", a + std::string(3, '\x01'), {{u"/a", 1}}, 12},
+      {"one zero byte alone", std::string(1, '\0'), {}, 0},
       {"zero unit cuts the path", Record(std::u16string(u"/c\0d", 4), 3), {{u"/c", 3}}, -1},
       {"zero length at the end", a + Record(u"", 5), {{u"/a", 1}}, -1},
-      {"zero length and stray bytes", a + Record(u"", 5) + "\x01\x02", {{u"/a", 1}}, -1},
+      {"a byte after a zero length", a + Record(u"", 5) + "\x01", {{u"/a", 1}}, 20},
+      {"three bytes after a zero length", a + Record(u"", 5) + "\x01\x02\x03", {{u"/a", 1}}, 20},
       {"cut inside the path", a + b.substr(0, 6), {{u"/a", 1}}, 12},
       {"cut inside the checksum", a + b.substr(0, b.size() - 1), {{u"/a", 1}}, 12},
       {"cut after the length word", a + b.substr(0, 4), {{u"/a", 1}}, 12},
@@ -113,9 +116,15 @@ TEST(CatalogueFile, ReaderSaysWhetherTheFileOpenedAndWasWhole) {
   EXPECT_EQ(entries, (Catalogue{{u"/kept", 7}}));
   dir.Write("empty", "");
   EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("empty"), &entries).ok());
-  dir.Write("one", kExample + "\x01\x02");
+  dir.Write("one", kExample);
   EXPECT_TRUE(catalogue::ReadCatalogueFile(dir.Path("one"), &entries).ok());
   EXPECT_EQ(entries, (Catalogue{{u"/a.txt", 0x352441C2}, {u"/kept", 7}}));
+  // Cut two bytes into the next record's length word: read from a file as from memory.
+  dir.Write("cut_in_length", kExample + kExample.substr(0, 2));
+  const catalogue::ReadResult cut_in_length =
+      catalogue::ReadCatalogueFile(dir.Path("cut_in_length"), &entries);
+  EXPECT_EQ(cut_in_length.status, catalogue::ReadStatus::kDamaged);
+  EXPECT_EQ(cut_in_length.damaged_at, 20u);
   // A half-copied catalogue: the first 15 bytes of the example.
   dir.Write("cut", kExample.substr(0, 15));
   const catalogue::ReadResult cut = catalogue::ReadCatalogueFile(dir.Path("cut"), &entries);

@@ -132,6 +132,36 @@ TEST(ChecksumFiles, EveryNumberOfWorkersGivesTheResultsOfOne) {
   }
 }
 
+// A process limit or a small address space refuses threads part way: the threads already made
+// share the work (or the calling thread does it alone), with the results of one thread, and
+// none is left unjoined.
+TEST(ChecksumFiles, ThreadsTheSystemRefusesAreDoneWithout) {
+  TempTree tree;
+  checksum::FileList files;
+  for (int i = 0; i < 40; ++i) files.push_back(tree.Write(std::to_string(i), RandomBytes(9000, i)));
+  files.push_back(tree.Write("large", LargeBytes(checksum::kSplitBytes + 5, 2)));
+  files.push_back(tree.Path("missing"));
+  const Seen one = Checksum(files, 1);
+  for (std::size_t allowed : {0u, 1u, 3u}) {
+    SCOPED_TRACE(allowed);
+    std::vector<std::size_t> asked;
+    checksum::ThreadStartFault() = [&](std::size_t made) {
+      asked.push_back(made);
+      return made >= allowed;
+    };
+    const Seen refused = Checksum(files, 6);
+    checksum::ThreadStartFault() = nullptr;
+    ASSERT_EQ(asked.size(), allowed + 1) << "no thread is asked for after a refusal";
+    EXPECT_EQ(asked.back(), allowed);
+    EXPECT_EQ(refused.done, one.done);
+    EXPECT_EQ(refused.starting, one.starting);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_TRUE(Same(refused.results[i], one.results[i])) << i;
+    }
+    EXPECT_EQ(refused.bytes, one.bytes);
+  }
+}
+
 TEST(ChecksumFiles, StoppingReportsNothingAfter) {
   TempTree tree;
   checksum::FileList files;

@@ -122,8 +122,8 @@ TEST_F(ReleaseTest, TableOfMarkersAndAssemblies) {
   }
 }
 
-TEST_F(ReleaseTest, CatalogueWithoutACompleteRecordGivesAnEmptyResultAndNoError) {
-  tree.Write("start/1.0.1", std::string("\x05\x00\x00", 3));
+TEST_F(ReleaseTest, CatalogueOfNoBytesGivesAnEmptyResultAndNoError) {
+  tree.Write("start/1.0.1", "");
   tree.Write("game/Launcher.tav", "1.0.1");
   const verify::ReleaseResult result = Load();
   EXPECT_EQ(result.status, VerifyStatus::kChecked);
@@ -142,6 +142,12 @@ TEST_F(ReleaseTest, DamagedOrUnusableCatalogueIsNoCatalogueAndSaysWhy) {
   const CatalogueCase cases[] = {
       {"cut inside its second record", [&] { tree.Write("start/1.0.1", whole.substr(0, 20)); },
        catalogue::ReadStatus::kDamaged, 0, 12},
+      {"three bytes of a length, no whole record",
+       [&] { tree.Write("start/1.0.1", std::string("\x05\x00\x00", 3)); },
+       catalogue::ReadStatus::kDamaged, 0, 0},
+      {"two bytes past its last record",
+       [&] { tree.Write("start/1.0.1", whole + std::string("\x01\x00", 2)); },
+       catalogue::ReadStatus::kDamaged, 0, 24},
       {"a directory", [&] { tree.MakeDir("start/1.0.1"); }, catalogue::ReadStatus::kCannotOpen,
        EISDIR, 0},
       {"missing", [] {}, catalogue::ReadStatus::kCannotOpen, ENOENT, 0},

@@ -9,7 +9,10 @@
 #include "gui/gui_support.h"
 #include "resources/texts.h"
 #include "support/forge_crc.h"
+#include "support/sample_installation.h"
+#include "support/system.h"
 #include "support/temp_tree.h"
+#include "verify/catalogue_search.h"
 
 namespace {
 
@@ -136,11 +139,21 @@ TEST_F(VerifyGui, DamagedCatalogueIsAnsweredAsNoCatalogue) {
   tree.Write("game/a.txt", "abc");
   const std::string whole =
       catalogue::SerializeCatalogue({{u"/a.txt", 0x352441C2}, {u"/b.txt", 0x352441C2}});
-  tree.Write("start/1.0.3", whole.substr(0, whole.size() - 3));  // cut inside /b.txt's checksum
-  FrameUnderTest frame(tree.Path("start"));
-  const std::vector<SeenBox> boxes = Run(frame, 1);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].message, wxString(texts::kNeedNewerTool));
+  const std::size_t first_record = 20;  // "/a.txt": 8 + 2 * 6 bytes
+  const struct {
+    const char* name;
+    std::size_t kept;
+  } cuts[] = {{"inside /b.txt's checksum", whole.size() - 3},
+              {"one byte into /b.txt's length", first_record + 1},
+              {"three bytes into /b.txt's length", first_record + 3}};
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    tree.Write("start/1.0.3", whole.substr(0, cut.kept));
+    FrameUnderTest frame(tree.Path("start"));
+    const std::vector<SeenBox> boxes = Run(frame, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, wxString(texts::kNeedNewerTool));
+  }
 }
 
 // A game installed by an administrator: no marker, and none can be created.
@@ -160,6 +173,60 @@ TEST_F(VerifyGui, ReadOnlyGameFolderIsVerifiedByItsMainAssembly) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].message, wxString(texts::kVersionCorrect));
   EXPECT_FALSE(tree.Exists("game/Launcher.tav"));
+}
+
+// The window started from a shortcut or a terminal in another folder: its catalogues lie beside
+// the program (a stand-in folder here), the start folder holds none, and no data folder does.
+class VerifyGuiStartedElsewhere : public testing::Test {
+ protected:
+  void SetUp() override {
+    CopySampleGame(tree);
+    tree.MakeDir("start");
+    tree.MakeDir("program");
+    const platform::NativePath program = tree.Path("program");
+    platform::ProgramDirectoryStandIn() = [program] { return program; };
+    // The user's data folder (not on Windows) holds no catalogue. The system's data folders stay
+    // as they are: the toolkit finds its own icons there.
+    SetVariable("XDG_DATA_HOME", std::string(tree.MakeDir("data-home")).c_str());
+  }
+  void TearDown() override {
+    platform::ProgramDirectoryStandIn() = nullptr;
+    SetVariable("XDG_DATA_HOME", nullptr);
+  }
+  // The one box the verification of game/ shows, the window started in start/.
+  wxString OnlyBox() {
+    FrameUnderTest frame(tree.Path("start"));
+    std::vector<SeenBox> seen;
+    wxTEST_DIALOG(frame.Click(ID_VERIFY), AnswerDirDialog(tree.Path("game")), RecordBox(&seen));
+    return seen.size() == 1 ? seen[0].message : wxString("boxes: ") << seen.size();
+  }
+  TempTree tree;
+};
+
+TEST_F(VerifyGuiStartedElsewhere, TheCataloguesBesideTheProgramAreUsed) {
+  tree.Write("program/1.0.3",
+             ReadWholeFile(std::string(TAVRIN_EXAMPLES_DIR) + "/catalogues/1.0.3"));
+  EXPECT_EQ(OnlyBox(), wxString(texts::kVersionCorrect));
+}
+
+// The command line's order: a catalogue in the start folder comes first. Here it expects another
+// Tavrin.exe, so that using it shows.
+TEST_F(VerifyGuiStartedElsewhere, TheStartFoldersCatalogueComesFirst) {
+  tree.Write("program/1.0.3",
+             ReadWholeFile(std::string(TAVRIN_EXAMPLES_DIR) + "/catalogues/1.0.3"));
+  tree.Write("start/1.0.3", catalogue::SerializeCatalogue({{u"/Tavrin.exe", kAbc}}));
+  EXPECT_EQ(OnlyBox(), kAbnormal + wxString::FromUTF8(" 文件不一致! /Tavrin.exe"));
+}
+
+TEST_F(VerifyGuiStartedElsewhere, NoCatalogueAnywhereIsAnsweredAsBefore) {
+  for (const platform::NativePath& data : platform::DataDirectories()) {
+    const platform::NativePath installed =
+        data + TAVRIN_NATIVE("/") + verify::kInstalledCataloguesFolder;
+    if (verify::HoldsReleaseCatalogue(installed, verify::StandardVersionTable())) {
+      GTEST_SKIP() << "this machine has catalogues installed";
+    }
+  }
+  EXPECT_EQ(OnlyBox(), wxString(texts::kNeedNewerTool));
 }
 
 }  // namespace
