@@ -148,6 +148,11 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
                  "Score the installation against every release catalogue and name the closest "
                  "release, whatever the marker says (nothing is written)")
       ->excludes(unlisted);
+  command
+      ->add_flag("--sha256", args->sha256,
+                 "Also compare every file with the release's SHA-256 list (RELEASE.sha256 "
+                 "beside the catalogue): a second read of each file")
+      ->excludes("--identify");
   command->add_flag("--json", args->json, "Print one JSON object");
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] {

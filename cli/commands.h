@@ -40,13 +40,14 @@ struct ExportArgs {
 };
 int RunExport(const ExportArgs& args);
 
-// verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]
+// verify GAME_DIR [--catalogues DIR] [--unlisted] [--sha256] [--json]
 // verify GAME_DIR --identify [--catalogues DIR] [--json]
 struct VerifyArgs {
   std::string game_directory;
   std::string catalogues;  // empty: not given, the catalogues' folder is searched for
   bool unlisted = false;
   bool identify = false;  // score against every release catalogue (RunIdentify)
+  bool sha256 = false;    // also compare the files with the release's SHA-256 list
   bool json = false;
   unsigned jobs = 1;
 };

@@ -81,7 +81,7 @@ TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
   EXPECT_EQ(report["catalogue"], "./1.0.3");
   EXPECT_TRUE(report["catalogue_problem"].is_null());
   EXPECT_EQ(report["catalogues_searched"], json({"."}));
-  EXPECT_EQ(report.size(), 15u) << "exactly the documented fields";
+  EXPECT_EQ(report.size(), 19u) << "exactly the documented fields";
 }
 
 TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
