@@ -240,4 +240,26 @@ std::optional<std::string> Sha256ListLine(const std::u16string& key,
   return (marked ? "\\" : "") + checksum::Sha256Hex(digest) + "  " + escaped;
 }
 
+platform::ErrorCode WriteSha256Lines(const std::vector<ListedFile>& files, platform::File& file) {
+  // Written in pieces: a million-file list never sits whole in memory a second time.
+  std::string piece;
+  for (const ListedFile& listed : files) {
+    const std::optional<std::string> line = Sha256ListLine(listed.key, listed.digest);
+    if (!line) continue;
+    piece += *line;
+    piece += '\n';
+    if (piece.size() >= kReadPiece) {
+      if (const platform::ErrorCode error = file.Write(piece.data(), piece.size())) return error;
+      piece.clear();
+    }
+  }
+  return piece.empty() ? 0 : file.Write(piece.data(), piece.size());
+}
+
+platform::WriteResult WriteSha256ListFile(const std::vector<ListedFile>& files,
+                                          const platform::NativePath& target) {
+  return platform::ReplaceFileContents(
+      target, [&files](platform::File& file) { return WriteSha256Lines(files, file); });
+}
+
 }  // namespace catalogue

@@ -93,6 +93,20 @@ ListRead ReadSha256ListFile(const platform::NativePath& path, Sha256List* list);
 // The same from text in memory (tests, fuzzing).
 ListRead ParseSha256List(std::string_view text, Sha256List* list);
 
+// A file of the list to be written: its catalogue key and digest.
+struct ListedFile {
+  std::u16string key;
+  checksum::Sha256Digest digest;
+};
+
+// Writes a line per file, in the order given, into an open file; 0 or the write error. Keys that
+// have no relative UTF-8 name are passed over (the export leaves such names out before).
+platform::ErrorCode WriteSha256Lines(const std::vector<ListedFile>& files, platform::File& file);
+
+// Replaces target with the list, safely (platform::ReplaceFileContents).
+platform::WriteResult WriteSha256ListFile(const std::vector<ListedFile>& files,
+                                          const platform::NativePath& target);
+
 // One list line, without its line end, for a catalogue key (leading "/"); nothing for a key that
 // has no relative UTF-8 name.
 std::optional<std::string> Sha256ListLine(const std::u16string& key,

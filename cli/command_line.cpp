@@ -129,6 +129,12 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
   command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
       ->capture_default_str()
       ->check(NonEmpty());
+  command
+      ->add_option("--sha256", args->sha256,
+                   "Also write the SHA-256 list of the same files, as sha256sum writes one, "
+                   "paths relative to GAME_DIR ('-': standard output)")
+      ->option_text("FILE")
+      ->check(NonEmpty());
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] { *exit_status = RunExport(*args); });
 }

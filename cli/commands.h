@@ -32,10 +32,11 @@ struct CrcArgs {
 };
 int RunCrc(const CrcArgs& args);
 
-// export GAME_DIR [-o FILE]
+// export GAME_DIR [-o FILE] [--sha256 FILE]
 struct ExportArgs {
   std::string game_directory;
   std::string output = catalogue::kExportFileName;
+  std::string sha256;  // --sha256: where the SHA-256 list goes ("-": standard output); empty: none
   unsigned jobs = 1;
 };
 int RunExport(const ExportArgs& args);

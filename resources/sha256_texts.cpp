@@ -1,6 +1,8 @@
 // The SHA-256 list's outcomes in words.
 #include "resources/sha256_texts.h"
 
+#include <cstdio>
+
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -26,6 +28,13 @@ constexpr const char* kCatalogueLacks =
     "damaged: it lacks {count} files its SHA-256 list {list} names (first: {key}; a cut or "
     "corrupted file)";
 constexpr const char* kSha256Differing = "{kind} {path} {crc} {crc} (SHA-256 {expected} {actual})";
+
+constexpr const char* kChangedWhileExported =
+    "tavrin-doctor-cli: skipped {path}: changed while it was exported (its CRC-32 is no longer "
+    "the catalogue's)";
+constexpr const char* kExportSha256Summary =
+    "{output}: {files} 个文件的 SHA-256，{bytes}，{seconds} 秒";
+constexpr const char* kExportSha256Skipped = "，跳过 {skipped} 个";
 
 std::string Shown(const std::u16string& key) { return Printable(platform::ToDisplay(key)); }
 
@@ -107,6 +116,22 @@ std::string Sha256DifferingLine(const verify::Problem& problem) {
                                  {"crc", Hex(problem.actual)},
                                  {"expected", checksum::Sha256Hex(problem.expected_sha256)},
                                  {"actual", checksum::Sha256Hex(problem.actual_sha256)}});
+}
+
+std::string ChangedWhileExportedLine(const platform::NativePath& path) {
+  return Fill(kChangedWhileExported, {{"path", Printable(platform::ToUserPath(path))}});
+}
+
+std::string Sha256ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
+                                double seconds, std::uint64_t skipped) {
+  char fixed[32];
+  std::snprintf(fixed, sizeof fixed, "%.2f", seconds);
+  std::string line = Fill(kExportSha256Summary, {{"output", Printable(output)},
+                                                 {"files", std::to_string(files)},
+                                                 {"bytes", HumanBytes(bytes)},
+                                                 {"seconds", fixed}});
+  if (skipped > 0) line += Fill(kExportSha256Skipped, {{"skipped", std::to_string(skipped)}});
+  return line;
 }
 
 }  // namespace texts

@@ -30,4 +30,11 @@ std::string CatalogueLacksReason(const verify::Verification& verification);
 // verify's text line for a file with the catalogue's CRC-32 but other bytes than the list's.
 std::string Sha256DifferingLine(const verify::Problem& problem);
 
+// export --sha256: a file whose CRC-32 changed between the catalogue and the list (left out).
+std::string ChangedWhileExportedLine(const platform::NativePath& path);
+
+// export --sha256's summary line.
+std::string Sha256ExportSummary(const std::string& output, std::uint64_t files, std::uint64_t bytes,
+                                double seconds, std::uint64_t skipped);
+
 }  // namespace texts
