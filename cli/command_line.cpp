@@ -188,6 +188,9 @@ void AddRepairCommand(CLI::App* app, int* exit_status) {
                    "GAME_DIR/.tavrin-doctor-backup)")
       ->option_text("DIR")
       ->check(NonEmpty());
+  command->add_flag("--trust-pack", args->trust_pack,
+                    "Take a repair pack by CRC-32 alone where the release has no SHA-256 list "
+                    "(CRC-32 can be forged: only for a pack you know)");
   command->add_flag("--dry-run", args->dry_run,
                     "Print what would be repaired from where; write nothing (the marker neither)");
   command->add_flag("--json", args->json, "Print one JSON object");

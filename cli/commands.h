@@ -57,14 +57,16 @@ int RunVerify(const VerifyArgs& args);
 // every file, 1 it does not (or no file matches any release), 2 nothing could be scored.
 int RunIdentify(const VerifyArgs& args);
 
-// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--dry-run] [--json]: 0 the
-// installation verifies afterwards (or needed nothing), 1 problems remain (a dry run: there are
-// problems), 2 nothing could be done (not a game folder, no catalogue, SOURCE not a folder).
+// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--trust-pack] [--dry-run]
+// [--json]: 0 the installation verifies afterwards (or needed nothing), 1 problems remain (a dry
+// run: there are problems), 2 nothing could be done (not a game folder, no catalogue, SOURCE not
+// a folder, a pack without the release's SHA-256 list).
 struct RepairArgs {
   std::string game_directory;
-  std::string source;      // --from: a folder laid out as the game folder
-  std::string catalogues;  // as VerifyArgs::catalogues
-  std::string backup;      // empty: the backup folder inside the game folder
+  std::string source;       // --from: a folder laid out as the game folder
+  std::string catalogues;   // as VerifyArgs::catalogues
+  std::string backup;       // empty: the backup folder inside the game folder
+  bool trust_pack = false;  // take a pack by CRC-32 where the release has no SHA-256 list
   bool dry_run = false;
   bool json = false;
   unsigned jobs = 1;

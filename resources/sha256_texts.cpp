@@ -69,12 +69,18 @@ std::string Sha256ListProblemId(const verify::Verification& verification) {
 }
 
 std::string Sha256ListReason(const verify::Verification& verification) {
-  const catalogue::ListRead& read = verification.sha256_list_read;
+  if (verification.sha256_list_read.ok()) {
+    return Fill(kListLacks, {{"count", std::to_string(verification.list_lacks)},
+                             {"key", Shown(verification.list_lacks_first)}});
+  }
+  return Sha256ListReadReason(verification.sha256_list_read);
+}
+
+std::string Sha256ListReadReason(const catalogue::ListRead& read) {
   const std::string line = std::to_string(read.line);
   switch (read.status) {
     case catalogue::ListStatus::kOk:
-      return Fill(kListLacks, {{"count", std::to_string(verification.list_lacks)},
-                               {"key", Shown(verification.list_lacks_first)}});
+      return "";
     case catalogue::ListStatus::kMissing:
       return kListMissing;
     case catalogue::ListStatus::kUnreadable:

@@ -21,6 +21,9 @@ std::string Sha256ListProblemId(const verify::Verification& verification);
 // The same in words: "missing", "line 3 is no SHA-256 line ...".
 std::string Sha256ListReason(const verify::Verification& verification);
 
+// The same for a list read on its own (pack): how reading it went.
+std::string Sha256ListReadReason(const catalogue::ListRead& read);
+
 // "tavrin-doctor-cli: release 1.0.3: SHA-256 list ./1.0.3.sha256: missing".
 std::string Sha256ListLine(const verify::Verification& verification);
 

@@ -19,11 +19,25 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;  // keeps the keys in the order they were read
 using Keys = std::vector<std::string>;
 
-const Keys kVerifyKeys = {
-    "release",           "files",           "bytes",      "ok",           "error",
-    "missing",           "differing",       "unreadable", "unlisted",     "catalogue",
-    "catalogue_problem", "catalogue_error", "damaged_at", "marker_error", "catalogues_searched",
-    "sha256_list",       "sha256_list_problem", "sha256_checked", "catalogue_lacks"};
+const Keys kVerifyKeys = {"release",
+                          "files",
+                          "bytes",
+                          "ok",
+                          "error",
+                          "missing",
+                          "differing",
+                          "unreadable",
+                          "unlisted",
+                          "catalogue",
+                          "catalogue_problem",
+                          "catalogue_error",
+                          "damaged_at",
+                          "marker_error",
+                          "catalogues_searched",
+                          "sha256_list",
+                          "sha256_list_problem",
+                          "sha256_checked",
+                          "catalogue_lacks"};
 const Keys kDifferingKeys = {"path", "expected", "actual"};
 const Keys kUnreadableKeys = {"path", "reason"};
 const Keys kAnalyseKeys = {"log",   "lines",    "bytes",  "system",
