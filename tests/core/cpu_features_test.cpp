@@ -1,4 +1,5 @@
-// Decoding the CPU features the fast CRC-32 and SHA-256 kernels need from the CPUID and XGETBV registers.
+// Decoding the CPU features the fast CRC-32 and SHA-256 kernels need from the CPUID and XGETBV
+// registers.
 #include "checksum/cpu_features.h"
 
 #include <gtest/gtest.h>
