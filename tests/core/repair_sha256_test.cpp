@@ -73,9 +73,9 @@ TEST(RepairSha256, ACopyForgedToTheCatalogueCrcIsNeverInstalled) {
   MakeInstallations(tree);
   tree.Write("forged.zip", CrcOnlyPack(kForged));
   ASSERT_EQ(Crc(kForged), Crc(kA));
-  for (const std::string& source : {"forged", "forged.zip"}) {
+  for (const char* source : {"forged", "forged.zip"}) {
     for (const bool dry_run : {false, true}) {
-      SCOPED_TRACE(source + (dry_run ? " (dry run)" : ""));
+      SCOPED_TRACE(std::string(source) + (dry_run ? " (dry run)" : ""));
       repair::RepairOptions options;
       options.dry_run = dry_run;
       const repair::RepairResult result = RepairFrom(tree, source, options);

@@ -87,8 +87,8 @@ TEST(Sha256List, LinesWrittenReadBackForEveryKindOfName) {
   for (const std::u16string& key : keys) EXPECT_TRUE(list.Find(key));
   EXPECT_EQ(*catalogue::Sha256ListLine(u"/a\\b", checksum::Sha256Of("abc", 3)),
             "\\" + kHash + "  a\\\\b");
-  for (const std::u16string& bad : {u"", u"/", u"no-slash", u"/../x", u"/a//b", u"/\xd800"}) {
-    EXPECT_FALSE(catalogue::Sha256ListLine(bad, checksum::Sha256Digest{})) << bad.size();
+  for (const char16_t* bad : {u"", u"/", u"no-slash", u"/../x", u"/a//b", u"/\xd800"}) {
+    EXPECT_FALSE(catalogue::Sha256ListLine(bad, checksum::Sha256Digest{})) << std::u16string(bad).size();
   }
 }
 
