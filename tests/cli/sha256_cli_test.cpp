@@ -64,6 +64,7 @@ TEST_F(Sha256Cli, APackWithAForgedTavrinExeInstallsNothing) {
 
   const Json json =
       Json::parse(RunInTree(tree, {"repair", "game", "--from", "fix.zip", "--json"}).out);
+  ASSERT_TRUE(json["files"].is_array() && json["files"].size() == 1u) << json.dump();
   const Json& file = json["files"][0];
   EXPECT_EQ(file["outcome"], "source_differs");
   EXPECT_EQ(file["checked_by"], "sha256");
@@ -79,12 +80,13 @@ TEST_F(Sha256Cli, VerifySha256FindsWhatTheCrcCannot) {
   EXPECT_EQ(plain.status, 0) << "CRC-32 alone passes the forgery";
   const CliRun checked = RunInTree(tree, {"verify", "game", "--sha256"});
   EXPECT_EQ(checked.status, 1) << checked.out << checked.err;
+  ASSERT_FALSE(PrintedLines(checked.out).empty());
   EXPECT_EQ(PrintedLines(checked.out).front(),
             "文件不一致 /Tavrin.exe 45c16683 45c16683 (SHA-256 " + Sha256Hex(exe) + " " +
                 Sha256Hex(ForgedExe()) + ")");
   const Json json = Json::parse(RunInTree(tree, {"verify", "game", "--sha256", "--json"}).out);
   EXPECT_EQ(json["sha256_checked"], true);
-  ASSERT_EQ(json["differing"].size(), 1u);
+  ASSERT_TRUE(json["differing"].is_array() && json["differing"].size() == 1u) << json.dump();
   EXPECT_EQ(json["differing"][0], (Json{{"path", "/Tavrin.exe"},
                                         {"expected", "45c16683"},
                                         {"actual", "45c16683"},
@@ -172,6 +174,7 @@ TEST_F(Sha256Cli, PackRefusesAForgedGoodCopyAndAReleaseWithoutList) {
       tree, {"pack", "--from", "good", "--for", "report.json", "-o", "fix.zip", "--json"});
   EXPECT_EQ(forged.status, 1) << forged.out << forged.err;
   const Json json = Json::parse(forged.out);
+  ASSERT_TRUE(json["files"].is_array() && json["files"].size() == 1u) << json.dump();
   EXPECT_EQ(json["files"][0]["outcome"], "differs_sha256");
   EXPECT_EQ(json["files"][0]["actual_sha256"], Sha256Hex(ForgedExe()));
   EXPECT_FALSE(fs::exists(tree.Path("fix.zip")));
