@@ -140,7 +140,10 @@ void Sha256List::Add(std::string_view name_utf8, const checksum::Sha256Digest& d
 
 bool Sha256List::Seal(std::string* repeated_name) {
   const auto by_name = [this](const Entry& a, const Entry& b) { return NameOf(a) < NameOf(b); };
-  std::sort(m_entries.begin(), m_entries.end(), by_name);
+  // A list written by export is in order already: no sort for it.
+  if (!std::is_sorted(m_entries.begin(), m_entries.end(), by_name)) {
+    std::sort(m_entries.begin(), m_entries.end(), by_name);
+  }
   const auto same = [this](const Entry& a, const Entry& b) { return NameOf(a) == NameOf(b); };
   const auto repeated = std::adjacent_find(m_entries.begin(), m_entries.end(), same);
   if (repeated == m_entries.end()) return true;

@@ -44,6 +44,9 @@ class Sha256List {
   void ForEachKey(const Visit& visit) const {
     for (const Entry& entry : m_entries) visit(KeyOf(entry));
   }
+  // The i-th name in that order (UTF-8, the key without its leading "/"), and its key.
+  std::string_view NameAt(std::size_t i) const { return NameOf(m_entries[i]); }
+  std::u16string KeyAt(std::size_t i) const { return KeyOf(m_entries[i]); }
 
   // Building: Add in any order, then Seal (sorts; false when a key was added twice).
   void Add(std::string_view name_utf8, const checksum::Sha256Digest& digest);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checksum/file_digests.h"
+#include "utf8.h"
 
 namespace verify {
 namespace {
@@ -37,6 +38,58 @@ std::optional<Problem> Sha256ProblemOf(const platform::NativePath& path, const s
   return problem;
 }
 
+void CatalogueLacks(Verification* result, const std::u16string& key) {
+  if (result->catalogue_lacks++ == 0 || key < result->catalogue_lacks_first) {
+    result->catalogue_lacks_first = key;
+  }
+}
+
+void ListLacks(Verification* result, const std::u16string& key) {
+  if (result->list_lacks++ == 0) result->list_lacks_first = key;
+}
+
+// The keys either side lacks, by one walk over both in order: the catalogue's UTF-16 order and the
+// list's UTF-8 order agree unless a key holds a surrogate pair. False, counting nothing, when
+// they disagree (the caller then looks each key up).
+bool CountLackingInOrder(const catalogue::Catalogue& entries, const catalogue::Sha256List& list,
+                         Verification* result) {
+  std::size_t next = 0;
+  std::string name, previous;
+  for (const auto& [key, crc] : entries) {
+    if (key.size() < 2 || key[0] != u'/') {
+      ListLacks(result, key);  // no list line can name it
+      continue;
+    }
+    try {
+      name = utf8::utf16to8(std::u16string_view(key).substr(1));
+    } catch (const utf8::exception&) {
+      return false;
+    }
+    if (!previous.empty() && name <= previous) return false;
+    for (; next < list.size() && list.NameAt(next) < name; ++next) {
+      CatalogueLacks(result, list.KeyAt(next));
+    }
+    if (next < list.size() && list.NameAt(next) == name) {
+      ++next;
+    } else {
+      ListLacks(result, key);
+    }
+    previous.swap(name);
+  }
+  for (; next < list.size(); ++next) CatalogueLacks(result, list.KeyAt(next));
+  return true;
+}
+
+void CountLackingByLookUp(const catalogue::Catalogue& entries, const catalogue::Sha256List& list,
+                          Verification* result) {
+  list.ForEachKey([&](const std::u16string& key) {
+    if (entries.count(key) == 0) CatalogueLacks(result, key);
+  });
+  for (const auto& entry : entries) {
+    if (!list.Find(entry.first)) ListLacks(result, entry.first);
+  }
+}
+
 }  // namespace
 
 void ReadReleaseSha256List(const catalogue::Catalogue& entries, Verification* result) {
@@ -44,15 +97,11 @@ void ReadReleaseSha256List(const catalogue::Catalogue& entries, Verification* re
   auto list = std::make_shared<catalogue::Sha256List>();
   result->sha256_list_read = catalogue::ReadSha256ListFile(result->sha256_list_path, list.get());
   if (!result->sha256_list_read.ok()) return;
-  list->ForEachKey([&](const std::u16string& key) {
-    if (entries.count(key) > 0) return;
-    if (result->catalogue_lacks++ == 0 || key < result->catalogue_lacks_first) {
-      result->catalogue_lacks_first = key;
-    }
-  });
-  for (const auto& entry : entries) {
-    if (list->Find(entry.first)) continue;
-    if (result->list_lacks++ == 0) result->list_lacks_first = entry.first;
+  if (!CountLackingInOrder(entries, *list, result)) {
+    result->catalogue_lacks = result->list_lacks = 0;
+    result->catalogue_lacks_first.clear();
+    result->list_lacks_first.clear();
+    CountLackingByLookUp(entries, *list, result);
   }
   result->sha256_list = std::move(list);
 }
