@@ -254,4 +254,29 @@ TEST(VerifySha256, ACatalogueLackingListedFilesIsDamaged) {
   EXPECT_TRUE(cut.report.problems.empty()) << "nothing is checked against part of a catalogue";
 }
 
+TEST(VerifySha256, KeysOrderedDifferentlyInUtf16AndUtf8AreStillMatched) {
+  // U+1F600 (a surrogate pair) sorts below U+E000 in UTF-16, above it in UTF-8.
+  const std::u16string emoji = u"/\U0001F600.txt", private_use = u"/\uE000.txt";
+  const std::string e = "emoji", p = "private use";
+  const struct {
+    const char* name;
+    std::map<std::u16string, std::string> listed;
+    std::uint64_t catalogue_lacks, list_lacks;
+  } cases[] = {
+      {"the same keys", {{emoji, e}, {private_use, p}}, 0, 0},
+      {"the list lacks one", {{private_use, p}}, 0, 1},
+      {"the catalogue lacks one", {{emoji, e}, {private_use, p}, {u"/z", "z"}}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    TempTree tree;
+    tree.Write("start/1.0.3",
+               catalogue::SerializeCatalogue({{emoji, Crc(e)}, {private_use, Crc(p)}}));
+    tree.Write("start/1.0.3.sha256", ListOf(c.listed));
+    tree.Write("game/Launcher.tav", "1.0.3");
+    const verify::Verification result = Verify(tree, false);
+    EXPECT_EQ(result.catalogue_lacks, c.catalogue_lacks) << c.name;
+    EXPECT_EQ(result.list_lacks, c.list_lacks) << c.name;
+  }
+}
+
 }  // namespace
