@@ -26,21 +26,26 @@ void RunBlocks(std::uint32_t state[8], const unsigned char* blocks, std::size_t 
   kernel(state, blocks, count);
 }
 
-// Each byte's value as a hex digit, or -1: a table, since a million-line list reads 64 million.
+// Each byte's value as a hex digit: a table, since a million-line list reads 64 million digits
+// (16: no digit.)
 struct HexTable {
-  signed char value[256];
+  std::uint8_t value[256];
   constexpr HexTable() : value() {
     for (int c = 0; c < 256; ++c) {
-      value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                 : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                 : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                                        : -1;
+      int digit = 16;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      value[c] = static_cast<std::uint8_t>(digit);
     }
   }
 };
 constexpr HexTable kHexTable;
 
-int HexValue(char c) { return kHexTable.value[static_cast<unsigned char>(c)]; }
+int HexValue(char c) {
+  const int digit = kHexTable.value[static_cast<unsigned char>(c)];
+  return digit < 16 ? digit : -1;
+}
 
 }  // namespace
 

@@ -25,7 +25,7 @@ std::uint32_t LoadBigEndian(const unsigned char* p) {
 
 void CompressBlock(std::uint32_t state[8], const unsigned char* block) {
   std::uint32_t w[64];
-  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
+  for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + std::size_t{4} * t);
   for (int t = 16; t < 64; ++t) {
     const std::uint32_t s0 = Rotr(w[t - 15], 7) ^ Rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
     const std::uint32_t s1 = Rotr(w[t - 2], 17) ^ Rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);

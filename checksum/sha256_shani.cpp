@@ -28,14 +28,14 @@ TAVRIN_SHA_NI_TARGET void CompressBlock(__m128i* abef, __m128i* cdgh, const unsi
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   __m128i words[4];
   for (int i = 0; i < 4; ++i) {
-    words[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
-                                byte_swap);
+    words[i] = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + std::size_t{16} * i)), byte_swap);
   }
   __m128i state0 = *abef, state1 = *cdgh;
 #pragma GCC unroll 16
   for (int group = 0; group < 16; ++group) {
-    const __m128i constants =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSha256RoundConstants + 4 * group));
+    const __m128i constants = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(kSha256RoundConstants + std::size_t{4} * group));
     __m128i message = _mm_add_epi32(words[group % 4], constants);
     state1 = _mm_sha256rnds2_epu32(state1, state0, message);
     message = _mm_shuffle_epi32(message, 0x0E);

@@ -108,6 +108,7 @@ TEST(Sha256List, AFileIsReadInPiecesAndAHugeOneIsNeverRead) {
   tree.MakeDir("folder.sha256");
   EXPECT_EQ(catalogue::ReadSha256ListFile(tree.Path("folder.sha256"), &list).status,
             ListStatus::kUnreadable);
+#if !defined(_WIN32)
   // Sparse: a forged list of more than a GiB costs nothing to make and is refused unread.
   {
     std::ofstream huge(PathOf(tree.Path("huge.sha256")), std::ios::binary);
@@ -118,6 +119,7 @@ TEST(Sha256List, AFileIsReadInPiecesAndAHugeOneIsNeverRead) {
   EXPECT_EQ(catalogue::ReadSha256ListFile(tree.Path("huge.sha256"), &list).status,
             ListStatus::kTooLarge);
   EXPECT_TRUE(list.empty());
+#endif
 }
 
 }  // namespace
