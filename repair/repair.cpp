@@ -240,11 +240,11 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
   }
   if (result.before.ok()) return result;
   const catalogue::Sha256List* list = result.before.sha256_list.get();
-  result.crc32_only = list == nullptr;
   if (list == nullptr && source.IsPack() && !options.trust_pack) {
     result.status = RepairStatus::kPackWithoutSha256List;
     return result;
   }
+  result.crc32_only = list == nullptr;
   SourceCheck check = source.Check(result.before);
   result.refused = std::move(check.refused);
   if (check.other_release) {

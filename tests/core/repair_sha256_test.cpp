@@ -109,6 +109,7 @@ TEST(RepairSha256, WithoutAListAFolderIsTakenByCrcAndAPackOnlyWhenTrusted) {
   const repair::RepairResult pack = RepairFrom(tree, "good.zip");
   EXPECT_EQ(pack.status, repair::RepairStatus::kPackWithoutSha256List);
   EXPECT_EQ(pack.before.sha256_list_read.status, catalogue::ListStatus::kMissing);
+  EXPECT_FALSE(pack.crc32_only) << "nothing was checked at all";
   EXPECT_FALSE(tree.Exists("game/a.txt"));
 
   repair::RepairOptions trusted;
