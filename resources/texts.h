@@ -317,8 +317,9 @@ inline constexpr const char* kCliExitStatuses =
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
     "     release (verify, repair, pack), no usable release catalogue (verify --identify),\n"
-    "     SOURCE neither a folder nor a usable repair pack of the release (repair), a report\n"
-    "     that is none or a pack not written (pack)";
+    "     no usable SHA-256 list (verify --sha256, pack), SOURCE neither a folder nor a usable\n"
+    "     repair pack of the release, or a pack where the release has no SHA-256 list and no\n"
+    "     --trust-pack (repair), a report that is none or a pack not written (pack)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =
