@@ -318,8 +318,8 @@ inline constexpr const char* kCliExitStatuses =
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
     "     release (verify, repair, pack), no usable release catalogue (verify --identify),\n"
     "     no usable SHA-256 list (verify --sha256, pack), SOURCE neither a folder nor a usable\n"
-    "     repair pack of the release, or a pack where the release has no SHA-256 list and no\n"
-    "     --trust-pack (repair), a report that is none or a pack not written (pack)";
+    "     repair pack of the release, or a pack where the release has no SHA-256 list and it\n"
+    "     is not trusted (repair), a report that is none or a pack not written (pack)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =
