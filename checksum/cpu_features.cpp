@@ -60,6 +60,7 @@ CpuFeatures DecodeCpuFeatures(const CpuidRegisters& r) {
   }
   if (r.max_leaf >= 7) {
     f.avx512f = Bit(r.leaf7_ebx, 16);
+    f.sha = Bit(r.leaf7_ebx, 29);
     f.avx512bw = Bit(r.leaf7_ebx, 30);
     f.avx512vl = Bit(r.leaf7_ebx, 31);
     f.vpclmulqdq = Bit(r.leaf7_ecx, 10);
@@ -103,5 +104,7 @@ bool CanRunVpclmulKernel(const CpuFeatures& f) {
   return CanRunPclmulKernel(f) && f.os_avx512_state && f.avx512f && f.avx512bw && f.avx512vl &&
          f.vpclmulqdq;
 }
+
+bool CanRunShaNiKernel(const CpuFeatures& f) { return f.sha && f.ssse3 && f.sse41; }
 
 }  // namespace checksum

@@ -1,5 +1,6 @@
-// The x86 instruction-set features the CRC-32 kernels need, read once with CPUID and XGETBV.
-// A feature counts only when the CPU has it and the operating system saves its register state.
+// The x86 instruction-set features the CRC-32 and SHA-256 kernels need, read once with CPUID and
+// XGETBV. A feature counts only when the CPU has it and the operating system saves its register
+// state.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct CpuFeatures {
   bool os_avx512_state = false;
   // CPUID leaf 7 sub-leaf 0.
   bool avx512f = false;     // EBX bit 16
+  bool sha = false;         // EBX bit 29: the SHA extensions
   bool avx512bw = false;    // EBX bit 30
   bool avx512vl = false;    // EBX bit 31
   bool vpclmulqdq = false;  // ECX bit 10
@@ -43,5 +45,7 @@ const CpuFeatures& HostCpuFeatures();
 bool CanRunPclmulKernel(const CpuFeatures& features);  // PCLMULQDQ + SSSE3 + SSE4.1
 // The above + AVX-512 F/BW/VL + VPCLMULQDQ + the OS saving the ZMM state.
 bool CanRunVpclmulKernel(const CpuFeatures& features);
+// SHA256RNDS2/MSG1/MSG2 + SSSE3 + SSE4.1.
+bool CanRunShaNiKernel(const CpuFeatures& features);
 
 }  // namespace checksum

@@ -129,6 +129,12 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
   command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
       ->capture_default_str()
       ->check(NonEmpty());
+  command
+      ->add_option("--sha256", args->sha256,
+                   "Also write the SHA-256 list of the same files, as sha256sum writes one, "
+                   "paths relative to GAME_DIR ('-': standard output)")
+      ->option_text("FILE")
+      ->check(NonEmpty());
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] { *exit_status = RunExport(*args); });
 }
@@ -148,6 +154,11 @@ void AddVerifyCommand(CLI::App* app, int* exit_status) {
                  "Score the installation against every release catalogue and name the closest "
                  "release, whatever the marker says (nothing is written)")
       ->excludes(unlisted);
+  command
+      ->add_flag("--sha256", args->sha256,
+                 "Also compare every file with the release's SHA-256 list (RELEASE.sha256 "
+                 "beside the catalogue): a second read of each file")
+      ->excludes("--identify");
   command->add_flag("--json", args->json, "Print one JSON object");
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] {
@@ -177,6 +188,9 @@ void AddRepairCommand(CLI::App* app, int* exit_status) {
                    "GAME_DIR/.tavrin-doctor-backup)")
       ->option_text("DIR")
       ->check(NonEmpty());
+  command->add_flag("--trust-pack", args->trust_pack,
+                    "Take a repair pack by CRC-32 alone where the release has no SHA-256 list "
+                    "(CRC-32 can be forged: only for a pack you know)");
   command->add_flag("--dry-run", args->dry_run,
                     "Print what would be repaired from where; write nothing (the marker neither)");
   command->add_flag("--json", args->json, "Print one JSON object");

@@ -32,21 +32,23 @@ struct CrcArgs {
 };
 int RunCrc(const CrcArgs& args);
 
-// export GAME_DIR [-o FILE]
+// export GAME_DIR [-o FILE] [--sha256 FILE]
 struct ExportArgs {
   std::string game_directory;
   std::string output = catalogue::kExportFileName;
+  std::string sha256;  // --sha256: where the SHA-256 list goes ("-": standard output); empty: none
   unsigned jobs = 1;
 };
 int RunExport(const ExportArgs& args);
 
-// verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]
+// verify GAME_DIR [--catalogues DIR] [--unlisted] [--sha256] [--json]
 // verify GAME_DIR --identify [--catalogues DIR] [--json]
 struct VerifyArgs {
   std::string game_directory;
   std::string catalogues;  // empty: not given, the catalogues' folder is searched for
   bool unlisted = false;
   bool identify = false;  // score against every release catalogue (RunIdentify)
+  bool sha256 = false;    // also compare the files with the release's SHA-256 list
   bool json = false;
   unsigned jobs = 1;
 };
@@ -55,14 +57,16 @@ int RunVerify(const VerifyArgs& args);
 // every file, 1 it does not (or no file matches any release), 2 nothing could be scored.
 int RunIdentify(const VerifyArgs& args);
 
-// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--dry-run] [--json]: 0 the
-// installation verifies afterwards (or needed nothing), 1 problems remain (a dry run: there are
-// problems), 2 nothing could be done (not a game folder, no catalogue, SOURCE not a folder).
+// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--trust-pack] [--dry-run]
+// [--json]: 0 the installation verifies afterwards (or needed nothing), 1 problems remain (a dry
+// run: there are problems), 2 nothing could be done (not a game folder, no catalogue, SOURCE not
+// a folder, a pack without the release's SHA-256 list).
 struct RepairArgs {
   std::string game_directory;
-  std::string source;      // --from: a folder laid out as the game folder
-  std::string catalogues;  // as VerifyArgs::catalogues
-  std::string backup;      // empty: the backup folder inside the game folder
+  std::string source;       // --from: a folder laid out as the game folder
+  std::string catalogues;   // as VerifyArgs::catalogues
+  std::string backup;       // empty: the backup folder inside the game folder
+  bool trust_pack = false;  // take a pack by CRC-32 where the release has no SHA-256 list
   bool dry_run = false;
   bool json = false;
   unsigned jobs = 1;

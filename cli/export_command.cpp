@@ -1,14 +1,22 @@
-// export GAME_DIR [-o FILE]: the catalogue of an installation, the same bytes as the GUI writes.
+// export GAME_DIR [-o FILE] [--sha256 FILE]: the catalogue of an installation, the same bytes as
+// the GUI writes, and on request the SHA-256 list of the same files.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_format.h"
 #include "catalogue/catalogue_io.h"
+#include "catalogue/sha256_list.h"
 #include "catalogue/walk.h"
+#include "checksum/file_digests.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/sha256_texts.h"
+#include "resources/texts.h"
+#include "verify/verify.h"
 
 namespace {
 
@@ -38,6 +46,9 @@ class CliWalkObserver : public catalogue::WalkObserver {
   std::uint64_t skipped = 0;
   platform::Error root_error;
 
+  // A file left out for a reason of the caller's.
+  void Skip(const std::string& line) { Skipped(line); }
+
  private:
   void Skipped(const std::string& line) {
     progress.Finish();
@@ -66,6 +77,62 @@ catalogue::WriteResult Write(const catalogue::Catalogue& entries, const std::str
   return result;
 }
 
+// Each catalogued file read again with its SHA-256; a file that cannot be read, or whose CRC-32 is
+// no longer the one just catalogued (it changed in between), is named and left out.
+std::vector<catalogue::ListedFile> DigestFiles(const platform::NativePath& game,
+                                               const catalogue::Catalogue& entries,
+                                               CliWalkObserver* observer) {
+  std::vector<catalogue::ListedFile> files;
+  files.reserve(entries.size());
+  for (const auto& [key, crc] : entries) {
+    const platform::NativePath path = verify::EntryPath(game, key).value_or(platform::NativePath());
+    observer->OnFile(path);
+    const checksum::FileDigests read = checksum::DigestsOfFile(
+        path, [observer](std::uint64_t bytes) { observer->OnBytes(bytes); });
+    if (read.status != checksum::FileCrcStatus::kOk) {
+      checksum::FileCrc as_crc;
+      as_crc.status = read.status;
+      as_crc.error = read.error;
+      observer->OnUnreadable(as_crc);
+    } else if (read.crc != crc) {
+      observer->Skip(texts::ChangedWhileExportedLine(path));
+    } else {
+      files.push_back({key, read.sha256});
+    }
+  }
+  return files;
+}
+
+// The list to output ("-": standard output); 0 or the error that stopped it.
+platform::ErrorCode WriteList(const std::vector<catalogue::ListedFile>& files,
+                              const std::string& output) {
+  if (output != "-") {
+    return catalogue::WriteSha256ListFile(files, platform::FromUtf8(output)).error;
+  }
+  platform::Error open_error;
+  platform::File out = platform::StandardOutput(&open_error);
+  if (!out) return open_error.code();
+  const platform::ErrorCode error = catalogue::WriteSha256Lines(files, out);
+  const platform::ErrorCode close_error = out.CommitAndClose();
+  return error != 0 ? error : close_error;
+}
+
+// export --sha256: 0 every file listed, 1 some left out, 2 the list could not be written.
+int ExportSha256(const platform::NativePath& game, const catalogue::Catalogue& entries,
+                 const std::string& output) {
+  CliWalkObserver observer(game);
+  const std::vector<catalogue::ListedFile> files = DigestFiles(game, entries, &observer);
+  observer.progress.Finish();
+  if (const platform::ErrorCode error = WriteList(files, output)) {
+    PrintError(texts::ErrorLine(output == "-" ? texts::kStandardOutput : output, error));
+    return 2;
+  }
+  PrintLine(texts::Sha256ExportSummary(output, files.size(), observer.progress.bytes(),
+                                       observer.progress.Seconds(), observer.skipped),
+            output == "-" ? stderr : stdout);
+  return observer.skipped > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 // 0 every file recorded, 1 some were left out (named on standard error), 2 nothing written.
@@ -90,5 +157,7 @@ int RunExport(const ExportArgs& args) {
   PrintLine(texts::ExportSummary(output, entries.size(), observer.progress.bytes(),
                                  observer.progress.Seconds(), observer.skipped),
             output == "-" ? stderr : stdout);
-  return observer.skipped > 0 ? 1 : 0;
+  int status = observer.skipped > 0 ? 1 : 0;
+  if (!args.sha256.empty()) status = std::max(status, ExportSha256(game, entries, args.sha256));
+  return status;
 }

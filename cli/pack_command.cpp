@@ -103,6 +103,7 @@ int ExitStatus(repair::PackWriteStatus status) {
       return 1;
     case repair::PackWriteStatus::kGoodGameNotFolder:
     case repair::PackWriteStatus::kNoCatalogue:
+    case repair::PackWriteStatus::kNoSha256List:
     case repair::PackWriteStatus::kWriteFailed:
       break;
   }
@@ -110,7 +111,7 @@ int ExitStatus(repair::PackWriteStatus status) {
 }
 
 // The run as pack --json writes it: ok, error, output, release, files (path, outcome,
-// expected, actual, error), bytes.
+// expected, actual, error, expected_sha256, actual_sha256), bytes.
 Json PackJson(const repair::PackWriteResult& result, const PackArgs& args,
               const std::string& release, const std::string& error) {
   Json out = {{"ok", result.status == repair::PackWriteStatus::kWritten && error.empty()},
@@ -121,14 +122,20 @@ Json PackJson(const repair::PackWriteResult& result, const PackArgs& args,
               {"bytes", result.bytes}};
   for (const repair::PackedFile& file : result.files) {
     const bool packed = file.outcome == repair::PackFileOutcome::kPacked;
-    const bool read = packed || file.outcome == repair::PackFileOutcome::kDiffers;
+    const bool read = packed || file.outcome == repair::PackFileOutcome::kDiffers ||
+                      file.outcome == repair::PackFileOutcome::kDiffersSha256;
+    const auto sha256 = [](const std::optional<checksum::Sha256Digest>& digest) {
+      return digest ? Json(checksum::Sha256Hex(*digest)) : Json(nullptr);
+    };
     out["files"].push_back(
         {{"path", platform::ToDisplay(file.key)},
          {"outcome", texts::PackFileOutcomeId(file.outcome)},
          {"expected", texts::Hex(file.expected)},
          {"actual", read ? Json(texts::Hex(file.actual)) : Json(nullptr)},
          {"error",
-          packed ? Json(nullptr) : Json(texts::PackFileReason(file, release, args.good_game))}});
+          packed ? Json(nullptr) : Json(texts::PackFileReason(file, release, args.good_game))},
+         {"expected_sha256", sha256(file.expected_sha256)},
+         {"actual_sha256", read ? sha256(file.actual_sha256) : Json(nullptr)}});
   }
   return out;
 }
@@ -141,6 +148,8 @@ std::string FailureSubject(const repair::PackWriteResult& result, const PackArgs
     case repair::PackWriteStatus::kNoCatalogue:
       return result.catalogue_path.empty() ? args.report
                                            : platform::ToUserPath(result.catalogue_path);
+    case repair::PackWriteStatus::kNoSha256List:
+      return platform::ToUserPath(result.sha256_list_path);
     default:
       return args.output;
   }

@@ -1,4 +1,5 @@
-// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--dry-run] [--json]: the
+// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--trust-pack] [--dry-run]
+// [--json]: the
 // broken files replaced from a good copy (a folder or a repair pack), then the installation
 // verified again.
 #include "cli/commands.h"
@@ -19,12 +20,17 @@ Json PathOrNull(const platform::NativePath& path) {
   return path.empty() ? Json(nullptr) : Json(platform::ToDisplay(path));
 }
 
+Json Sha256OrNull(const std::optional<checksum::Sha256Digest>& digest) {
+  return digest ? Json(checksum::Sha256Hex(*digest)) : Json(nullptr);
+}
+
 // One file as repair --json writes it: path, problem, outcome, expected, source_crc, reason,
-// error, source, backup.
+// error, source, backup, checked_by, expected_sha256, source_sha256.
 Json FileJson(const repair::FileRepair& file) {
   const bool failed = file.outcome == repair::RepairOutcome::kFailed ||
                       file.outcome == repair::RepairOutcome::kWouldFail;
   const bool differs = file.outcome == repair::RepairOutcome::kSourceDiffers;
+  const char* checked_by = texts::CheckedById(file.checked_by);
   return {{"path", platform::ToDisplay(file.key)},
           {"problem", texts::ProblemKindId(file.problem)},
           {"outcome", texts::RepairOutcomeId(file.outcome)},
@@ -33,17 +39,22 @@ Json FileJson(const repair::FileRepair& file) {
           {"reason", failed ? Json(texts::RepairFailureId(file.failure)) : Json(nullptr)},
           {"error", failed ? Json(texts::RepairFailureReason(file)) : Json(nullptr)},
           {"source", PathOrNull(file.source)},
-          {"backup", PathOrNull(file.backup)}};
+          {"backup", PathOrNull(file.backup)},
+          {"checked_by", *checked_by != '\0' ? Json(checked_by) : Json(nullptr)},
+          {"expected_sha256", Sha256OrNull(file.expected_sha256)},
+          {"source_sha256", Sha256OrNull(file.source_sha256)}};
 }
 
-// An entry of a pack that was refused: name, reason, crc, expected.
+// An entry of a pack that was refused: name, reason, crc, expected, sha256, expected_sha256.
 Json RefusedJson(const repair::RefusedEntry& entry) {
   const bool differs = entry.reason == repair::Refusal::kDiffersFromManifest ||
                        entry.reason == repair::Refusal::kDiffersFromCatalogue;
   return {{"name", texts::Printable(entry.name)},
           {"reason", texts::RefusalId(entry.reason)},
           {"crc", differs ? Json(texts::Hex(entry.crc)) : Json(nullptr)},
-          {"expected", differs ? Json(texts::Hex(entry.expected)) : Json(nullptr)}};
+          {"expected", differs ? Json(texts::Hex(entry.expected)) : Json(nullptr)},
+          {"sha256", Sha256OrNull(entry.sha256)},
+          {"expected_sha256", Sha256OrNull(entry.expected_sha256)}};
 }
 
 bool SourceFailed(const repair::RepairResult& result) {
@@ -54,13 +65,23 @@ bool SourceFailed(const repair::RepairResult& result) {
 // The whole run as repair --json writes it, its keys in this order: dry_run, ok, error, source,
 // pack_release, backup_folder, files, refused, verification (verify --json's object: the final
 // verification, or the first one on a dry run or when nothing could be done; null when SOURCE
-// could not be used before verification).
+// could not be used before verification), sha256_list (the release's list used; null without
+// one), crc32_only (the copies were checked by CRC-32 alone).
 Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
-  Json out = {{"dry_run", args.dry_run}, {"ok", result.ok()},
-              {"error", nullptr},        {"source", args.source},
-              {"pack_release", nullptr}, {"backup_folder", PathOrNull(result.backup_folder)},
-              {"files", Json::array()},  {"refused", Json::array()},
-              {"verification", nullptr}};
+  Json out = {{"dry_run", args.dry_run},
+              {"ok", result.ok()},
+              {"error", nullptr},
+              {"source", args.source},
+              {"pack_release", nullptr},
+              {"backup_folder", PathOrNull(result.backup_folder)},
+              {"files", Json::array()},
+              {"refused", Json::array()},
+              {"verification", nullptr},
+              {"sha256_list", nullptr},
+              {"crc32_only", result.crc32_only}};
+  if (result.before.sha256_list) {
+    out["sha256_list"] = platform::ToDisplay(result.before.sha256_list_path);
+  }
   if (!result.pack_release.empty()) {
     out["pack_release"] = platform::ToDisplay(platform::FromLatin1(result.pack_release));
   }
@@ -69,7 +90,8 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
   }
   if (SourceFailed(result)) {
     out["error"] = texts::SourceFailureReason(result);
-    if (result.status == repair::RepairStatus::kPackForOtherRelease) {
+    if (result.status == repair::RepairStatus::kPackForOtherRelease ||
+        result.status == repair::RepairStatus::kPackWithoutSha256List) {
       out["verification"] = VerificationJson(result.before);
     }
     return out;
@@ -99,6 +121,7 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
     PrintLine(texts::kRepairNothing);
     return;
   }
+  if (result.crc32_only) PrintLine(texts::Crc32OnlyLine(result), stderr);
   for (const repair::RefusedEntry& entry : result.refused) PrintLine(texts::RefusedLine(entry));
   for (const repair::FileRepair& file : result.files) PrintLine(texts::RepairLine(file));
   PrintLine(texts::RepairSummary(result, args.dry_run));
@@ -125,6 +148,7 @@ int RunRepair(const RepairArgs& args) {
   options.dry_run = args.dry_run;
   options.backup_root = platform::FromUtf8(args.backup);
   options.workers = args.jobs;
+  options.trust_pack = args.trust_pack;
   const verify::VersionTable versions = verify::StandardVersionTable();
   const repair::RepairResult result = repair::RepairFrom(
       platform::FromUtf8(args.game_directory),

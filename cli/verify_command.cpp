@@ -1,4 +1,5 @@
-// verify GAME_DIR [--catalogues DIR] [--unlisted] [--json]: every problem of an installation.
+// verify GAME_DIR [--catalogues DIR] [--unlisted] [--sha256] [--json]: every problem of an
+// installation.
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
@@ -19,6 +20,7 @@ int RunVerify(const VerifyArgs& args) {
     options.find_unlisted = args.unlisted;
     options.measure_total = progress.enabled();  // a total is only worth its look-ups on screen
     options.workers = args.jobs;
+    options.check_sha256 = args.sha256;
     const verify::VersionTable versions = verify::StandardVersionTable();
     result = verify::VerifyInstallation(
         platform::FromUtf8(args.game_directory),

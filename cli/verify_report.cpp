@@ -5,6 +5,7 @@
 #include "platform/path_text.h"
 #include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
+#include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
 Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over) {
@@ -31,6 +32,21 @@ void PrintCatalogueChoice(const verify::Verification& result) {
     PrintLine(used, stderr);
   }
 }
+namespace {
+
+// path, expected, actual; after a SHA-256 check also expected_sha256 and actual_sha256.
+Json DifferingJson(const verify::Problem& p) {
+  Json entry = {{"path", platform::ToDisplay(p.path)},
+                {"expected", texts::Hex(p.expected)},
+                {"actual", texts::Hex(p.actual)}};
+  if (p.sha256_checked) {
+    entry["expected_sha256"] = checksum::Sha256Hex(p.expected_sha256);
+    entry["actual_sha256"] = checksum::Sha256Hex(p.actual_sha256);
+  }
+  return entry;
+}
+
+}  // namespace
 
 Json VerificationJson(const verify::Verification& result) {
   Json out = {{"release", nullptr},
@@ -48,7 +64,18 @@ Json VerificationJson(const verify::Verification& result) {
               {"damaged_at", nullptr},
               {"marker_error", nullptr},
               {"catalogues_searched", Json::array()},
-              {"catalogues_passed_over", PassedOverJson(result.catalogues_passed_over)}};
+              {"catalogues_passed_over", PassedOverJson(result.catalogues_passed_over)},
+              {"sha256_list", nullptr},
+              {"sha256_list_problem", nullptr},
+              {"sha256_checked", result.sha256_checked},
+              {"catalogue_lacks", result.catalogue_lacks}};
+  if (!result.sha256_list_path.empty()) {
+    out["sha256_list"] = platform::ToDisplay(result.sha256_list_path);
+  }
+  if (const std::string problem = texts::Sha256ListProblemId(result);
+      !result.sha256_list_path.empty() && !problem.empty()) {
+    out["sha256_list_problem"] = problem;
+  }
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
@@ -76,9 +103,7 @@ Json VerificationJson(const verify::Verification& result) {
         out["missing"].push_back(path);
         break;
       case verify::ProblemKind::kDiffering:
-        out["differing"].push_back({{"path", path},
-                                    {"expected", texts::Hex(p.expected)},
-                                    {"actual", texts::Hex(p.actual)}});
+        out["differing"].push_back(DifferingJson(p));
         break;
       case verify::ProblemKind::kUnreadable:
         out["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});
@@ -106,6 +131,9 @@ void PrintVerificationText(const verify::Verification& result, double seconds,
         status_stream);
     if (result.status == verify::VerifyStatus::kNoCatalogue) {
       PrintLine(texts::CatalogueLookupLine(result), status_stream);
+    }
+    if (result.status == verify::VerifyStatus::kNoSha256List) {
+      PrintLine(texts::Sha256ListLine(result), status_stream);
     }
     return;
   }

@@ -23,12 +23,17 @@ else()
   endforeach()
 endif()
 
-# The catalogues that ship: every release's in a publisher's folder, whichever the sample has.
+# The catalogues that ship: every release's in a publisher's folder, whichever the sample has; and
+# beside each its SHA-256 list (RELEASE.sha256) where the folder holds one: repair installs only
+# the bytes it names.
 set(TAVRIN_SHIPPED_CATALOGUES)
 foreach(release ${TAVRIN_RELEASES})
   set(file ${TAVRIN_CATALOGUE_SOURCE}/${release})
   if(EXISTS ${file} AND NOT IS_DIRECTORY ${file})
     list(APPEND TAVRIN_SHIPPED_CATALOGUES ${file})
+    if(EXISTS ${file}.sha256 AND NOT IS_DIRECTORY ${file}.sha256)
+      list(APPEND TAVRIN_SHIPPED_CATALOGUES ${file}.sha256)
+    endif()
   elseif(NOT TAVRIN_SAMPLE_BUILD)
     message(FATAL_ERROR "TAVRIN_PUBLISHER_CATALOGUES: ${TAVRIN_CATALOGUE_SOURCE} has no catalogue ${release}")
   endif()

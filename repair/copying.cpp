@@ -1,4 +1,4 @@
-// Copying with a CRC-32 computed on the way, and reading a copy back.
+// Copying with a CRC-32 (and a SHA-256) computed on the way, and reading a copy back.
 #include "repair/copying.h"
 
 #include <cerrno>
@@ -6,11 +6,14 @@
 #include <new>
 
 #include "checksum/file_crc.h"
+#include "checksum/file_digests.h"
 
 namespace repair {
 
-CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to) {
+CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to, Digests digests) {
   CopyResult result;
+  std::optional<checksum::Sha256> sha;
+  if (digests == Digests::kCrc32AndSha256) sha.emplace();
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[checksum::kChunkBytes]);
   if (!buffer) {
     result.read_error = platform::Error(ENOMEM);
@@ -20,27 +23,38 @@ CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to) {
     const std::size_t got = from.Read(buffer.get(), checksum::kChunkBytes, &result.read_error);
     if (got != 0) {
       result.crc = checksum::Crc32Extend(result.crc, buffer.get(), got);
+      if (sha) sha->Update(buffer.get(), got);
       result.size += got;
       result.write_error = to(buffer.get(), got);
     }
     // A short read is the end, or a failure.
     if (!result.read_error.ok() || result.write_error != 0 || got < checksum::kChunkBytes) {
+      if (sha) result.sha256 = sha->Final();
       return result;
     }
   }
 }
 
-CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to) {
-  return CopyWithCrc(from,
-                     [&to](const char* bytes, std::size_t size) { return to.Write(bytes, size); });
+CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to, Digests digests) {
+  return CopyWithCrc(
+      from, [&to](const char* bytes, std::size_t size) { return to.Write(bytes, size); }, digests);
 }
 
-CopyResult CrcOfBytes(diagnose::ByteSource& from) {
-  return CopyWithCrc(from, [](const char*, std::size_t) { return platform::ErrorCode{0}; });
+CopyResult CrcOfBytes(diagnose::ByteSource& from, Digests digests) {
+  return CopyWithCrc(
+      from, [](const char*, std::size_t) { return platform::ErrorCode{0}; }, digests);
 }
 
 platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,
-                                std::uint64_t size) {
+                                std::uint64_t size,
+                                const std::optional<checksum::Sha256Digest>& sha256) {
+  if (sha256) {
+    const checksum::FileDigests read = checksum::DigestsOfFile(path);
+    if (read.status != checksum::FileCrcStatus::kOk) {
+      return read.error.code() != 0 ? read.error.code() : EIO;
+    }
+    return read.crc == crc && read.size == size && read.sha256 == *sha256 ? 0 : EIO;
+  }
   const checksum::FileCrc read = checksum::CrcOfFile(path);
   if (read.status != checksum::FileCrcStatus::kOk) {
     return read.error.code() != 0 ? read.error.code() : EIO;

@@ -1,11 +1,14 @@
-// Copying a file's bytes while its CRC-32 is computed, so that the source is read once.
+// Copying a file's bytes while its CRC-32 (and, where asked, its SHA-256) is computed, so that the
+// source is read once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "checksum/crc32.h"
+#include "checksum/sha256.h"
 #include "diagnose/byte_source.h"
 #include "platform/platform.h"
 
@@ -13,6 +16,7 @@ namespace repair {
 
 struct CopyResult {
   checksum::Crc32 crc = 0;
+  std::optional<checksum::Sha256Digest> sha256;  // when asked for (Digests::kCrc32AndSha256)
   std::uint64_t size = 0;
   platform::Error read_error;           // the source could not be read whole
   platform::ErrorCode write_error = 0;  // the copy could not be written whole
@@ -21,16 +25,22 @@ struct CopyResult {
 // Takes a piece of the bytes copied; 0 or the error that stops the copy.
 using ByteSink = std::function<platform::ErrorCode(const char* bytes, std::size_t size)>;
 
-// Copies what is left of from into to, computing the CRC-32 of the bytes copied.
-CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to);
-CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to);
+// What is computed on the way: the CRC-32 always, the SHA-256 only where it is to be checked.
+enum class Digests { kCrc32, kCrc32AndSha256 };
 
-// The CRC-32 and size of what is left of from, read to its end (write_error unused).
-CopyResult CrcOfBytes(diagnose::ByteSource& from);
+// Copies what is left of from into to, computing the digests of the bytes copied.
+CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to,
+                       Digests digests = Digests::kCrc32);
+CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to,
+                       Digests digests = Digests::kCrc32);
 
-// Whether the file at path reads back whole with the given CRC-32 and size: 0, or why not (the
-// read's error, or EIO for other bytes).
+// The digests and size of what is left of from, read to its end (write_error unused).
+CopyResult CrcOfBytes(diagnose::ByteSource& from, Digests digests = Digests::kCrc32);
+
+// Whether the file at path reads back whole with the given CRC-32, size and (when given) SHA-256:
+// 0, or why not (the read's error, or EIO for other bytes).
 platform::ErrorCode ReadsBackAs(const platform::NativePath& path, checksum::Crc32 crc,
-                                std::uint64_t size);
+                                std::uint64_t size,
+                                const std::optional<checksum::Sha256Digest>& sha256 = {});
 
 }  // namespace repair

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kFirstLine = "tavrin-doctor repair pack";
 constexpr std::string_view kReleaseField = "release ";
 constexpr std::size_t kCrcDigits = 8;
+constexpr std::size_t kSha256Digits = 64;
 
 // Each byte one character, as UTF-8 (the release as verification holds it, for people).
 std::string Latin1ToUtf8(const std::string& bytes) {
@@ -69,13 +70,23 @@ std::optional<std::string_view> NextLine(std::string_view text, std::size_t* pos
   return line;
 }
 
+// "CRC32 SHA256 /key", or the older "CRC32 /key": a key begins with "/", a digest never does.
 bool AddFileLine(std::string_view line, PackManifest* manifest) {
   if (line.size() < kCrcDigits + 2 || line[kCrcDigits] != ' ') return false;
+  ManifestFile file;
   const std::optional<std::uint32_t> crc = ParseCrc(line.substr(0, kCrcDigits));
-  const std::string_view key_text = line.substr(kCrcDigits + 1);
-  if (!crc || key_text.front() != '/') return false;
+  std::string_view key_text = line.substr(kCrcDigits + 1);
+  if (!crc) return false;
+  file.crc = *crc;
+  if (key_text.front() != '/') {
+    if (key_text.size() < kSha256Digits + 2 || key_text[kSha256Digits] != ' ') return false;
+    file.sha256 = checksum::ParseSha256Hex(key_text.substr(0, kSha256Digits));
+    if (!file.sha256) return false;
+    key_text.remove_prefix(kSha256Digits + 1);
+    if (key_text.front() != '/') return false;
+  }
   const std::optional<std::u16string> key = KeyOfEntryName(key_text.substr(1));
-  return key && manifest->files.emplace(*key, *crc).second;
+  return key && manifest->files.emplace(*key, file).second;
 }
 
 }  // namespace
@@ -86,11 +97,15 @@ std::string ManifestText(const PackManifest& manifest) {
   text += kReleaseField;
   text += Latin1ToUtf8(manifest.release);
   text += '\n';
-  for (const auto& [key, crc] : manifest.files) {
+  for (const auto& [key, file] : manifest.files) {
     char digits[kCrcDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(crc));
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(file.crc));
     text += digits;
     text += ' ';
+    if (file.sha256) {
+      text += checksum::Sha256Hex(*file.sha256);
+      text += ' ';
+    }
     text += utf8::utf16to8(key);
     text += '\n';
   }

@@ -88,8 +88,8 @@ void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
       Refuse(entry, Refusal::kDuplicate);
     } else if (const auto listed = m_manifest.files.find(*key); listed == m_manifest.files.end()) {
       Refuse(entry, Refusal::kNotInManifest);
-    } else if (listed->second != entry.crc) {
-      Refuse(entry, Refusal::kDiffersFromManifest, listed->second);
+    } else if (listed->second.crc != entry.crc) {
+      Refuse(entry, Refusal::kDiffersFromManifest, listed->second.crc);
     } else {
       m_entries.emplace(*key, std::move(entry));
     }
@@ -97,7 +97,42 @@ void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
 }
 
 void PackSource::Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected) {
-  m_refused.push_back(RefusedEntry{entry.name, reason, entry.crc, expected});
+  RefusedEntry refused;
+  refused.name = entry.name;
+  refused.reason = reason;
+  refused.crc = entry.crc;
+  refused.expected = expected;
+  m_refused.push_back(std::move(refused));
+}
+
+bool PackSource::Vouched(const std::u16string& key, const diagnose::ZipEntry& entry,
+                         const catalogue::Catalogue& catalogue, const catalogue::Sha256List* list) {
+  const auto listed = catalogue.find(key);
+  const ManifestFile& claimed = m_manifest.files.at(key);
+  if (listed == catalogue.end()) {
+    Refuse(entry, Refusal::kNotInCatalogue);
+    return false;
+  }
+  if (listed->second != claimed.crc) {
+    Refuse(entry, Refusal::kDiffersFromCatalogue, listed->second);
+    m_refused.back().crc = claimed.crc;
+    return false;
+  }
+  if (list == nullptr) return true;  // taken by CRC-32 alone: the user trusts the pack
+  const std::optional<checksum::Sha256Digest> release_sha256 = list->Find(key);
+  if (!release_sha256) {
+    Refuse(entry, Refusal::kNotInSha256List);
+    return false;
+  }
+  // An older manifest claims no SHA-256: the bytes are checked against the list as they are
+  // copied all the same.
+  if (claimed.sha256 && claimed.sha256 != release_sha256) {
+    Refuse(entry, Refusal::kDiffersFromList);
+    m_refused.back().sha256 = claimed.sha256;
+    m_refused.back().expected_sha256 = release_sha256;
+    return false;
+  }
+  return true;
 }
 
 SourceCheck PackSource::Check(const verify::Verification& before) {
@@ -112,18 +147,11 @@ SourceCheck PackSource::Check(const verify::Verification& before) {
   catalogue::Catalogue catalogue;
   if (!catalogue::ReadCatalogueFile(before.catalogue_path, &catalogue).ok()) catalogue.clear();
   for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-    const auto listed = catalogue.find(entry->first);
-    const std::uint32_t manifest_crc = m_manifest.files.at(entry->first);
-    if (listed == catalogue.end()) {
-      Refuse(entry->second, Refusal::kNotInCatalogue);
-    } else if (listed->second != manifest_crc) {
-      Refuse(entry->second, Refusal::kDiffersFromCatalogue, listed->second);
-      m_refused.back().crc = manifest_crc;
-    } else {
+    if (Vouched(entry->first, entry->second, catalogue, before.sha256_list.get())) {
       ++entry;
-      continue;
+    } else {
+      entry = m_entries.erase(entry);
     }
-    entry = m_entries.erase(entry);
   }
   check.refused = m_refused;
   return check;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/sha256_list.h"
 #include "diagnose/zip_archive.h"
 #include "repair/pack_manifest.h"
 #include "repair/repair_source.h"
@@ -37,7 +39,10 @@ class PackSource : public RepairSource {
   platform::NativePath Where(const std::u16string& key) const override;
   // Refuses the whole pack when it was made for another release, and each entry the release's
   // catalogue does not name or names with another CRC-32 than the manifest.
+  // With the release's SHA-256 list, also each entry the list does not name or names with another
+  // SHA-256 than the manifest's.
   SourceCheck Check(const verify::Verification& before) override;
+  bool IsPack() const override { return true; }
 
   const PackManifest& manifest() const { return m_manifest; }
 
@@ -46,6 +51,10 @@ class PackSource : public RepairSource {
       : m_path(std::move(path)), m_manifest(std::move(manifest)) {}
   void Screen(std::vector<diagnose::ZipEntry> entries);
   void Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected = 0);
+  // Whether the entry for key may be taken for the release; refuses it (and returns false) when
+  // the catalogue or the list does not vouch for what the manifest claims.
+  bool Vouched(const std::u16string& key, const diagnose::ZipEntry& entry,
+               const catalogue::Catalogue& catalogue, const catalogue::Sha256List* list);
 
   platform::NativePath m_path;
   PackManifest m_manifest;

@@ -26,7 +26,8 @@ void Unreadable(PackedFile* file, platform::Error error) {
 // The files to pack, in key order, each once, with what the catalogue expects of it; the keys
 // that cannot be packed already marked.
 std::vector<PackedFile> PlanFiles(std::vector<std::u16string> keys,
-                                  const catalogue::Catalogue& catalogue) {
+                                  const catalogue::Catalogue& catalogue,
+                                  const catalogue::Sha256List& list) {
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<PackedFile> files;
@@ -40,6 +41,8 @@ std::vector<PackedFile> PlanFiles(std::vector<std::u16string> keys,
       file.outcome = PackFileOutcome::kNotAKey;
     } else {
       file.expected = listed->second;
+      file.expected_sha256 = list.Find(file.key);
+      if (!file.expected_sha256) file.outcome = PackFileOutcome::kNotInSha256List;
     }
     files.push_back(std::move(file));
   }
@@ -85,14 +88,18 @@ platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zi
   }
   diagnose::FileBytes bytes(source);
   const CopyResult copy = CopyWithCrc(
-      bytes, [zip](const char* data, std::size_t count) { return zip->Write(data, count); });
+      bytes, [zip](const char* data, std::size_t count) { return zip->Write(data, count); },
+      Digests::kCrc32AndSha256);
   if (copy.write_error != 0) return copy.write_error;
   file->actual = copy.crc;
+  file->actual_sha256 = copy.sha256;
   file->size = copy.size;
   if (!copy.read_error.ok()) {
     Unreadable(file, copy.read_error);
   } else if (copy.crc != file->expected) {
     file->outcome = PackFileOutcome::kDiffers;
+  } else if (copy.sha256 != file->expected_sha256) {
+    file->outcome = PackFileOutcome::kDiffersSha256;
   }
   return zip->EndEntry();
 }
@@ -144,7 +151,14 @@ PackWriteResult WritePack(const PackRequest& request) {
     result.status = PackWriteStatus::kNoCatalogue;
     return result;
   }
-  result.files = PlanFiles(request.keys, catalogue);
+  catalogue::Sha256List list;
+  result.sha256_list_path = catalogue::Sha256ListPathFor(result.catalogue_path);
+  result.sha256_list_read = catalogue::ReadSha256ListFile(result.sha256_list_path, &list);
+  if (!result.sha256_list_read.ok()) {
+    result.status = PackWriteStatus::kNoSha256List;
+    return result;
+  }
+  result.files = PlanFiles(request.keys, catalogue, list);
   if (result.files.empty()) {
     result.status = PackWriteStatus::kNothingToPack;
     return result;
@@ -156,7 +170,9 @@ PackWriteResult WritePack(const PackRequest& request) {
   }
   PackManifest manifest;
   manifest.release = request.release;
-  for (const PackedFile& file : result.files) manifest.files.emplace(file.key, file.expected);
+  for (const PackedFile& file : result.files) {
+    manifest.files.emplace(file.key, ManifestFile{file.expected, file.expected_sha256});
+  }
   const platform::WriteResult written = platform::ReplaceCheckedFile(
       request.output,
       [&](platform::File& out) { return WriteArchive(request, manifest, &result.files, out); },

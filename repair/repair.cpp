@@ -83,15 +83,34 @@ std::unique_ptr<diagnose::ByteSource> OpenCandidate(const RepairSource& source, 
   return candidate;
 }
 
+Digests DigestsFor(const FileRepair& file) {
+  return file.expected_sha256 ? Digests::kCrc32AndSha256 : Digests::kCrc32;
+}
+
+// Whether the bytes read are the release's: the catalogue's CRC-32 and, where the list names the
+// key, its SHA-256. Marks *file kSourceDiffers when not.
+bool IsTheRelease(const CopyResult& read, FileRepair* file) {
+  file->checked_by = file->expected_sha256 ? CheckedBy::kSha256 : CheckedBy::kCrc32;
+  if (read.crc != file->expected) {
+    file->outcome = RepairOutcome::kSourceDiffers;
+    file->source_crc = read.crc;
+    return false;
+  }
+  if (file->expected_sha256 && read.sha256 != file->expected_sha256) {
+    file->outcome = RepairOutcome::kSourceDiffers;
+    file->source_crc = read.crc;
+    file->source_sha256 = read.sha256;
+    return false;
+  }
+  return true;
+}
+
 // Dry run: whether the candidate is good, read but never copied.
 void Plan(diagnose::ByteSource& candidate, FileRepair* file) {
-  const CopyResult crc = CrcOfBytes(candidate);
-  if (!crc.read_error.ok()) {
-    Fail(file, RepairFailure::kSourceUnreadable, crc.read_error);
-  } else if (crc.crc != file->expected) {
-    file->outcome = RepairOutcome::kSourceDiffers;
-    file->source_crc = crc.crc;
-  } else {
+  const CopyResult read = CrcOfBytes(candidate, DigestsFor(*file));
+  if (!read.read_error.ok()) {
+    Fail(file, RepairFailure::kSourceUnreadable, read.read_error);
+  } else if (IsTheRelease(read, file)) {
     file->outcome = RepairOutcome::kWouldRepair;
   }
 }
@@ -171,16 +190,17 @@ void Replace(diagnose::ByteSource& candidate, const HeldWay& way, BackupFolder* 
   const platform::WriteResult written = platform::ReplaceCheckedFileIn(
       way.folder(), way.file_name(),
       [&](platform::File& out) {
-        state.copy = CopyWithCrc(candidate, out);
+        state.copy = CopyWithCrc(candidate, out, DigestsFor(*file));
         if (!state.copy.read_error.ok()) return state.copy.read_error.code();
         return state.copy.write_error;
       },
       [&](const platform::NativePath& temporary) -> platform::ErrorCode {
-        if (state.copy.crc != file->expected) {
+        if (!IsTheRelease(state.copy, file)) {
           state.source_differs = true;
           return EIO;
         }
-        state.read_back = ReadsBackAs(temporary, file->expected, state.copy.size);
+        state.read_back =
+            ReadsBackAs(temporary, file->expected, state.copy.size, file->expected_sha256);
         if (state.read_back != 0) return state.read_back;
         if (old_file_there) {
           state.backup = backups->Keep(file->key, way.folder(), way.file_name(), &file->backup);
@@ -193,8 +213,7 @@ void Replace(diagnose::ByteSource& candidate, const HeldWay& way, BackupFolder* 
   } else if (!state.copy.read_error.ok()) {
     Fail(file, RepairFailure::kSourceUnreadable, state.copy.read_error);
   } else if (state.source_differs) {
-    file->outcome = RepairOutcome::kSourceDiffers;
-    file->source_crc = state.copy.crc;
+    // IsTheRelease said how.
   } else if (state.read_back != 0) {
     Fail(file, RepairFailure::kReadBackFailed, platform::Error(state.read_back, target));
   } else if (!state.backup.ok()) {
@@ -232,7 +251,8 @@ FileRepair Begun(const verify::Problem& problem, const RepairSource& source) {
 }
 
 FileRepair RepairOne(const platform::Folder& game, const verify::Problem& problem,
-                     const RepairSource& source, const RepairOptions& options, RunWrites* run) {
+                     const RepairSource& source, const catalogue::Sha256List* list,
+                     const RepairOptions& options, RunWrites* run) {
   FileRepair file = Begun(problem, source);
   if (!verify::EntryPath(game.path(), problem.path)) {
     Fail(&file, RepairFailure::kNotAKey);
@@ -240,6 +260,13 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
   }
   HeldWay way(game, file.key);
   if (!WayIsSafe(way, &file)) return file;
+  if (list != nullptr) {
+    file.expected_sha256 = list->Find(file.key);
+    if (!file.expected_sha256) {
+      Fail(&file, RepairFailure::kNotInSha256List);
+      return file;
+    }
+  }
   const std::unique_ptr<diagnose::ByteSource> candidate = OpenCandidate(source, &file);
   if (!candidate) return file;
   if (options.dry_run) {
@@ -323,6 +350,12 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
     return result;
   }
   if (result.before.ok()) return result;
+  const catalogue::Sha256List* list = result.before.sha256_list.get();
+  if (list == nullptr && source.IsPack() && !options.trust_pack) {
+    result.status = RepairStatus::kPackWithoutSha256List;
+    return result;
+  }
+  result.crc32_only = list == nullptr;
   SourceCheck check = source.Check(result.before);
   result.refused = std::move(check.refused);
   if (check.other_release) {
@@ -338,7 +371,7 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
   run.backups = &backups;
   for (const verify::Problem& problem : result.before.report.problems) {
     if (game) {
-      result.files.push_back(RepairOne(game, problem, source, options, &run));
+      result.files.push_back(RepairOne(game, problem, source, list, options, &run));
     } else {
       result.files.push_back(CannotEnter(problem, source, game_error));
     }

@@ -1,6 +1,8 @@
 // Repairing an installation from a good copy: every catalogued file that is missing, differs or
 // cannot be read is replaced by the source's candidate for the same key, when that candidate's
-// CRC-32 is the catalogue's. The old file is kept in a backup folder first, and the installation
+// CRC-32 is the catalogue's and its SHA-256 the release's SHA-256 list's (CRC-32 alone can be
+// forged by four appended bytes; without a list, a folder is taken by CRC-32 alone and a pack
+// only when trusted). The old file is kept in a backup folder first, and the installation
 // is verified again afterwards. Outcomes are values; the edge words them.
 #pragma once
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/sha256.h"
 #include "platform/platform.h"
 #include "repair/repair_source.h"
 #include "verify/installation.h"
@@ -21,12 +24,14 @@ inline constexpr const platform::NativeChar* kBackupFolderName =
     TAVRIN_NATIVE(".tavrin-doctor-backup");
 
 enum class RepairOutcome {
-  kRepaired,       // replaced by the source's good copy (the old file, if any, backed up)
-  kWouldRepair,    // dry run: the source holds a good copy
-  kNoSource,       // the source has no file for the key
-  kSourceDiffers,  // the source's file is not the catalogue's (its CRC-32 is source_crc)
-  kFailed,         // see RepairFailure and error
-  kWouldFail,      // dry run: a good copy is there, but the run could not write it (see failure)
+  kRepaired,     // replaced by the source's good copy (the old file, if any, backed up)
+  kWouldRepair,  // dry run: the source holds a good copy
+  kNoSource,     // the source has no file for the key
+  // The source's file is not the release's: its CRC-32 (source_crc) is not the catalogue's, or
+  // its SHA-256 (source_sha256) is not the list's.
+  kSourceDiffers,
+  kFailed,     // see RepairFailure and error
+  kWouldFail,  // dry run: a good copy is there, but the run could not write it (see failure)
 };
 
 enum class RepairFailure {
@@ -42,7 +47,14 @@ enum class RepairFailure {
   kReadBackFailed,  // the written copy did not read back as the catalogue has it
   kInUse,           // a running program holds the file: the game must be closed first
   kReplaceFailed,   // the finished copy could not be renamed over the file
+  // The release's SHA-256 list does not name the key: no copy can be vouched for (the list is
+  // then no match for the catalogue).
+  kNotInSha256List,
 };
+
+// What a candidate was checked by: the release's SHA-256 list (and the catalogue's CRC-32), or
+// the CRC-32 alone where the release has no list. kNone: no candidate was read.
+enum class CheckedBy { kNone, kCrc32, kSha256 };
 
 struct FileRepair {
   std::u16string key;
@@ -54,6 +66,9 @@ struct FileRepair {
   platform::Error error;        // kFailed, kWouldFail: the cause, naming the path concerned
   platform::NativePath source;  // where the candidate was looked for
   platform::NativePath backup;  // kRepaired: where the old file was kept; empty if it was missing
+  CheckedBy checked_by = CheckedBy::kNone;
+  std::optional<checksum::Sha256Digest> expected_sha256;  // the list's, when it names the key
+  std::optional<checksum::Sha256Digest> source_sha256;    // kSourceDiffers by SHA-256: the copy's
 };
 
 enum class RepairStatus {
@@ -64,6 +79,9 @@ enum class RepairStatus {
   kNotAPack,          // the source file is no repair pack (no zip, or no manifest in it)
   kDamagedManifest,   // the pack's manifest is not one
   kPackForOtherRelease,  // the pack was made for pack_release, not the installation's release
+  // The release has no usable SHA-256 list (before.sha256_list_read says why), so a pack's files
+  // could be vouched for by CRC-32 alone: the pack is not used unless trusted.
+  kPackWithoutSha256List,
 };
 
 struct RepairOptions {
@@ -71,6 +89,8 @@ struct RepairOptions {
   // Where the run's backup folder is made; empty: kBackupFolderName inside the game folder.
   platform::NativePath backup_root;
   unsigned workers = 1;  // threads reading files during the verifications
+  // Take a pack by its CRC-32s where the release has no SHA-256 list (the user vouches for it).
+  bool trust_pack = false;
 };
 
 struct RepairResult {
@@ -82,6 +102,8 @@ struct RepairResult {
   platform::Error source_error;               // kSourceUnreadable: why
   platform::NativePath backup_folder;         // this run's backup folder; empty when none was made
   std::optional<verify::Verification> after;  // the final verification; none on a dry run
+  // The candidates were checked by CRC-32 alone: the release has no usable SHA-256 list.
+  bool crc32_only = false;
 
   // Nothing needed repair, or everything was repaired and the final verification passed.
   bool ok() const {

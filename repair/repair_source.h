@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "checksum/sha256.h"
 #include "diagnose/byte_source.h"
 #include "platform/platform.h"
 #include "verify/installation.h"
@@ -22,6 +24,8 @@ enum class Refusal {
   kDiffersFromManifest,   // the CRC-32 the archive records is not the manifest's
   kNotInCatalogue,        // the release's catalogue does not name the file
   kDiffersFromCatalogue,  // the manifest's CRC-32 is not the catalogue's
+  kDiffersFromList,       // the manifest's SHA-256 is not the release's SHA-256 list's
+  kNotInSha256List,       // the release's SHA-256 list does not name the file
 };
 
 struct RefusedEntry {
@@ -29,6 +33,9 @@ struct RefusedEntry {
   Refusal reason = Refusal::kOutsideGame;
   std::uint32_t crc = 0;       // kDiffers*: the CRC-32 the entry claims
   std::uint32_t expected = 0;  // kDiffers*: the manifest's or the catalogue's
+  // kDiffersFromList: the SHA-256 the manifest claims and the list's.
+  std::optional<checksum::Sha256Digest> sha256;
+  std::optional<checksum::Sha256Digest> expected_sha256;
 };
 
 // What a source says of itself once the installation's release and catalogue are known.
@@ -50,6 +57,9 @@ class RepairSource {
   // names its entries checks them against the release and its catalogue, and drops the ones it
   // refuses. A folder has nothing to check.
   virtual SourceCheck Check(const verify::Verification& /*before*/) { return {}; }
+  // A source that only carries copies someone made (a pack), as against a second installation:
+  // it is used only against the release's SHA-256 list, unless trusted.
+  virtual bool IsPack() const { return false; }
 };
 
 // A folder laid out as the game folder: the candidate for key K is folder + K, with the key

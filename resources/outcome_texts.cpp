@@ -6,6 +6,7 @@
 
 #include "diagnose/byte_source.h"
 #include "platform/path_text.h"
+#include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
 namespace texts {
@@ -85,6 +86,8 @@ const wchar_t* VerifyStatusText(verify::VerifyStatus status) {
       return kNeedNewerTool;
     case verify::VerifyStatus::kEmptyCatalogue:
       return kEmptyCatalogue;
+    case verify::VerifyStatus::kNoSha256List:
+      return kNoSha256List;
     case verify::VerifyStatus::kChecked:
       break;
   }
@@ -203,6 +206,9 @@ std::string ProblemLine(const verify::Problem& problem) {
   const std::string path = Printable(platform::ToDisplay(problem.path));
   switch (problem.kind) {
     case verify::ProblemKind::kDiffering:
+      if (problem.sha256_checked && problem.expected == problem.actual) {
+        return Sha256DifferingLine(problem);
+      }
       return Fill(kLineDiffering, {{"kind", kind},
                                    {"path", path},
                                    {"expected", Hex(problem.expected)},
@@ -243,6 +249,9 @@ std::string ReasonForProblem(const std::string& id, const catalogue::ReadResult&
 
 // The words for CatalogueProblemId's reason.
 std::string CatalogueReason(const verify::Verification& verification) {
+  if (verification.catalogue_problem == verify::CatalogueProblem::kLacksListedKeys) {
+    return CatalogueLacksReason(verification);
+  }
   return ReasonForProblem(CatalogueProblemId(verification), verification.catalogue_read);
 }
 
@@ -290,6 +299,8 @@ std::string CatalogueProblemId(const verify::Verification& verification) {
       return "";
     case verify::CatalogueProblem::kNotRead:
       return ReadProblemId(read);
+    case verify::CatalogueProblem::kLacksListedKeys:
+      return kProblemIdDamaged;
     case verify::CatalogueProblem::kEmptyRelease:
       return kProblemIdEmptyRelease;
     case verify::CatalogueProblem::kNotAFileName:

@@ -5,6 +5,7 @@
 
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
 namespace texts {
@@ -35,6 +36,14 @@ std::string PackFileReason(const repair::PackedFile& file, const std::string& re
     case repair::PackFileOutcome::kDiffers:
       return Fill(kReasonPackDiffers,
                   {{"actual", Hex(file.actual)}, {"expected", Hex(file.expected)}});
+    case repair::PackFileOutcome::kDiffersSha256:
+      return Fill(
+          kReasonPackDiffersSha256,
+          {{"actual", checksum::Sha256Hex(file.actual_sha256.value_or(checksum::Sha256Digest{}))},
+           {"expected",
+            checksum::Sha256Hex(file.expected_sha256.value_or(checksum::Sha256Digest{}))}});
+    case repair::PackFileOutcome::kNotInSha256List:
+      return Fill(kReasonPackNotInSha256List, {{"release", Printable(release)}});
     case repair::PackFileOutcome::kUnreadable:
     case repair::PackFileOutcome::kPacked:
       break;
@@ -68,6 +77,11 @@ std::string PackFailureReason(const repair::PackWriteResult& result, const std::
                                      });
       return Fill(kReasonFilesNotGood, {{"count", std::to_string(bad)}});
     }
+    case repair::PackWriteStatus::kNoSha256List:
+      return Fill(kReasonNoPackSha256List,
+                  {{"release", Printable(release)},
+                   {"list", Printable(platform::ToUserPath(result.sha256_list_path))},
+                   {"reason", Sha256ListReadReason(result.sha256_list_read)}});
     case repair::PackWriteStatus::kWriteFailed:
     case repair::PackWriteStatus::kWritten:
       break;
@@ -87,6 +101,10 @@ const char* PackFileOutcomeId(repair::PackFileOutcome outcome) {
       return "missing";
     case repair::PackFileOutcome::kUnreadable:
       return "unreadable";
+    case repair::PackFileOutcome::kDiffersSha256:
+      return "differs_sha256";
+    case repair::PackFileOutcome::kNotInSha256List:
+      return "not_in_sha256_list";
     case repair::PackFileOutcome::kDiffers:
       break;
   }

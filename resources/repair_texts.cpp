@@ -3,6 +3,7 @@
 
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
 namespace texts {
@@ -45,6 +46,8 @@ std::string RepairFailureReason(const repair::FileRepair& file) {
       return ReasonAbout(kReasonRepairReadBack, file.error);
     case repair::RepairFailure::kInUse:
       return kReasonRepairInUse;
+    case repair::RepairFailure::kNotInSha256List:
+      return kReasonRepairNotInSha256List;
     case repair::RepairFailure::kReplaceFailed:
     case repair::RepairFailure::kNone:
       break;
@@ -66,6 +69,13 @@ std::string RefusalReason(const repair::RefusedEntry& entry) {
       return Fill(kReasonRefusedDiffersFromManifest, {{"crc", crc}, {"expected", expected}});
     case repair::Refusal::kNotInCatalogue:
       return kReasonRefusedNotInCatalogue;
+    case repair::Refusal::kDiffersFromList:
+      return Fill(kReasonRefusedDiffersFromList,
+                  {{"sha256", checksum::Sha256Hex(entry.sha256.value_or(checksum::Sha256Digest{}))},
+                   {"expected", checksum::Sha256Hex(
+                                    entry.expected_sha256.value_or(checksum::Sha256Digest{}))}});
+    case repair::Refusal::kNotInSha256List:
+      return kReasonRefusedNotInSha256List;
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }
@@ -89,6 +99,11 @@ std::string SourceFailureReason(const repair::RepairResult& result) {
       return Fill(kReasonPackOtherRelease,
                   {{"pack", ReleaseShown(result.pack_release)},
                    {"release", ReleaseShown(result.before.release.value_or(std::string()))}});
+    case repair::RepairStatus::kPackWithoutSha256List:
+      return Fill(kReasonPackWithoutSha256List,
+                  {{"release", ReleaseShown(result.before.release.value_or(std::string()))},
+                   {"list", Shown(result.before.sha256_list_path)},
+                   {"reason", Sha256ListReason(result.before)}});
     case repair::RepairStatus::kRan:
     case repair::RepairStatus::kCannotCheck:
     case repair::RepairStatus::kSourceNotFolder:
@@ -106,16 +121,42 @@ std::string RepairLine(const repair::FileRepair& file) {
       return Fill(kRepairLineWouldRepair, {{"path", path}, {"source", Shown(file.source)}});
     case repair::RepairOutcome::kNoSource:
       return Fill(kRepairLineNoSource, {{"path", path}});
-    case repair::RepairOutcome::kSourceDiffers:
-      return Fill(
+    case repair::RepairOutcome::kSourceDiffers: {
+      std::string line = Fill(
           kRepairLineSourceDiffers,
           {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
+      if (file.source_sha256 && file.expected_sha256) {
+        line +=
+            Fill(kRepairSha256Differs, {{"expected", checksum::Sha256Hex(*file.expected_sha256)},
+                                        {"actual", checksum::Sha256Hex(*file.source_sha256)}});
+      }
+      return line;
+    }
     case repair::RepairOutcome::kWouldFail:
       return Fill(kRepairLineWouldFail, {{"path", path}, {"reason", RepairFailureReason(file)}});
     case repair::RepairOutcome::kFailed:
       break;
   }
   return Fill(kRepairLineFailed, {{"path", path}, {"reason", RepairFailureReason(file)}});
+}
+
+std::string Crc32OnlyLine(const repair::RepairResult& result) {
+  return Fill(kCliCrc32Only,
+              {{"release", ReleaseShown(result.before.release.value_or(std::string()))},
+               {"list", Shown(result.before.sha256_list_path)},
+               {"reason", Sha256ListReason(result.before)}});
+}
+
+const char* CheckedById(repair::CheckedBy checked_by) {
+  switch (checked_by) {
+    case repair::CheckedBy::kNone:
+      return "";
+    case repair::CheckedBy::kCrc32:
+      return "crc32";
+    case repair::CheckedBy::kSha256:
+      break;
+  }
+  return "sha256";
 }
 
 std::string RepairSummary(const repair::RepairResult& result, bool dry_run) {
@@ -177,6 +218,8 @@ const char* RepairFailureId(repair::RepairFailure failure) {
       return "read_back_failed";
     case repair::RepairFailure::kInUse:
       return "in_use";
+    case repair::RepairFailure::kNotInSha256List:
+      return "not_in_sha256_list";
     case repair::RepairFailure::kReplaceFailed:
       break;
   }
@@ -209,6 +252,10 @@ const char* RefusalId(repair::Refusal reason) {
       return "differs_from_manifest";
     case repair::Refusal::kNotInCatalogue:
       return "not_in_catalogue";
+    case repair::Refusal::kDiffersFromList:
+      return "differs_from_list";
+    case repair::Refusal::kNotInSha256List:
+      return "not_in_sha256_list";
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }

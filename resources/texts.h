@@ -172,6 +172,21 @@ inline constexpr const char* kReasonRefusedDiffersFromManifest =
 inline constexpr const char* kReasonRefusedNotInCatalogue = "not a file of this release";
 inline constexpr const char* kReasonRefusedDiffersFromCatalogue =
     "the manifest's CRC-32 {crc} is not the catalogue's {expected}";
+inline constexpr const char* kReasonRefusedDiffersFromList =
+    "the manifest's SHA-256 {sha256} is not the release's {expected}";
+inline constexpr const char* kReasonRefusedNotInSha256List =
+    "not in the release's SHA-256 list: nothing vouches for its bytes";
+// A copy with the catalogue's CRC-32 but another SHA-256 than the release's list (after
+// kRepairLineSourceDiffers's values).
+inline constexpr const char* kRepairSha256Differs = " (SHA-256 {expected} {actual})";
+// A pack refused as a whole where the release has no SHA-256 list, and the note on standard error
+// when copies were checked by CRC-32 alone.
+inline constexpr const char* kReasonPackWithoutSha256List =
+    "no SHA-256 list of release {release} ({list}: {reason}): a repair pack is taken only when its "
+    "files are the bytes the publisher's list names; --trust-pack takes it by CRC-32 alone";
+inline constexpr const char* kCliCrc32Only =
+    "tavrin-doctor-cli: release {release}: no SHA-256 list ({list}: {reason}); the copies were "
+    "checked by CRC-32 alone, which does not tell a forged file from the release's";
 // Why a file could not be repaired (after kRepairLineFailed's ":"); nothing was replaced.
 inline constexpr const char* kReasonRepairLink =
     "{path} is a link; nothing is written through links";
@@ -190,6 +205,9 @@ inline constexpr const char* kReasonRepairReadBack =
 inline constexpr const char* kReasonRepairInUse =
     "in use by a running program: close the game first, then run repair again";
 inline constexpr const char* kReasonRepairReplaceFailed = "not replaced ({reason})";
+inline constexpr const char* kReasonRepairNotInSha256List =
+    "not in the release's SHA-256 list: no copy can be vouched for (the list does not match "
+    "the catalogue)";
 // pack: a line per file (catalogue keys), then export's summary on standard error; the reasons a
 // pack was not written, after kCliError's subject.
 inline constexpr const char* kPackLinePacked = "已打包 {path}";
@@ -199,6 +217,13 @@ inline constexpr const char* kReasonPackNotAKey = "its name could reach outside 
 inline constexpr const char* kReasonPackMissing = "missing in {good}";
 inline constexpr const char* kReasonPackDiffers =
     "CRC-32 {actual} is not the catalogue's {expected}: not a good copy";
+inline constexpr const char* kReasonPackDiffersSha256 =
+    "SHA-256 {actual} is not the release's {expected} (its CRC-32 is the catalogue's): not a good "
+    "copy";
+inline constexpr const char* kReasonPackNotInSha256List =
+    "not in the SHA-256 list of release {release}";
+inline constexpr const char* kReasonNoPackSha256List =
+    "no SHA-256 list of release {release} ({list}: {reason}); packs record each file's SHA-256";
 inline constexpr const char* kReasonNotAReport =
     "not a report of 'tavrin-doctor-cli verify --json' (or 'repair --json')";
 inline constexpr const char* kReasonReportWithoutRelease =
@@ -294,8 +319,9 @@ inline constexpr const char* kCliExitStatuses =
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
     "     release (verify, repair, pack), no usable release catalogue (verify --identify),\n"
-    "     SOURCE neither a folder nor a usable repair pack of the release (repair), a report\n"
-    "     that is none or a pack not written (pack)";
+    "     no usable SHA-256 list (verify --sha256, pack), SOURCE neither a folder nor a usable\n"
+    "     repair pack of the release, or a pack where the release has no SHA-256 list and it\n"
+    "     is not trusted (repair), a report that is none or a pack not written (pack)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =

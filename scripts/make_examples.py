@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes examples/: a tiny sample installation of release 1.0.3 and its catalogue file.
+"""Writes examples/: a tiny sample installation of release 1.0.3, its catalogue file and its
+SHA-256 list (the form sha256sum writes, paths relative to the game folder).
 
 The main assembly gets four bytes appended so that its CRC-32 is 0x4D25F17B, the value by which
 the tool recognises release 1.0.3."""
+import hashlib
 import struct
 import zlib
 from pathlib import Path
@@ -45,6 +47,15 @@ def catalogue_bytes(entries):
     return bytes(out)
 
 
+def sha256_list(files):
+    """sha256sum's lines for the catalogued files, in the catalogue's key order."""
+    lines = []
+    for name in sorted(files, key=lambda n: ("/" + n).encode("utf-16-be")):
+        assert not any(c in name for c in "\\\n\r")  # no name here needs sha256sum's escapes
+        lines.append(f"{hashlib.sha256(files[name]).hexdigest()}  {name}\n")
+    return "".join(lines).encode()
+
+
 def main():
     game = ROOT / "sample-install"
     files = {
@@ -76,6 +87,7 @@ def main():
     catalogues = ROOT / "catalogues"
     catalogues.mkdir(parents=True, exist_ok=True)
     (catalogues / "1.0.3").write_bytes(catalogue_bytes(entries))
+    (catalogues / "1.0.3.sha256").write_bytes(sha256_list(files))
 
 
 if __name__ == "__main__":

@@ -73,12 +73,18 @@ is_contact_key() {
 }
 
 # check_catalogue_folder DIR: true when DIR holds a regular file for each of RELEASE_CATALOGUES.
+# A release without its SHA-256 list (RELEASE.sha256, shipped beside the catalogue when there) is
+# named as a warning: repair then takes folders by CRC-32 alone and refuses repair packs.
 check_catalogue_folder() {
   local dir=$1 release faults=0
   for release in "${RELEASE_CATALOGUES[@]}"; do
     if [ ! -f "$dir/$release" ]; then
       echo "catalogue folder $dir: no catalogue $release" >&2
       faults=$((faults + 1))
+    elif [ ! -f "$dir/$release.sha256" ]; then
+      echo "catalogue folder $dir: warning: no SHA-256 list $release.sha256 (write it with" \
+        "'tavrin-doctor-cli export GAME --sha256 $release.sha256'); repair of release $release" \
+        "will take folders by CRC-32 alone and refuse repair packs" >&2
     fi
   done
   [ "$faults" = 0 ]

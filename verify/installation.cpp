@@ -2,6 +2,7 @@
 #include "verify/installation.h"
 
 #include "catalogue/quiet_observer.h"
+#include "verify/sha256_check.h"
 
 namespace verify {
 
@@ -25,10 +26,25 @@ Verification VerifyInstallation(const platform::NativePath& game_directory,
     result.status = VerifyStatus::kEmptyCatalogue;
     return result;
   }
+  ReadReleaseSha256List(release.entries, &result);
+  if (result.catalogue_lacks > 0) {
+    // Cut at a record boundary: it reads whole, but checking against part of it would pass a
+    // game whose other files are broken.
+    result.status = VerifyStatus::kNoCatalogue;
+    result.catalogue_problem = CatalogueProblem::kLacksListedKeys;
+    return result;
+  }
+  if (options.check_sha256 && (!result.sha256_list || result.list_lacks > 0)) {
+    result.status = VerifyStatus::kNoSha256List;
+    return result;
+  }
   VerifyObserver& report_to = catalogue::OrQuiet(observer);
   report_to.OnStart(release.entries.size(),
                     options.measure_total ? PresentBytes(game_directory, release.entries) : 0);
   result.report = VerifyEntries(game_directory, release.entries, &report_to, options.workers);
+  if (options.check_sha256 && !result.report.stopped) {
+    CheckAgainstSha256List(game_directory, release.entries, &report_to, &result);
+  }
   if (options.find_unlisted) result.unlisted = FindUnlisted(game_directory, release.entries);
   return result;
 }

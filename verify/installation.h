@@ -3,10 +3,12 @@
 // the command line present its one result, each in its own words.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "catalogue/sha256_list.h"
 #include "platform/platform.h"
 #include "verify/catalogue_search.h"
 #include "verify/release.h"
@@ -20,6 +22,9 @@ struct VerifyOptions {
   unsigned workers = 1;        // threads reading the files; 1: one file after another
   // Whether a release found from the main assembly may be written to the marker.
   MarkerWriting marker_writing = MarkerWriting::kCreate;
+  // Also compare every file whose CRC-32 matched with the release's SHA-256 list (a second read
+  // of each file); without a usable list nothing is checked (kNoSha256List).
+  bool check_sha256 = false;
 };
 
 struct Verification {
@@ -39,7 +44,21 @@ struct Verification {
   std::vector<platform::NativePath> catalogue_folders_searched;
   // The current folder's catalogues the search passed over (CatalogueSearch::passed_over).
   std::vector<PassedOverCatalogue> catalogues_passed_over;
-  VerifyReport report;  // what the check of the entries found (kChecked only)
+  // The release's SHA-256 list beside its catalogue (catalogue::Sha256ListPathFor): where it was
+  // looked for, how reading it went, and the list when it read whole (shared: verifications are
+  // copied, lists can be large).
+  platform::NativePath sha256_list_path;
+  catalogue::ListRead sha256_list_read;
+  std::shared_ptr<const catalogue::Sha256List> sha256_list;
+  // Keys the list names that the catalogue lacks (kLacksListedKeys), and the first of them.
+  std::uint64_t catalogue_lacks = 0;
+  std::u16string catalogue_lacks_first;
+  // Keys the catalogue names that the list lacks, and the first: such a list is no match for the
+  // catalogue, and vouches for none of those files.
+  std::uint64_t list_lacks = 0;
+  std::u16string list_lacks_first;
+  bool sha256_checked = false;  // every file that matched by CRC-32 was compared by SHA-256 too
+  VerifyReport report;          // what the check of the entries found (kChecked only)
   std::vector<Problem> unlisted;
 
   // Every entry was checked and matched; files the catalogue does not name do not count.

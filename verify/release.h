@@ -30,6 +30,9 @@ enum class VerifyStatus {
   kUnknownAssembly,  // no readable marker, and the main assembly's CRC-32 names no release
   kNoCatalogue,      // no usable release, or no catalogue file for it
   kEmptyCatalogue,   // the release's catalogue holds no record, so nothing can be checked
+  // Asked to check SHA-256 too, but the release has no SHA-256 list beside its catalogue that
+  // reads whole and names every catalogued file (Verification::sha256_list_read, list_lacks).
+  kNoSha256List,
 };
 
 // Why a release has no usable catalogue (kNoCatalogue).
@@ -38,6 +41,9 @@ enum class CatalogueProblem {
   kEmptyRelease,  // the marker is empty (or the main assembly could not be read)
   kNotAFileName,  // the release string could name a file elsewhere, so it is not looked up
   kNotRead,       // the catalogue file could not be read whole; catalogue_read says how and why
+  // The catalogue reads whole but lacks files the release's SHA-256 list names: it was cut at a
+  // record boundary (Verification::catalogue_lacks).
+  kLacksListedKeys,
 };
 
 struct ReleaseResult {

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "checksum/file_crc.h"
+#include "checksum/sha256.h"
 #include "platform/platform.h"
 
 namespace verify {
@@ -26,6 +27,11 @@ struct Problem {
   std::uint32_t actual = 0;
   platform::Error error;  // kMissing and kUnreadable: the cause and the file's full path
   bool opened = false;    // kUnreadable: the open succeeded and a later read failed
+  // Checked against the release's SHA-256 list (verify --sha256): the digests compared. A file
+  // with the catalogue's CRC-32 but other bytes is kDiffering with expected == actual.
+  bool sha256_checked = false;
+  checksum::Sha256Digest expected_sha256{};
+  checksum::Sha256Digest actual_sha256{};
 };
 
 // The full path of a catalogue entry: the game directory followed by the key. Nothing for a key

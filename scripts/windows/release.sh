@@ -22,8 +22,9 @@ screenshots() {
 
 # build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: both programs (stripped), the Chinese
 # README (UTF-8 with a byte-order mark and CRLF, for Notepad), the licence and the third-party
-# notices (CRLF), and the release catalogues: the publisher's 1.0.0 to 1.0.3 (--catalogues DIR of
-# scripts/build-windows.sh), or in a sample build the sample's, with VERSION ending in ~sample and
+# notices (CRLF), and the release catalogues with their SHA-256 lists: the publisher's 1.0.0 to
+# 1.0.3 and each RELEASE.sha256 there (--catalogues DIR of scripts/build-windows.sh), or in a
+# sample build the sample's, with VERSION ending in ~sample and
 # the README's first line saying so (scripts/publisher_data.sh).
 package_windows() {
   local version name folder release
@@ -45,6 +46,10 @@ package_windows() {
   for release in "${RELEASE_CATALOGUES[@]}"; do
     if [ -f "$(catalogue_source_folder)/$release" ]; then
       cp "$(catalogue_source_folder)/$release" "$folder/"
+    fi
+    # Its SHA-256 list beside it, where the publisher has one: repair installs only its bytes.
+    if [ -f "$(catalogue_source_folder)/$release.sha256" ]; then
+      cp "$(catalogue_source_folder)/$release.sha256" "$folder/"
     fi
   done
   (cd "$OUT/release" && cmake -E tar cf "$name.zip" --format=zip "$name")

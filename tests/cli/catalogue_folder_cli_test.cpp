@@ -225,7 +225,8 @@ TEST_F(CatalogueFolderCli, ACatalogueOthersCouldHavePlantedIsPassedOverAndNamed)
     EXPECT_EQ(identified.err.rfind(warning + used, 0), 0u) << identified.err;
     const CliRun planned =
         Run({"repair", tree.Path("game"), "--from", tree.Path("game"), "--dry-run"});
-    EXPECT_EQ(planned.err, warning + used);
+    // (then the note that this sample release has no SHA-256 list)
+    EXPECT_EQ(planned.err.rfind(warning + used, 0), 0u) << planned.err;
 
     const CliRun named = Verify({"--catalogues", "."});
     EXPECT_EQ(named.status, 0) << named.err;

@@ -38,13 +38,15 @@ expect '--help --version analyse crc diagnose export pack repair show verify' ''
 expect 'show' sh
 expect '--help --json --sfv' show --
 expect '--ignore-missing' crc -c game.list --ig
-expect '--catalogues --help --identify --jobs --json --unlisted' verify --
+expect '--catalogues --help --identify --jobs --json --sha256 --unlisted' verify --
 expect 'game dir games' verify ga
 expect 'game dir games' crc --root ga
 expect 'game dir game.list games' crc --check ga
 expect 'game dir games' verify game --catalogues ga
 expect 'game.list' export game -o game.l
-expect '--backup --catalogues --dry-run --from --help --jobs --json' repair --
+expect 'game.list' export game --sha256 game.l
+expect 'game dir games' verify --sha256 ga
+expect '--backup --catalogues --dry-run --from --help --jobs --json --trust-pack' repair --
 expect 'game dir game.list games' repair game --from ga
 expect 'game dir games' pack --from ga
 expect 'game dir game.list games' pack --from good --for ga

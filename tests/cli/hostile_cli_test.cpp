@@ -142,7 +142,8 @@ TEST(HostileCli, EveryCaseHolds) {
          EXPECT_EQ(t.Read("start/checkfile.dat"), earlier);
          EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
          EXPECT_EQ(t.Names("start"),
-                   (std::vector<std::string>{"1.0.3", "checkfile.dat", "elsewhere", "game"}));
+                   (std::vector<std::string>{"1.0.3", "1.0.3.sha256", "checkfile.dat", "elsewhere",
+                                             "game"}));
        }},
       {"a 250-byte catalogue name under a size limit keeps the catalogue and leaves nothing",
        [&](const TempTree& t) {
@@ -154,7 +155,8 @@ TEST(HostileCli, EveryCaseHolds) {
          EXPECT_EQ(t.Read("start/" + std::string(250, 'c')), earlier);
          EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
          EXPECT_EQ(t.Names("start"),
-                   (std::vector<std::string>{"1.0.3", std::string(250, 'c'), "elsewhere", "game"}));
+                   (std::vector<std::string>{"1.0.3", "1.0.3.sha256", std::string(250, 'c'),
+                                             "elsewhere", "game"}));
        }},
       {"-o '' and -o dir/ are refused and touch no '.tmp'",
        [](const TempTree& t) { t.Write("start/.tmp", "mine"); }, Args({"export", "game", "-o", ""}),
@@ -245,8 +247,8 @@ TEST(HostileCli, TwoExportsIntoOneFileAtOnce) {
     EXPECT_TRUE(read.size() == 300 || read.count(u"/Tavrin.exe") == 1) << read.size();
     EXPECT_EQ(tree.Read("start/both.dat"), catalogue::SerializeCatalogue(read)) << "whole";
   }
-  EXPECT_EQ(tree.Names("start"),
-            (std::vector<std::string>{"1.0.3", "both.dat", "elsewhere", "game", "other"}));
+  EXPECT_EQ(tree.Names("start"), (std::vector<std::string>{"1.0.3", "1.0.3.sha256", "both.dat",
+                                                           "elsewhere", "game", "other"}));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST_F(IdentifyCli, EachInstallationItsVerdictAndExitStatus) {
     tree.Remove("1.0.1");
     tree.Remove("1.0.2");
     tree.Remove("1.0.3");
+    tree.Remove("1.0.3.sha256");
     SetUp();  // a fresh copy each time
     if (c.prepare) c.prepare(tree);
     const bool had_marker = tree.Exists("game/Launcher.tav");

@@ -34,7 +34,11 @@ const Keys kVerifyKeys = {"release",
                           "damaged_at",
                           "marker_error",
                           "catalogues_searched",
-                          "catalogues_passed_over"};
+                          "catalogues_passed_over",
+                          "sha256_list",
+                          "sha256_list_problem",
+                          "sha256_checked",
+                          "catalogue_lacks"};
 const Keys kDifferingKeys = {"path", "expected", "actual"};
 const Keys kUnreadableKeys = {"path", "reason"};
 const Keys kAnalyseKeys = {"log",   "lines",    "bytes",  "system",

@@ -136,7 +136,8 @@ TEST(PackCli, JsonKeysInTheirDocumentedOrder) {
   EXPECT_TRUE(out["ok"].get<bool>());
   EXPECT_EQ(out["release"], "1.0.3");
   ASSERT_EQ(out["files"].size(), 2u);
-  EXPECT_EQ(KeysOf(out["files"][0]), (Keys{"path", "outcome", "expected", "actual", "error"}));
+  EXPECT_EQ(KeysOf(out["files"][0]), (Keys{"path", "outcome", "expected", "actual", "error",
+                                           "expected_sha256", "actual_sha256"}));
   EXPECT_EQ(out["files"][0]["outcome"], "packed");
   EXPECT_EQ(out["files"][0]["expected"], out["files"][0]["actual"]);
 
@@ -153,7 +154,7 @@ TEST(PackCli, AHostilePacksEntriesAreNamedAndNotTaken) {
   const std::string dll = tree.Read("good/UnityPlayer.dll");
   const std::uint32_t crc = checksum::Crc32Of(dll.data(), dll.size());
   const std::string manifest =
-      repair::ManifestText(repair::PackManifest{"1.0.3", {{u"/UnityPlayer.dll", crc}}});
+      repair::ManifestText(repair::PackManifest{"1.0.3", {{u"/UnityPlayer.dll", {crc, {}}}}});
   tree.Write("hostile.zip", ZipOf({{repair::kManifestName, {manifest}},
                                    {"UnityPlayer.dll", {dll}},
                                    {"../escaped.dll", {dll}}}));
@@ -167,7 +168,8 @@ TEST(PackCli, AHostilePacksEntriesAreNamedAndNotTaken) {
   const CliRun json = RunInTree(tree, {"repair", "game", "--from", "hostile.zip", "--json"});
   const Json out = Json::parse(json.out);
   ASSERT_EQ(out["refused"].size(), 1u);
-  EXPECT_EQ(KeysOf(out["refused"][0]), (Keys{"name", "reason", "crc", "expected"}));
+  EXPECT_EQ(KeysOf(out["refused"][0]),
+            (Keys{"name", "reason", "crc", "expected", "sha256", "expected_sha256"}));
   EXPECT_EQ(out["refused"][0]["reason"], "outside_game");
 }
 

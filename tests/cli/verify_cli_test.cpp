@@ -82,7 +82,7 @@ TEST_F(VerifyCli, EveryProblemKindInOneJsonReport) {
   EXPECT_TRUE(report["catalogue_problem"].is_null());
   EXPECT_EQ(report["catalogues_searched"], json({"."}));
   EXPECT_EQ(report["catalogues_passed_over"], json::array());
-  EXPECT_EQ(report.size(), 16u) << "exactly the documented fields";
+  EXPECT_EQ(report.size(), 20u) << "exactly the documented fields";
 }
 
 TEST_F(VerifyCli, TextReportNamesEachProblemThenASummary) {
@@ -154,6 +154,13 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
        "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: damaged: the record at byte " +
            cut_at + " is not whole (a cut or corrupted file); folders searched: .",
        "damaged"},
+      {"catalogue cut at a record boundary: its SHA-256 list names files it lacks",
+       [&] { tree.Write("1.0.3", catalogue.substr(0, RecordStartAt(catalogue, 200))); },
+       "请在网站下载新版本的诊断工具。",
+       "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3: damaged: it lacks 4 files its "
+       "SHA-256 list ./1.0.3.sha256 names (first: /Tavrin_Data/StreamingAssets/intro.wmv.bin; a "
+       "cut or corrupted file); folders searched: .",
+       "damaged"},
       {"catalogue is a directory",
        [&] {
          fs::remove(tree.Path("1.0.3"));
@@ -174,6 +181,7 @@ TEST_F(VerifyCli, InstallationsThatCannotBeVerifiedExitTwo) {
     SCOPED_TRACE(c.name);
     fs::remove_all(tree.Path("game"));
     fs::remove_all(tree.Path("1.0.3"));
+    fs::remove_all(tree.Path("1.0.3.sha256"));
     SetUp();  // a fresh copy each time
     c.damage();
     const CliRun text = Verify();

@@ -1,4 +1,5 @@
-// Decoding the CPU features the fast CRC-32 kernels need from the CPUID and XGETBV registers.
+// Decoding the CPU features the fast CRC-32 and SHA-256 kernels need from the CPUID and XGETBV
+// registers.
 #include "checksum/cpu_features.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,20 @@ TEST(CpuFeatures, DecodesTheDocumentedBits) {
   EXPECT_TRUE(checksum::CanRunPclmulKernel(f));
   EXPECT_TRUE(checksum::CanRunVpclmulKernel(f));
   EXPECT_FALSE(checksum::CanRunPclmulKernel(checksum::DecodeCpuFeatures({})));
+}
+
+TEST(CpuFeatures, TheShaKernelNeedsTheShaExtensionsAndSse41) {
+  checksum::CpuidRegisters r = FullAvx512Registers();
+  EXPECT_FALSE(checksum::CanRunShaNiKernel(checksum::DecodeCpuFeatures(r)));
+  r.leaf7_ebx |= 1u << 29;
+  EXPECT_TRUE(checksum::CanRunShaNiKernel(checksum::DecodeCpuFeatures(r)));
+  for (const std::uint32_t missing : {1u << 9, 1u << 19}) {  // SSSE3, SSE4.1
+    checksum::CpuidRegisters without = r;
+    without.leaf1_ecx &= ~missing;
+    EXPECT_FALSE(checksum::CanRunShaNiKernel(checksum::DecodeCpuFeatures(without)));
+  }
+  r.max_leaf = 6;  // no leaf 7 read
+  EXPECT_FALSE(checksum::CanRunShaNiKernel(checksum::DecodeCpuFeatures(r)));
 }
 
 TEST(CpuFeatures, EachMissingPieceDisablesTheKernelsThatNeedIt) {

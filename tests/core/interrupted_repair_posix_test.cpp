@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
+#include "catalogue/sha256_list.h"
 #include "checksum/crc32.h"
+#include "checksum/sha256.h"
 #include "platform/platform.h"
 #include "repair/pack_writer.h"
 #include "repair/repair.h"
@@ -27,11 +29,16 @@ std::uint32_t Crc(const std::string& bytes) {
 // Four chunks of the copy: a kill after the second leaves half a file behind.
 const std::string kBig(1 << 20, 'g');
 
-// start/ holds catalogue "1.0.3" naming /a.txt and /sub/b.bin; game/ has /sub/b.bin broken,
-// good/ both files as catalogued.
+std::string Sha256Line(const std::u16string& key, const std::string& bytes) {
+  return *catalogue::Sha256ListLine(key, checksum::Sha256Of(bytes.data(), bytes.size())) + "\n";
+}
+
+// start/ holds catalogue "1.0.3" naming /a.txt and /sub/b.bin, and its SHA-256 list; game/ has
+// /sub/b.bin broken, good/ both files as catalogued.
 void MakeInstallation(const TempTree& tree) {
   tree.Write("start/1.0.3",
              catalogue::SerializeCatalogue({{u"/a.txt", Crc("abc")}, {u"/sub/b.bin", Crc(kBig)}}));
+  tree.Write("start/1.0.3.sha256", Sha256Line(u"/a.txt", "abc") + Sha256Line(u"/sub/b.bin", kBig));
   tree.Write("game/Launcher.tav", "1.0.3");
   tree.Write("game/a.txt", "abc");
   tree.Write("game/sub/b.bin", "old");

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
+#include "catalogue/sha256_list.h"
 #include "checksum/crc32.h"
+#include "checksum/sha256.h"
 #include "platform/path_text.h"
 #include "repair/pack_manifest.h"
 #include "repair/pack_writer.h"
@@ -37,12 +39,23 @@ struct FaultsCleared {
   ~FaultsCleared() { platform::Faults() = {}; }
 };
 
-// start/1.0.3 names /a.txt, /sub/b.bin and /c.dat; good/ holds all three as catalogued; game/
-// (marker 1.0.3) has a.txt changed and sub/b.bin missing.
+// The SHA-256 list of files (key -> bytes), as the publisher ships it.
+std::string Sha256ListOf(const std::map<std::u16string, std::string>& files) {
+  std::string text;
+  for (const auto& [key, bytes] : files) {
+    text += *catalogue::Sha256ListLine(key, checksum::Sha256Of(bytes.data(), bytes.size())) + "\n";
+  }
+  return text;
+}
+
+// start/1.0.3 names /a.txt, /sub/b.bin and /c.dat, start/1.0.3.sha256 lists them; good/ holds all
+// three as catalogued; game/ (marker 1.0.3) has a.txt changed and sub/b.bin missing.
 void MakeInstallations(const TempTree& tree) {
   tree.Write("start/1.0.3",
              catalogue::SerializeCatalogue(
                  {{u"/a.txt", Crc(kA)}, {u"/sub/b.bin", Crc(kB)}, {u"/c.dat", Crc(kC)}}));
+  tree.Write("start/1.0.3.sha256",
+             Sha256ListOf({{u"/a.txt", kA}, {u"/sub/b.bin", kB}, {u"/c.dat", kC}}));
   tree.Write("good/a.txt", kA);
   tree.Write("good/sub/b.bin", kB);
   tree.Write("good/c.dat", kC);
@@ -71,9 +84,12 @@ repair::RepairResult RepairFrom(const TempTree& tree, const std::string& pack,
                             verify::StandardVersionTable(), tree.Path(pack), options);
 }
 
+// A manifest of the older form, CRC-32s only, as packs were made before SHA-256 was recorded.
 std::string Manifest(const std::string& release,
                      const std::map<std::u16string, std::uint32_t>& files) {
-  return repair::ManifestText(repair::PackManifest{release, files});
+  repair::PackManifest manifest{release, {}};
+  for (const auto& [key, crc] : files) manifest.files.emplace(key, repair::ManifestFile{crc, {}});
+  return repair::ManifestText(manifest);
 }
 
 // The game folder's files the tests look at, with their bytes ("-" for none).
@@ -87,7 +103,9 @@ std::vector<std::string> GameFiles(const TempTree& tree) {
 
 TEST(PackManifest, ReadsBackWhatItWrites) {
   const repair::PackManifest written{
-      "1.0.3", {{u"/Tavrin_Data/level0", 0xf55f32c7u}, {u"/存档/说明 文件.txt", 0x00000001u}}};
+      "1.0.3",
+      {{u"/Tavrin_Data/level0", {0xf55f32c7u, checksum::Sha256Of("level", 5)}},
+       {u"/存档/说明 文件.txt", {0x00000001u, {}}}}};
   const std::string text = repair::ManifestText(written);
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
             "tavrin-doctor repair pack\nrelease 1.0.3\n");
@@ -315,6 +333,7 @@ TEST(RepairPackScreening, AnEntryWhoseBytesWereDamagedReplacesNothing) {
   MakeInstallations(tree);
   const std::string good = std::string(4000, 'g');
   tree.Write("start/1.0.3", catalogue::SerializeCatalogue({{u"/a.txt", Crc(good)}}));
+  tree.Write("start/1.0.3.sha256", Sha256ListOf({{u"/a.txt", good}}));
   // Stored, so that its bytes stand in the archive as they are: one changed after the archive's
   // directory recorded the right CRC-32.
   std::string pack = ZipOf({{repair::kManifestName, {Manifest("1.0.3", {{u"/a.txt", Crc(good)}})}},

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "catalogue/catalogue_io.h"
+#include "catalogue/sha256_list.h"
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
+#include "checksum/sha256.h"
 #include "diagnose/analysis.h"
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
@@ -164,6 +166,18 @@ TEST(Scale, MillionFileInstallationVerifiedAndShownInBoundedMemory) {
   EXPECT_LT(verify_mib, 64);
   EXPECT_LT(show_mib, 64);
   std::printf("peak MiB: verify %ld, show --json %ld\n", verify_mib, show_mib);
+
+  // The release's SHA-256 list of the same million files passes, and is held in bounded memory:
+  // some 100 bytes a file beside the catalogue.
+  std::vector<catalogue::ListedFile> listed;
+  for (const auto& entry : entries) listed.push_back({entry.first, checksum::Sha256Of("", 0)});
+  ASSERT_EQ(catalogue::WriteSha256ListFile(listed, dir.Path("1.0.3.sha256")).status,
+            platform::WriteStatus::kOk);
+  listed = {};
+  const long listed_mib = CliPeakMiB(dir, {"verify", "game", "--sha256", "--json"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(listed_mib, 192);
+  std::printf("peak MiB: verify --sha256 with a million-file list %ld\n", listed_mib);
 }
 
 // Writes a 1 GiB log of repeated lines (or one line when line is unterminated) and a last

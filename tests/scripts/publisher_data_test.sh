@@ -71,7 +71,10 @@ if read_contacts "$work/no-such-file" 2>/dev/null; then fail "a missing contacts
 
 # ---- sample or publisher's build ----------------------------------------------------------------
 mkdir "$work/catalogues"
-for release in "${RELEASE_CATALOGUES[@]}"; do echo "$release" >"$work/catalogues/$release"; done
+for release in "${RELEASE_CATALOGUES[@]}"; do
+  echo "$release" >"$work/catalogues/$release"
+  echo "$release" >"$work/catalogues/$release.sha256"
+done
 publisher() {
   # shellcheck disable=SC2034  # read by publisher_data.sh
   PUBLISHER_CATALOGUES='' PUBLISHER_CONTACTS=''
@@ -98,6 +101,14 @@ is_sample_build && fail "a publisher's build is taken for a sample"
 [ "$(catalogue_source_folder)" = "$work/catalogues" ] || fail "a publisher's build ships $(catalogue_source_folder)"
 [[ " ${PUBLISHER_CMAKE_ARGS[*]} " == *" -DTAVRIN_PUBLISHER_CATALOGUES=$work/catalogues "* ]] ||
   fail "the catalogue folder was not passed: ${PUBLISHER_CMAKE_ARGS[*]}"
+
+# A release without its SHA-256 list is built all the same, and the list named as missing.
+rm "$work/catalogues/1.0.2.sha256"
+prepare_publisher_data 2>"$work/warning" || fail "a folder without a SHA-256 list was refused"
+grep -q "no SHA-256 list 1.0.2.sha256" "$work/warning" ||
+  fail "the missing SHA-256 list is not named: $(cat "$work/warning")"
+grep -q "1.0.3.sha256" "$work/warning" && fail "a list that is there is named as missing"
+echo 1.0.2 >"$work/catalogues/1.0.2.sha256"
 
 (cd "$work" && publisher "--catalogues catalogues" "--contacts contacts" &&
   [ "$PUBLISHER_CATALOGUES" = "$work/catalogues" ]) || fail "a relative catalogue folder was not made absolute"

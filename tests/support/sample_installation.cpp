@@ -20,6 +20,7 @@ void CopySampleGame(const TempTree& tree, const std::string& folder) {
 void CopySampleInstallation(const TempTree& tree, const std::string& folder) {
   CopySampleGame(tree, folder);
   fs::copy_file(Examples() / "catalogues" / "1.0.3", tree.Path(folder + "1.0.3"));
+  fs::copy_file(Examples() / "catalogues" / "1.0.3.sha256", tree.Path(folder + "1.0.3.sha256"));
 }
 
 void CopyBrokenSampleInstallation(const TempTree& tree) {

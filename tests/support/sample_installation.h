@@ -11,8 +11,9 @@
 // or a relative directory ending in "/", created when missing.
 void CopySampleGame(const TempTree& tree, const std::string& folder = "");
 
-// The game as CopySampleGame copies it, and beside it the catalogue "1.0.3" it verifies against:
-// the working directory of a verify or analyse --verify that finds nothing wrong.
+// The game as CopySampleGame copies it, and beside it the catalogue "1.0.3" it verifies against
+// and its SHA-256 list "1.0.3.sha256": the working directory of a verify or analyse --verify that
+// finds nothing wrong.
 void CopySampleInstallation(const TempTree& tree, const std::string& folder = "");
 
 // The installation as a player with broken files has it, and a good copy beside it: the sample
