@@ -5,6 +5,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace diagnose {
@@ -93,6 +94,9 @@ class OpenZip {
     return m_archive->error.ok() ? platform::Error(cause, path) : m_archive->error;
   }
   void set_entry_open(bool open) { m_entryOpen = open; }
+  // The bytes of the local header at offset: its fixed part, name and extra field (its fixed
+  // part alone when it cannot be read: opening the entry will then fail anyway).
+  std::uint64_t LocalHeaderBytes(std::uint64_t offset) const;
 
  private:
   std::unique_ptr<ArchiveFile> m_archive;
@@ -100,23 +104,65 @@ class OpenZip {
   bool m_entryOpen = false;
 };
 
+std::uint16_t Little16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint64_t OpenZip::LocalHeaderBytes(std::uint64_t offset) const {
+  constexpr std::size_t kFixed = 30;       // a local header's fixed part
+  constexpr std::size_t kNameLength = 26;  // where the lengths of its name and extra field lie
+  constexpr std::size_t kExtraLength = 28;
+  unsigned char header[kFixed];
+  platform::Error error;
+  const std::size_t got =
+      m_archive->file.ReadAt(header, kFixed, static_cast<std::int64_t>(offset), &error);
+  if (got < kFixed) return kFixed;
+  return kFixed + Little16(header + kNameLength) + Little16(header + kExtraLength);
+}
+
 constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kStored = 0;
 constexpr uLong kDeflated = Z_DEFLATED;
 // Names are at most 65,535 bytes by the format.
 constexpr std::size_t kLongestName = 65535;
 
-// The current entry's name, "\" made "/", and its flags.
-bool CurrentEntry(unzFile zip, std::string* name, unz_file_info64* info) {
-  std::string buffer(kLongestName + 1, '\0');
-  if (unzGetCurrentFileInfo64(zip, info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr,
-                              0, nullptr, 0) != UNZ_OK) {
+// The current entry's name, "\" made "/", and its flags. The name is read into buffer, which
+// the caller keeps for every entry, and copied out at its own length: a string cut down from the
+// buffer would keep the whole 64 KiB for every entry.
+bool CurrentEntry(unzFile zip, std::vector<char>* buffer, std::string* name,
+                  unz_file_info64* info) {
+  buffer->resize(kLongestName + 1);
+  if (unzGetCurrentFileInfo64(zip, info, buffer->data(), static_cast<uLong>(buffer->size()),
+                              nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
   }
-  buffer.resize(std::min<std::size_t>(info->size_filename, kLongestName));
-  std::replace(buffer.begin(), buffer.end(), '\\', '/');
-  *name = std::move(buffer);
+  name->assign(buffer->data(), std::min<std::size_t>(info->size_filename, kLongestName));
+  std::replace(name->begin(), name->end(), '\\', '/');
   return true;
+}
+
+// Where an entry's data lies in the archive: from its local header to the end of its compressed
+// bytes.
+constexpr std::size_t kNotKept = SIZE_MAX;
+struct DataRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::size_t kept = kNotKept;  // its place among the entries kept
+};
+
+// Marks every kept entry whose range overlaps another's. Sorted by beginning, a range overlaps a
+// later one exactly when it ends after the next one begins, and an earlier one exactly when it
+// begins before the furthest end so far.
+void MarkOverlaps(std::vector<DataRange> ranges, std::vector<ZipEntry>* entries) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const DataRange& a, const DataRange& b) { return a.begin < b.begin; });
+  std::uint64_t furthest_end = 0;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const bool overlaps = (i > 0 && ranges[i].begin < furthest_end) ||
+                          (i + 1 < ranges.size() && ranges[i].end > ranges[i + 1].begin);
+    furthest_end = std::max(furthest_end, ranges[i].end);
+    if (overlaps && ranges[i].kept != kNotKept) (*entries)[ranges[i].kept].overlaps = true;
+  }
 }
 
 class ZipEntryBytes : public ByteSource {
@@ -159,19 +205,27 @@ bool ListZipEntries(const platform::NativePath& path,
                     std::vector<ZipEntry>* entries, platform::Error* error) {
   OpenZip zip(path, error);
   if (zip.zip() == nullptr) return false;
+  std::vector<char> buffer;
+  std::vector<DataRange> ranges;
   for (int status = unzGoToFirstFile(zip.zip()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(zip.zip())) {
     std::string name;
     unz_file_info64 info{};
-    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &name, &info)) {
+    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &buffer, &name, &info)) {
       *error = zip.Failure(kDamagedArchive, path);
       return false;
     }
+    DataRange range;
+    range.begin = unzGetLocalHeaderOffset64(zip.zip());
+    range.end = range.begin + zip.LocalHeaderBytes(range.begin) + info.compressed_size;
     if (!name.empty() && name.back() != '/' && keep(name)) {
+      range.kept = entries->size();
       entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip()),
                                   static_cast<std::uint32_t>(info.crc), info.uncompressed_size});
     }
+    ranges.push_back(range);
   }
+  MarkOverlaps(std::move(ranges), entries);
   return true;
 }
 
@@ -179,9 +233,11 @@ std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::
                                          platform::Error* error) {
   auto zip = std::make_unique<OpenZip>(path, error);
   if (zip->zip() == nullptr) return nullptr;
+  std::vector<char> buffer;
   std::string name;
   unz_file_info64 info{};
-  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK || !CurrentEntry(zip->zip(), &name, &info)) {
+  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK ||
+      !CurrentEntry(zip->zip(), &buffer, &name, &info)) {
     *error = zip->Failure(kDamagedArchive, path);
     return nullptr;
   }

@@ -127,6 +127,10 @@ const char* LogSourceReason(platform::ErrorCode error) {
       return kReasonNoLogInArchive;
     case diagnose::kNoLogInFolder:
       return kReasonNoLogInFolder;
+    case diagnose::kInflationLimit:
+      return kReasonInflationLimit;
+    case diagnose::kOverlappingEntry:
+      return kReasonOverlappingEntry;
     default:
       return nullptr;
   }

@@ -204,7 +204,8 @@ inline constexpr const char* kReasonReportWithoutRelease =
 inline constexpr const char* kReasonNothingToPack =
     "the report names no broken file; no pack written";
 inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";
-inline constexpr const char* kReasonNoPackCatalogue = "no catalogue of release {release} ({reason})";
+inline constexpr const char* kReasonNoPackCatalogue =
+    "no catalogue of release {release} ({reason})";
 inline constexpr const char* kReasonFilesNotGood =
     "{count} of the files are not good copies; no pack written";
 inline constexpr const char* kExportSummary = "{output}: {files} 个文件，{bytes}，{seconds} 秒";
@@ -354,6 +355,11 @@ inline constexpr const char* kReasonNoLogInArchive =
     "no log in the archive (*.log, output_log.txt, or those with .gz)";
 inline constexpr const char* kReasonNoLogInFolder =
     "no log below the folder (*.log, output_log.txt, those with .gz, *.zip)";
+inline constexpr const char* kReasonInflationLimit =
+    "decompresses to more than 200 times the compressed file's size (at least 64 MiB, at most "
+    "4 GiB), more than any real log: read no further, as a zip bomb";
+inline constexpr const char* kReasonOverlappingEntry =
+    "its data overlaps another entry's (a zip bomb's trick); not read";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 
