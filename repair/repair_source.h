@@ -22,6 +22,7 @@ enum class Refusal {
   kDiffersFromManifest,   // the CRC-32 the archive records is not the manifest's
   kNotInCatalogue,        // the release's catalogue does not name the file
   kDiffersFromCatalogue,  // the manifest's CRC-32 is not the catalogue's
+  kOverlapping,           // its data overlaps another entry's in the archive (a zip bomb's trick)
 };
 
 struct RefusedEntry {

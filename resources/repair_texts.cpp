@@ -66,6 +66,8 @@ std::string RefusalReason(const repair::RefusedEntry& entry) {
       return Fill(kReasonRefusedDiffersFromManifest, {{"crc", crc}, {"expected", expected}});
     case repair::Refusal::kNotInCatalogue:
       return kReasonRefusedNotInCatalogue;
+    case repair::Refusal::kOverlapping:
+      return kReasonOverlappingEntry;
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }
@@ -203,6 +205,8 @@ const char* RefusalId(repair::Refusal reason) {
       return "differs_from_manifest";
     case repair::Refusal::kNotInCatalogue:
       return "not_in_catalogue";
+    case repair::Refusal::kOverlapping:
+      return "overlapping";
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }

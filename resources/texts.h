@@ -201,6 +201,10 @@ inline constexpr const char* kReasonNotAReport =
     "not a report of 'tavrin-doctor-cli verify --json' (or 'repair --json')";
 inline constexpr const char* kReasonReportWithoutRelease =
     "the report names no release: its installation could not be checked";
+inline constexpr const char* kReasonReportTooLarge =
+    "larger than 256 MiB, far beyond any real report; not read further";
+inline constexpr const char* kReasonReportTooDeep =
+    "nested more than 64 levels deep, which no report is; not read further";
 inline constexpr const char* kReasonNothingToPack =
     "the report names no broken file; no pack written";
 inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";
