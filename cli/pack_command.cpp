@@ -100,7 +100,7 @@ void PrintPackText(const repair::PackWriteResult& result, const PackArgs& args,
 // A report that cannot be used: said, and 2.
 int ReportFailure(const PackArgs& args, const std::string& reason) {
   if (args.json) {
-    PrintLine(PackJson(repair::PackWriteResult(), args, "", reason).dump(2));
+    PrintLine(IndentedJson(PackJson(repair::PackWriteResult(), args, "", reason)));
   } else {
     PrintLine(texts::Fill(texts::kCliError,
                           {{"subject", texts::Printable(args.report)}, {"reason", reason}}),
@@ -132,7 +132,7 @@ int RunPack(const PackArgs& args) {
     const std::string error = result.status == repair::PackWriteStatus::kWritten
                                   ? std::string()
                                   : texts::PackFailureReason(result, release);
-    PrintLine(PackJson(result, args, release, error).dump(2));
+    PrintLine(IndentedJson(PackJson(result, args, release, error)));
   } else {
     PrintPackText(result, args, release, progress.Seconds());
   }
