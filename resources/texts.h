@@ -362,6 +362,14 @@ inline constexpr const char* kReasonNoLogInFolder =
 inline constexpr const char* kReasonInflationLimit =
     "decompresses to more than 200 times the compressed file's size (at least 64 MiB, at most "
     "4 GiB), more than any real log: read no further, as a zip bomb";
+// A file of a mailed folder or archive that analyse did not read as a log.
+inline constexpr const char* kCliPassedOver = "tavrin-doctor-cli: {name}: passed over: {reason}";
+inline constexpr const char* kReasonNotAUnityLog =
+    "not named as a log, and its first KiB is not a Unity player log's";
+inline constexpr const char* kReasonHeadUnreadable =
+    "not named as a log, and its first KiB could not be read ({reason})";
+inline constexpr const char* kReasonNotARegularFile = "a pipe or device; never waited on";
+inline constexpr const char* kReasonLinkToFolder = "a link to a folder; never followed";
 inline constexpr const char* kReasonOverlappingEntry =
     "its data overlaps another entry's (a zip bomb's trick); not read";
 // Units of sizes, smallest first.
