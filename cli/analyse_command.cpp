@@ -177,24 +177,18 @@ Json PassedOverJson(const std::vector<diagnose::PassedOver>& passed_over) {
   return files;
 }
 
-// Each file passed over named on standard error; with --json also in the summary, or without
-// it on a line of its own after the records (only when a file was passed over).
-void ReportPassedOver(const AnalyseArgs& args,
-                      const std::vector<diagnose::PassedOver>& passed_over) {
+// Each file passed over named on standard error (with --json --summary also in the summary's
+// last key: a line of its own would be taken for a log's record by scripts that count them).
+void ReportPassedOver(const std::vector<diagnose::PassedOver>& passed_over) {
   for (const diagnose::PassedOver& file : passed_over) {
     PrintError(texts::PassedOverLine(file));
-  }
-  if (args.json && !args.summary && !passed_over.empty()) {
-    PrintJson({{"passed_over", PassedOverJson(passed_over)}});
   }
 }
 
 void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
                   const std::vector<diagnose::PassedOver>& passed_over) {
   if (args.json) {
-    Json json = SummaryJson(summary);
-    json["summary"]["passed_over"] = PassedOverJson(passed_over);
-    PrintJson(json);
+    PrintJson(SummaryJson(summary, PassedOverJson(passed_over)));
     return;
   }
   for (const std::string& line : SummaryTextLines(summary)) PrintLine(line);
@@ -215,7 +209,7 @@ int RunAnalyse(const AnalyseArgs& args) {
     if (!ReportLog(args, source, sources.size() > 1, result, verification)) status = 2;
     summary.Add(result);
   }
-  ReportPassedOver(args, passed_over);
+  ReportPassedOver(passed_over);
   if (args.summary) PrintSummary(args, summary, passed_over);
   if (verification && !args.json) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
