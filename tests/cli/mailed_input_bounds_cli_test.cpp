@@ -91,8 +91,8 @@ TEST(MailedInputBounds, AReportNestedTooDeepIsRefusedNotCrashedOn) {
   tree.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
   const CliRun text = RunInTree(tree, {"pack", "--from", "good", "--for", "deep.json", "-o", "p"});
   EXPECT_EQ(text.status, 2);
-  EXPECT_EQ(text.err, "tavrin-doctor-cli: deep.json: " + std::string(texts::kReasonReportTooDeep) +
-                          "\n");
+  EXPECT_EQ(text.err,
+            "tavrin-doctor-cli: deep.json: " + std::string(texts::kReasonReportTooDeep) + "\n");
   const CliRun json =
       RunInTree(tree, {"pack", "--from", "good", "--for", "deep.json", "-o", "p", "--json"});
   EXPECT_EQ(json.status, 2);

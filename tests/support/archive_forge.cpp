@@ -146,7 +146,8 @@ struct Written {
 // The member's local header and data at the archive's end, unless it shares another's.
 Written WriteLocal(const ZipMember& member, const std::vector<Written>& written,
                    std::string* archive) {
-  if (member.shares_data_of >= 0) return written.at(static_cast<std::size_t>(member.shares_data_of));
+  if (member.shares_data_of >= 0)
+    return written.at(static_cast<std::size_t>(member.shares_data_of));
   Written local;
   local.data = member.deflated ? Deflate(member.data, kRawDeflate) : Stored(member.data);
   local.offset = static_cast<std::uint32_t>(archive->size());
