@@ -105,9 +105,9 @@ enum class Role { kTop, kVerification, kMissing, kFiles, kFile, kOther };
 struct Frame {
   Role role = Role::kOther;
   Candidate* candidate = nullptr;
-  List list = kMissing;   // kFiles, kFile: which list
-  std::string key;        // an object's last key
-  bool has_path = false;  // kFile
+  List list = kMissing;             // kFiles, kFile: which list
+  std::string key;                  // an object's last key
+  std::optional<std::string> path;  // kFile: its last "path", when that is a string
 };
 
 std::optional<List> ListNamed(const std::string& key) {
@@ -210,7 +210,7 @@ Frame ReportHandler::ChildOf(Frame& parent, bool is_object) {
       child.list = parent.list;
       return child;
     case Role::kFile:
-      if (parent.key == "path") parent.candidate->bad = true;
+      if (parent.key == "path") parent.path.reset();
       return child;
     case Role::kOther:
       break;
@@ -258,9 +258,10 @@ bool ReportHandler::Scalar(const std::string* text) {
       candidate.bad = true;
       return true;
     case Role::kFile:
-      if (parent.key != "path" || parent.has_path) return true;
-      parent.has_path = true;
-      if (text == nullptr || !AddKey(*text, &candidate.keys[parent.list])) candidate.bad = true;
+      // The last "path" counts, as in a document; it is taken when the entry closes.
+      if (parent.key == "path") {
+        parent.path = text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+      }
       return true;
     case Role::kOther:
       break;
@@ -270,7 +271,10 @@ bool ReportHandler::Scalar(const std::string* text) {
 
 bool ReportHandler::Close() {
   const Frame& frame = m_frames.back();
-  if (frame.role == Role::kFile && !frame.has_path) frame.candidate->bad = true;
+  if (frame.role == Role::kFile &&
+      (!frame.path || !AddKey(*frame.path, &frame.candidate->keys[frame.list]))) {
+    frame.candidate->bad = true;
+  }
   m_frames.pop_back();
   return true;
 }
