@@ -14,17 +14,15 @@ inline constexpr std::size_t kUnityLogHeadBytes = 1024;
 // Lines the player writes first, one of which begins a line of its first KiB in every real
 // player log seen, Unity 4 to 6 (tests/data/logs and their sources): the paths and settings it
 // starts with, the engine version, the first modules it brings up.
-inline constexpr std::array<std::string_view, 19> kUnityLogOpenings = {{
+inline constexpr std::array<std::string_view, 17> kUnityLogOpenings = {{
     "Mono path[0] = ",
     "Mono config path = ",
     "Initialize engine version: ",
-    "Initialize mono",
     "Player data archive not found",
     "Loading player data from ",
     "[Physics::Module] ",
     "[Subsystems] Discovering subsystems",
     "[XR] Discovering subsystems",
-    "[UnityMemory] Configuration Parameters",
     "Input System module state changed to: ",
     "Desktop is ",
     "Found path: ",
