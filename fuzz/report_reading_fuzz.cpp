@@ -62,7 +62,8 @@ repair::ReportReading FromDocument(Json json) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const repair::ReportReading streamed = repair::ParseReport(text);
-  if (streamed.status == ReportStatus::kTooDeep || streamed.status == ReportStatus::kTooLarge) {
+  if (streamed.status == ReportStatus::kTooDeep || streamed.status == ReportStatus::kTooLarge ||
+      streamed.status == ReportStatus::kTooLongToken) {
     return 0;  // beyond what a document parse is trusted with
   }
   const Json document = Json::parse(text, nullptr, false);

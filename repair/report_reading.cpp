@@ -18,16 +18,20 @@ namespace {
 using Json = nlohmann::json;
 
 // The report's bytes one at a time, read in pieces and counted: the end comes at the source's
-// end, at a read error, or at the first byte past the size limit.
+// end, at a read error, at the first byte past the size limit, or at the first byte of a token
+// (a string, a number) past its limit, since the parser holds each token whole.
 class CountedBytes {
  public:
   explicit CountedBytes(diagnose::ByteSource* source) : m_source(source) {}
 
   int Next() {
-    if (m_used == m_got && !Refill()) return -1;
-    return static_cast<unsigned char>(m_piece[m_used++]);
+    if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
+    const char c = m_piece[m_used++];
+    if (!CountInToken(c)) return -1;
+    return static_cast<unsigned char>(c);
   }
   bool too_large() const { return m_tooLarge; }
+  bool too_long_token() const { return m_tooLongToken; }
   const platform::Error& error() const { return m_error; }
 
  private:
@@ -45,7 +49,36 @@ class CountedBytes {
     return m_got > 0;
   }
 
+  // Follows strings (with their escapes; the quotes not counted) and runs of other token bytes;
+  // false past the limit.
+  bool CountInToken(char c) {
+    if (m_inString) {
+      if (m_escaped) {
+        m_escaped = false;
+      } else if (c == '\\') {
+        m_escaped = true;
+      } else if (c == '"') {
+        m_inString = false;
+        m_tokenBytes = 0;
+        return true;
+      }
+    } else if (c == '"') {
+      m_inString = true;
+      m_tokenBytes = 0;
+      return true;
+    } else if (std::string_view("{}[],: \t\r\n").find(c) != std::string_view::npos) {
+      m_tokenBytes = 0;
+      return true;
+    }
+    m_tooLongToken = ++m_tokenBytes > kLongestReportToken;
+    return !m_tooLongToken;
+  }
+
   diagnose::ByteSource* m_source;
+  std::size_t m_tokenBytes = 0;
+  bool m_inString = false;
+  bool m_escaped = false;
+  bool m_tooLongToken = false;
   char m_piece[64 * 1024];
   std::size_t m_got = 0;
   std::size_t m_used = 0;
@@ -340,6 +373,8 @@ ReportReading ReadReport(diagnose::ByteSource* source) {
     reading.error = bytes->error();
   } else if (bytes->too_large()) {
     reading.status = ReportStatus::kTooLarge;
+  } else if (bytes->too_long_token()) {
+    reading.status = ReportStatus::kTooLongToken;
   } else if (handler.too_deep()) {
     reading.status = ReportStatus::kTooDeep;
   } else if (parsed && handler.top_is_object()) {

@@ -17,14 +17,17 @@ namespace repair {
 // A report is a few hundred bytes a broken file, and four levels deep; no real one comes near.
 inline constexpr std::size_t kLongestReport = std::size_t{256} << 20;  // 256 MiB
 inline constexpr std::size_t kDeepestReport = 64;
+// Its longest text is a path or a system's message; the parser holds one whole (twice over).
+inline constexpr std::size_t kLongestReportToken = std::size_t{64} << 10;  // 64 KiB
 
 enum class ReportStatus {
   kRead,
-  kUnreadable,  // the file or standard input could not be read (error says why)
-  kNotAReport,  // not JSON, or not a report's shape
-  kNoRelease,   // a report whose release is not named (its installation was not checked)
-  kTooLarge,    // longer than kLongestReport
-  kTooDeep,     // arrays or objects nested deeper than kDeepestReport
+  kUnreadable,    // the file or standard input could not be read (error says why)
+  kNotAReport,    // not JSON, or not a report's shape
+  kNoRelease,     // a report whose release is not named (its installation was not checked)
+  kTooLarge,      // longer than kLongestReport
+  kTooDeep,       // arrays or objects nested deeper than kDeepestReport
+  kTooLongToken,  // a string or number longer than kLongestReportToken
 };
 
 struct ReportReading {

@@ -103,6 +103,8 @@ std::string ReportProblemReason(const repair::ReportReading& report) {
       return kReasonReportTooLarge;
     case repair::ReportStatus::kTooDeep:
       return kReasonReportTooDeep;
+    case repair::ReportStatus::kTooLongToken:
+      return kReasonReportTooLongToken;
     case repair::ReportStatus::kRead:
     case repair::ReportStatus::kNotAReport:
       break;

@@ -203,6 +203,8 @@ inline constexpr const char* kReasonReportWithoutRelease =
     "the report names no release: its installation could not be checked";
 inline constexpr const char* kReasonReportTooLarge =
     "larger than 256 MiB, far beyond any real report; not read further";
+inline constexpr const char* kReasonReportTooLongToken =
+    "holds a text or number longer than 64 KiB, which no report does; not read further";
 inline constexpr const char* kReasonReportTooDeep =
     "nested more than 64 levels deep, which no report is; not read further";
 inline constexpr const char* kReasonNothingToPack =

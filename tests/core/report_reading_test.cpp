@@ -96,6 +96,18 @@ std::vector<ReportCase> Cases() {
        ReportStatus::kTooDeep},
       {"100,000 nested arrays", std::string(100000, '[') + std::string(100000, ']'),
        ReportStatus::kTooDeep},
+      {"a path of 64 KiB: still read",
+       R"({"release": "1.0.3", "missing": [")" + std::string(65535, 'a') +
+           R"("], "differing": [], "unreadable": []})",
+       ReportStatus::kRead,
+       "1.0.3",
+       {u"a" + std::u16string(65534, u'a')}},
+      {"a text past 64 KiB, escapes and all",
+       R"({"release": "1.0.3", "note": ")" + std::string(50000, 'a') + std::string(20000, '\\') +
+           R"("})",
+       ReportStatus::kTooLongToken},
+      {"a number past 64 KiB", R"({"release": "1.0.3", "files": )" + std::string(70000, '9') + "}",
+       ReportStatus::kTooLongToken},
   };
 }
 
