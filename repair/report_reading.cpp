@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -127,9 +128,9 @@ enum List { kMissing, kDiffering, kUnreadable, kLists };
 struct Candidate {
   bool release_seen = false;
   std::optional<std::string> release;  // when it is a string
-  bool is_array[kLists] = {false, false, false};
+  std::array<bool, kLists> is_array = {false, false, false};
   bool bad = false;  // an entry of a list is not a report's
-  std::vector<std::u16string> keys[kLists];
+  std::array<std::vector<std::u16string>, kLists> keys;
 };
 
 // What an open object or array is to the report.
