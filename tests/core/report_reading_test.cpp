@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +30,8 @@ const char* const kVerifyReport =
         "unlisted": ["/stray.dll"], "catalogue": "./1.0.3", "catalogue_problem": null,
         "catalogues_searched": ["."]})";
 
-std::vector<ReportCase> Cases() {
+// Reports that are read, and what is taken from them.
+std::vector<ReportCase> ReadCases() {
   const std::vector<std::u16string> keys = {u"/Tavrin.exe", u"/UnityPlayer.dll",
                                             u"/Tavrin_Data/level0"};
   return {
@@ -56,6 +58,12 @@ std::vector<ReportCase> Cases() {
        ReportStatus::kRead,
        "1.0.3",
        {u"/u"}},
+  };
+}
+
+// Reports that are none, and the limits on either side of their edges.
+std::vector<ReportCase> RefusedCases() {
+  return {
       {"release null: the installation was not checked",
        R"({"release": null, "missing": [], "differing": [], "unreadable": []})",
        ReportStatus::kNoRelease},
@@ -112,7 +120,9 @@ std::vector<ReportCase> Cases() {
 }
 
 TEST(ReportReading, ReportsAreJudgedAsTheirDocumentWouldBe) {
-  for (const ReportCase& c : Cases()) {
+  std::vector<ReportCase> cases = ReadCases();
+  for (ReportCase& c : RefusedCases()) cases.push_back(std::move(c));
+  for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.what);
     const repair::ReportReading reading = repair::ParseReport(c.text);
     EXPECT_EQ(reading.status, c.status);
