@@ -7,16 +7,53 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace diagnose {
 namespace {
+
+// minizip reads headers and directory records a byte or two at a time, and looks for the
+// directory's end in 1 KiB steps back from the archive's end: those small reads are served from a
+// piece read around them, so that opening an entry costs a few system calls, not hundreds. Its
+// reads of entry data (16 KiB) go straight to the file.
+constexpr std::size_t kReadAhead = 16 * 1024;
 
 // The open archive file as minizip's I/O functions see it.
 struct ArchiveFile {
   platform::File file;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  platform::Error error;  // the first read that failed
+  platform::Error error;    // the first read that failed
+  std::vector<char> ahead;  // the bytes read ahead, from ahead_start
+  std::int64_t ahead_start = 0;
+
+  std::size_t ReadDirect(void* buffer, std::size_t count) {
+    platform::Error failure;
+    const std::size_t got = file.ReadAt(buffer, count, position, &failure);
+    if (!failure.ok() && error.ok()) error = failure;
+    return got;
+  }
+  // A small read from the piece read ahead; one that it does not hold reads a new piece, from
+  // the position on, or ending at the read's end when the reads go backwards.
+  std::size_t ReadSmall(void* buffer, std::size_t count) {
+    const auto wanted_end = position + static_cast<std::int64_t>(count);
+    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead.size());
+    if (position < ahead_start || wanted_end > end) {
+      const std::int64_t start =
+          position < ahead_start
+              ? std::max<std::int64_t>(0, wanted_end - static_cast<std::int64_t>(kReadAhead))
+              : position;
+      ahead.resize(kReadAhead);
+      platform::Error failure;
+      ahead.resize(file.ReadAt(ahead.data(), kReadAhead, start, &failure));
+      if (!failure.ok() && error.ok()) error = failure;
+      ahead_start = start;
+    }
+    const auto offset = static_cast<std::size_t>(position - ahead_start);
+    const std::size_t got = std::min(count, ahead.size() - std::min(offset, ahead.size()));
+    std::copy_n(ahead.data() + offset, got, static_cast<char*>(buffer));
+    return got;
+  }
 };
 
 ArchiveFile* Archive(voidpf opaque) { return static_cast<ArchiveFile*>(opaque); }
@@ -27,9 +64,8 @@ voidpf ZCALLBACK OpenArchive(voidpf opaque, const void* /*filename*/, int /*mode
 
 uLong ZCALLBACK ReadArchive(voidpf opaque, voidpf /*stream*/, void* buffer, uLong size) {
   ArchiveFile* archive = Archive(opaque);
-  platform::Error error;
-  const std::size_t got = archive->file.ReadAt(buffer, size, archive->position, &error);
-  if (!error.ok() && archive->error.ok()) archive->error = error;
+  const std::size_t got =
+      size < kReadAhead ? archive->ReadSmall(buffer, size) : archive->ReadDirect(buffer, size);
   archive->position += static_cast<std::int64_t>(got);
   return static_cast<uLong>(got);
 }
