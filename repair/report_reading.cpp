@@ -129,7 +129,8 @@ struct Candidate {
   bool release_seen = false;
   std::optional<std::string> release;  // when it is a string
   std::array<bool, kLists> is_array = {false, false, false};
-  bool bad = false;  // an entry of a list is not a report's
+  // An entry of the list is not a report's (per list: a list given again replaces it).
+  std::array<bool, kLists> bad = {false, false, false};
   std::array<std::vector<std::u16string>, kLists> keys;
 };
 
@@ -231,15 +232,16 @@ Frame ReportHandler::ChildOf(Frame& parent, bool is_object) {
       SetField(parent, !is_object, nullptr);
       if (const std::optional<List> list = ListNamed(parent.key); list && !is_object) {
         parent.candidate->keys[*list].clear();
+        parent.candidate->bad[*list] = false;
         child.role = *list == kMissing ? Role::kMissing : Role::kFiles;
         child.list = *list;
       }
       return child;
     case Role::kMissing:
-      parent.candidate->bad = true;
+      parent.candidate->bad[kMissing] = true;
       return child;
     case Role::kFiles:
-      if (!is_object) parent.candidate->bad = true;
+      if (!is_object) parent.candidate->bad[parent.list] = true;
       child.role = is_object ? Role::kFile : Role::kOther;
       child.list = parent.list;
       return child;
@@ -286,10 +288,12 @@ bool ReportHandler::Scalar(const std::string* text) {
       SetField(parent, false, text);
       return true;
     case Role::kMissing:
-      if (text == nullptr || !AddKey(*text, &candidate.keys[kMissing])) candidate.bad = true;
+      if (text == nullptr || !AddKey(*text, &candidate.keys[kMissing])) {
+        candidate.bad[kMissing] = true;
+      }
       return true;
     case Role::kFiles:
-      candidate.bad = true;
+      candidate.bad[parent.list] = true;
       return true;
     case Role::kFile:
       // The last "path" counts, as in a document; it is taken when the entry closes.
@@ -307,7 +311,7 @@ bool ReportHandler::Close() {
   const Frame& frame = m_frames.back();
   if (frame.role == Role::kFile &&
       (!frame.path || !AddKey(*frame.path, &frame.candidate->keys[frame.list]))) {
-    frame.candidate->bad = true;
+    frame.candidate->bad[frame.list] = true;
   }
   m_frames.pop_back();
   return true;
@@ -337,7 +341,9 @@ ReportReading Judged(Candidate& candidate) {
     return reading;
   }
   const std::optional<std::string> release = ReleaseBytes(*candidate.release);
-  if (!release || candidate.bad) return reading;
+  const bool bad =
+      candidate.bad[kMissing] || candidate.bad[kDiffering] || candidate.bad[kUnreadable];
+  if (!release || bad) return reading;
   reading.status = ReportStatus::kRead;
   reading.release = *release;
   for (std::vector<std::u16string>& keys : candidate.keys) {

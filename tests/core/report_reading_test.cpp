@@ -52,6 +52,12 @@ std::vector<ReportCase> ReadCases() {
        ReportStatus::kRead,
        "1.0.3\xE9",
        {u"/a"}},
+      {"a list given twice: the last one counts, as in a document",
+       R"({"release": "1.0.3", "missing": [1], "differing": [], "unreadable": [{"qath": "/x"}],)"
+       R"( "missing": ["/m"], "unreadable": [{"path": "/u", "path": "/v"}]})",
+       ReportStatus::kRead,
+       "1.0.3",
+       {u"/m", u"/v"}},
       {"nested unknown fields are passed over",
        R"({"release": "1.0.3", "extra": {"missing": [1, 2], "a": [[[{}]]]}, "missing": [],)"
        R"( "differing": [], "unreadable": [{"reason": "x", "path": "/u", "more": [1]}]})",
