@@ -18,6 +18,7 @@
 #include "diagnose/log_summary.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/passed_over_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
@@ -120,8 +121,10 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
 }
 
 // The logs to analyse: the game's own, or those the user named ("-", a pipe and a device too;
-// the logs in a zip archive or below a folder).
-std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args) {
+// the logs in a zip archive or below a folder); the files of folders and archives that are no
+// logs go to *passed_over.
+std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
+                                            std::vector<diagnose::PassedOver>* passed_over) {
   std::vector<diagnose::LogSource> sources;
   if (!args.game_dir.empty()) {
     diagnose::LogSource game_log;
@@ -132,7 +135,7 @@ std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args) {
   std::vector<platform::NativePath> named;
   for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
   for (diagnose::LogSource& source :
-       diagnose::ExpandLogSources(named, diagnose::Folders::kWalked)) {
+       diagnose::ExpandLogSources(named, diagnose::Folders::kWalked, passed_over)) {
     sources.push_back(std::move(source));
   }
   return sources;
@@ -163,9 +166,29 @@ bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool 
   return !result.read_error;
 }
 
-void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary) {
+// The files passed over: path (as DisplayName gives it), reason, error (the reason in words).
+Json PassedOverJson(const std::vector<diagnose::PassedOver>& passed_over) {
+  Json files = Json::array();
+  for (const diagnose::PassedOver& file : passed_over) {
+    files.push_back({{"path", diagnose::DisplayName(file)},
+                     {"reason", texts::PassOverId(file.reason)},
+                     {"error", texts::PassedOverReason(file)}});
+  }
+  return files;
+}
+
+// Each file passed over named on standard error (with --json --summary also in the summary's
+// last key: a line of its own would be taken for a log's record by scripts that count them).
+void ReportPassedOver(const std::vector<diagnose::PassedOver>& passed_over) {
+  for (const diagnose::PassedOver& file : passed_over) {
+    PrintError(texts::PassedOverLine(file));
+  }
+}
+
+void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
+                  const std::vector<diagnose::PassedOver>& passed_over) {
   if (args.json) {
-    PrintJson(SummaryJson(summary));
+    PrintJson(SummaryJson(summary, PassedOverJson(passed_over)));
     return;
   }
   for (const std::string& line : SummaryTextLines(summary)) PrintLine(line);
@@ -176,7 +199,8 @@ void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary) 
 int RunAnalyse(const AnalyseArgs& args) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
-  const std::vector<diagnose::LogSource> sources = LogSources(args);
+  std::vector<diagnose::PassedOver> passed_over;
+  const std::vector<diagnose::LogSource> sources = LogSources(args, &passed_over);
   int status = 0;
   diagnose::LogSummary summary;
   // Each log once, in the order given; one that cannot be read does not stop the others.
@@ -185,7 +209,8 @@ int RunAnalyse(const AnalyseArgs& args) {
     if (!ReportLog(args, source, sources.size() > 1, result, verification)) status = 2;
     summary.Add(result);
   }
-  if (args.summary) PrintSummary(args, summary);
+  ReportPassedOver(passed_over);
+  if (args.summary) PrintSummary(args, summary, passed_over);
   if (verification && !args.json) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "cli/display_width.h"
 #include "resources/log_summary_texts.h"
@@ -41,7 +42,7 @@ std::size_t LabelColumns(const texts::SummaryRow& row) {
 
 }  // namespace
 
-Json SummaryJson(const diagnose::LogSummary& summary) {
+Json SummaryJson(const diagnose::LogSummary& summary, Json passed_over) {
   return {{"summary",
            {{"logs", summary.logs()},
             {"analysed", summary.analysed},
@@ -53,7 +54,8 @@ Json SummaryJson(const diagnose::LogSummary& summary) {
             {"no_gpu", summary.no_gpu},
             {"integrated_gpus", summary.integrated_gpus},
             {"engines", EnginesJson(summary)},
-            {"no_engine", summary.no_engine}}}};
+            {"no_engine", summary.no_engine},
+            {"passed_over", std::move(passed_over)}}}};
 }
 
 std::vector<std::string> SummaryTextLines(const diagnose::LogSummary& summary) {

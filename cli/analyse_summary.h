@@ -11,7 +11,8 @@
 // {"summary": {...}}: the one object of analyse --json --summary that has a "summary" key, so that
 // a script reading the JSON lines tells it from the logs' records. Keys and order as README.md
 // documents them.
-Json SummaryJson(const diagnose::LogSummary& summary);
+// passed_over is its last key: the files of mailed folders and archives that were not read.
+Json SummaryJson(const diagnose::LogSummary& summary, Json passed_over = Json::array());
 
 // The text: the heading, then one line per row, the counts right-aligned in one column.
 std::vector<std::string> SummaryTextLines(const diagnose::LogSummary& summary);

@@ -111,7 +111,7 @@ int RunIdentify(const VerifyArgs& args) {
   }
   progress.Finish();
   if (args.json) {
-    PrintLine(IdentificationJson(result).dump(2));
+    PrintLine(IndentedJson(IdentificationJson(result)));
   } else {
     PrintIdentificationText(result, progress.Seconds());
   }

@@ -49,7 +49,7 @@ Json FileJson(const repair::FileRepair& file) {
 Json RefusedJson(const repair::RefusedEntry& entry) {
   const bool differs = entry.reason == repair::Refusal::kDiffersFromManifest ||
                        entry.reason == repair::Refusal::kDiffersFromCatalogue;
-  return {{"name", texts::Printable(entry.name)},
+  return {{"name", texts::ControlsEscaped(entry.name)},
           {"reason", texts::RefusalId(entry.reason)},
           {"crc", differs ? Json(texts::Hex(entry.crc)) : Json(nullptr)},
           {"expected", differs ? Json(texts::Hex(entry.expected)) : Json(nullptr)},
@@ -156,7 +156,7 @@ int RunRepair(const RepairArgs& args) {
       platform::FromUtf8(args.source), options);
   progress.Finish();
   if (args.json) {
-    PrintLine(RepairJson(result, args).dump(2));
+    PrintLine(IndentedJson(RepairJson(result, args)));
   } else {
     PrintRepairText(result, args, progress.Seconds());
   }

@@ -40,7 +40,7 @@ bool PrintSfv(const catalogue::Catalogue& entries) {
 }
 
 // A JSON string, escaped as the rest of the output is.
-std::string Quoted(const std::string& text) { return Json(text).dump(); }
+std::string Quoted(const std::string& text) { return CompactJson(Json(text)); }
 
 // The object {"catalogue": name, "entries": [{"path", "crc"}...]} laid out as a two-space
 // indented dump, written record by record: a catalogue of a million records is never a JSON

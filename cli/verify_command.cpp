@@ -29,7 +29,7 @@ int RunVerify(const VerifyArgs& args) {
   }
   progress.Finish();
   if (args.json) {
-    PrintLine(VerificationJson(result).dump(2));
+    PrintLine(IndentedJson(VerificationJson(result)));
   } else {
     PrintVerificationText(result, progress.Seconds(), stderr, args.game_directory);
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "diagnose/gzip_bytes.h"
+#include "diagnose/inflation_budget.h"
 
 namespace diagnose {
 namespace {
@@ -36,8 +37,12 @@ class PeekedBytes : public ByteSource {
 // a read error like any other.
 class UnpackingBytes : public ByteSource {
  public:
-  UnpackingBytes(std::unique_ptr<ByteSource> raw, platform::NativePath path, ZipMet zip_met)
-      : m_raw(std::move(raw)), m_path(std::move(path)), m_zipMet(zip_met) {}
+  UnpackingBytes(std::unique_ptr<ByteSource> raw, platform::NativePath path, ZipMet zip_met,
+                 std::shared_ptr<InflationBudget> budget)
+      : m_raw(std::move(raw)),
+        m_path(std::move(path)),
+        m_zipMet(zip_met),
+        m_budget(std::move(budget)) {}
 
   std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
     if (!m_chosen && !Choose(error)) return 0;
@@ -57,13 +62,16 @@ class UnpackingBytes : public ByteSource {
     }
     const bool ended = head.size() < kMagicBytes;
     m_chosen = std::make_unique<PeekedBytes>(std::move(head), ended, std::move(m_raw));
-    if (container == Container::kGzip) m_chosen = Gunzipped(std::move(m_chosen), m_path);
+    if (container != Container::kGzip) return true;
+    m_chosen = Gunzipped(std::move(m_chosen), m_path);
+    if (m_budget) m_chosen = Budgeted(std::move(m_chosen), m_budget, m_path);
     return true;
   }
 
   std::unique_ptr<ByteSource> m_raw;
   platform::NativePath m_path;
   ZipMet m_zipMet;
+  std::shared_ptr<InflationBudget> m_budget;
   std::unique_ptr<ByteSource> m_chosen;
 };
 
@@ -88,8 +96,9 @@ Container ContainerOf(const std::string& first_bytes) {
 }
 
 std::unique_ptr<ByteSource> Unpacked(std::unique_ptr<ByteSource> raw, platform::NativePath path,
-                                     ZipMet zip_met) {
-  return std::make_unique<UnpackingBytes>(std::move(raw), std::move(path), zip_met);
+                                     ZipMet zip_met, std::shared_ptr<InflationBudget> budget) {
+  return std::make_unique<UnpackingBytes>(std::move(raw), std::move(path), zip_met,
+                                          std::move(budget));
 }
 
 }  // namespace diagnose

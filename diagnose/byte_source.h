@@ -23,6 +23,8 @@ enum LogSourceError : platform::ErrorCode {
   kNestedArchive = -1007,       // a zip archive inside a zip archive: not opened
   kNoLogInArchive = -1008,      // a zip archive none of whose entries is named as a log
   kNoLogInFolder = -1009,       // a folder named to be walked with no log below it
+  kInflationLimit = -1010,      // compressed data giving more than its file's inflation limit
+  kOverlappingEntry = -1011,    // a zip entry whose data shares bytes with another entry's
 };
 
 // A sequential source of bytes. Read fills the buffer unless the bytes end or a read fails: a
@@ -65,9 +67,13 @@ enum class ZipMet {
   kInArchive,  // an entry of an archive: kNestedArchive
 };
 
-// The log held in raw, decompressed when its first bytes are gzip's (1f 8b), whatever its name;
-// a zip archive here fails the first read with the cause zip_met gives. Errors name path.
+class InflationBudget;  // inflation_budget.h
+
+// The log held in raw, decompressed when its first bytes are gzip's (1f 8b), whatever its name,
+// the decompressed bytes counted against budget when there is one; a zip archive here fails the
+// first read with the cause zip_met gives. Errors name path.
 std::unique_ptr<ByteSource> Unpacked(std::unique_ptr<ByteSource> raw, platform::NativePath path,
-                                     ZipMet zip_met);
+                                     ZipMet zip_met,
+                                     std::shared_ptr<InflationBudget> budget = nullptr);
 
 }  // namespace diagnose

@@ -2,8 +2,10 @@
 #include "diagnose/log_sources.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "diagnose/unity_log_head.h"
 #include "diagnose/zip_archive.h"
 #include "platform/path_text.h"
 
@@ -58,46 +60,143 @@ LogSource Failed(const platform::NativePath& path, const platform::Error& error)
   return source;
 }
 
-void AddArchive(const platform::NativePath& path, std::vector<LogSource>* sources) {
+// The budget of a file as it is found now: its size, or none known (standard input, a pipe).
+std::shared_ptr<InflationBudget> BudgetOf(const platform::File& file, bool regular) {
+  return std::make_shared<InflationBudget>(InflationLimit(regular ? file.Size() : -1));
+}
+
+// Why bytes (a file or an entry, already unpacked) are no log by their first KiB: not a Unity
+// log's, or not readable; nothing when they are a Unity log's.
+std::optional<PassOver> LookAtHead(ByteSource* bytes, platform::Error* error) {
+  std::string head(kUnityLogHeadBytes, '\0');
+  head.resize(bytes->Read(head.data(), head.size(), error));
+  if (!error->ok()) {
+    return error->code() == kNestedArchive ? PassOver::kNestedArchive : PassOver::kUnreadable;
+  }
+  if (LooksLikeUnityLog(head)) return std::nullopt;
+  return PassOver::kNotAUnityLog;
+}
+
+// The logs the named paths stand for, and the files passed over on the way.
+class Expansion {
+ public:
+  explicit Expansion(std::vector<PassedOver>* passed_over) : m_passedOver(passed_over) {}
+
+  void AddFile(const platform::NativePath& path);
+  void AddFolder(const platform::NativePath& folder);
+  void Add(LogSource source) { m_sources.push_back(std::move(source)); }
+  std::vector<LogSource> TakeSources() { return std::move(m_sources); }
+  std::size_t size() const { return m_sources.size(); }
+
+ private:
+  void AddArchive(const platform::NativePath& path);
+  void AddEntry(const platform::NativePath& path, ZipEntry entry,
+                const std::shared_ptr<InflationBudget>& budget);
+  void AddUnnamedFile(const platform::NativePath& path);
+  void Skip(const platform::NativePath& path, std::string entry, PassOver reason,
+            const platform::Error& error = platform::Error());
+
+  std::vector<LogSource> m_sources;
+  std::vector<PassedOver>* m_passedOver;
+};
+
+void Expansion::Skip(const platform::NativePath& path, std::string entry, PassOver reason,
+                     const platform::Error& error) {
+  if (m_passedOver == nullptr) return;
+  m_passedOver->push_back(PassedOver{path, std::move(entry), reason, error});
+}
+
+void Expansion::AddArchive(const platform::NativePath& path) {
   std::vector<ZipEntry> entries;
   platform::Error error;
-  const auto is_log = [](const std::string& name) { return IsLogName(BaseName(name)); };
-  if (!ListZipEntries(path, is_log, &entries, &error)) {
-    sources->push_back(Failed(path, error));
-    return;
-  }
-  if (entries.empty()) {
-    sources->push_back(Failed(path, platform::Error(kNoLogInArchive, path)));
+  const auto everything = [](const std::string&) { return true; };
+  if (!ListZipEntries(path, everything, &entries, &error)) {
+    Add(Failed(path, error));
     return;
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
-  for (ZipEntry& entry : entries) {
-    LogSource source;
-    source.path = path;
-    source.entry = std::move(entry.name);
-    source.entry_offset = entry.offset;
-    sources->push_back(std::move(source));
-  }
+  platform::File file = platform::OpenShared(path, &error);
+  const auto budget = BudgetOf(file, true);
+  const std::size_t before = m_sources.size();
+  for (ZipEntry& entry : entries) AddEntry(path, std::move(entry), budget);
+  if (m_sources.size() == before) Add(Failed(path, platform::Error(kNoLogInArchive, path)));
 }
 
-void AddFile(const platform::NativePath& path, std::vector<LogSource>* sources) {
+// An entry named as a log is taken; another is taken when its head is a Unity log's.
+void Expansion::AddEntry(const platform::NativePath& path, ZipEntry entry,
+                         const std::shared_ptr<InflationBudget>& budget) {
+  if (entry.overlaps) {
+    Skip(path, std::move(entry.name), PassOver::kOverlapping);
+    return;
+  }
+  const std::string base = BaseName(entry.name);
+  if (!IsLogName(base)) {
+    if (IsZipName(base)) {
+      Skip(path, std::move(entry.name), PassOver::kNestedArchive);
+      return;
+    }
+    platform::Error error;
+    std::unique_ptr<ByteSource> bytes = OpenZipEntry(path, entry.offset, &error);
+    if (bytes) {
+      bytes = Unpacked(Budgeted(std::move(bytes), budget, path), path, ZipMet::kInArchive, budget);
+    }
+    const std::optional<PassOver> verdict =
+        bytes ? LookAtHead(bytes.get(), &error) : PassOver::kUnreadable;
+    if (verdict) {
+      Skip(path, std::move(entry.name), *verdict, error);
+      return;
+    }
+  }
+  LogSource source;
+  source.path = path;
+  source.entry = std::move(entry.name);
+  source.entry_offset = entry.offset;
+  source.budget = budget;
+  Add(std::move(source));
+}
+
+void Expansion::AddFile(const platform::NativePath& path) {
   if (IsArchive(path)) {
-    AddArchive(path, sources);
+    AddArchive(path);
     return;
   }
   LogSource source;
   source.path = path;
-  sources->push_back(std::move(source));
+  Add(std::move(source));
 }
 
-void AddFolder(const platform::NativePath& folder, std::vector<LogSource>* sources) {
+// A file in a folder not named as a log: a zip archive by its first bytes, or a log by its head.
+void Expansion::AddUnnamedFile(const platform::NativePath& path) {
+  if (IsArchive(path)) {
+    AddArchive(path);
+    return;
+  }
+  platform::Error error;
+  platform::File file = platform::OpenShared(path, &error);
+  std::optional<PassOver> verdict = PassOver::kUnreadable;
+  if (file) {
+    const auto budget = BudgetOf(file, true);
+    const std::unique_ptr<ByteSource> bytes =
+        Unpacked(std::make_unique<FileBytes>(file), path, ZipMet::kFromPipe, budget);
+    verdict = LookAtHead(bytes.get(), &error);
+  }
+  if (verdict) {
+    Skip(path, std::string(), *verdict, error);
+    return;
+  }
+  LogSource source;
+  source.path = path;
+  Add(std::move(source));
+}
+
+void Expansion::AddFolder(const platform::NativePath& folder) {
   std::vector<platform::DirectoryEntry> listing;
   platform::Error error;
   const bool listed = platform::ListDirectory(
       folder, [&](const platform::DirectoryEntry& entry) { listing.push_back(entry); }, &error);
   if (!listed) {
-    sources->push_back(Failed(folder, error));
+    Add(Failed(folder, error));
     return;
   }
   std::sort(listing.begin(), listing.end(),
@@ -107,15 +206,25 @@ void AddFolder(const platform::NativePath& folder, std::vector<LogSource>* sourc
   for (const platform::DirectoryEntry& entry : listing) {
     const platform::NativePath path = Join(folder, entry.name);
     if (entry.is_directory) {
-      AddFolder(path, sources);
+      AddFolder(path);
+      continue;
+    }
+    if (entry.is_link_to_directory) {
+      Skip(path, std::string(), PassOver::kLinkToFolder);
+      continue;
+    }
+    // A pipe or device among the logs would be waited on; a broken link is reported unreadable.
+    const platform::PathKind kind = platform::KindOf(path);
+    if (kind == platform::PathKind::kOther || kind == platform::PathKind::kDirectory) {
+      Skip(path, std::string(), PassOver::kNotAFile);
       continue;
     }
     const std::string name = platform::ToDisplay(entry.name);
-    if (entry.is_link_to_directory || !(IsLogName(name) || IsZipName(name))) continue;
-    // A pipe or device among the logs would be waited on; a broken link is reported unreadable.
-    const platform::PathKind kind = platform::KindOf(path);
-    if (kind == platform::PathKind::kOther || kind == platform::PathKind::kDirectory) continue;
-    AddFile(path, sources);
+    if (IsLogName(name) || IsZipName(name)) {
+      AddFile(path);
+    } else {
+      AddUnnamedFile(path);
+    }
   }
 }
 
@@ -128,26 +237,26 @@ bool IsLogName(const std::string& name) {
 }
 
 std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>& named,
-                                        Folders folders) {
-  std::vector<LogSource> sources;
+                                        Folders folders, std::vector<PassedOver>* passed_over) {
+  Expansion expansion(passed_over);
   for (const platform::NativePath& path : named) {
     const platform::PathKind kind =
         path == TAVRIN_NATIVE("-") ? platform::PathKind::kOther : platform::KindOf(path);
     if (kind == platform::PathKind::kDirectory && folders == Folders::kWalked) {
-      const std::size_t before = sources.size();
-      AddFolder(path, &sources);
-      if (sources.size() == before) {
-        sources.push_back(Failed(path, platform::Error(kNoLogInFolder, path)));
+      const std::size_t before = expansion.size();
+      expansion.AddFolder(path);
+      if (expansion.size() == before) {
+        expansion.Add(Failed(path, platform::Error(kNoLogInFolder, path)));
       }
     } else if (kind == platform::PathKind::kRegular) {
-      AddFile(path, &sources);
+      expansion.AddFile(path);
     } else {
       LogSource source;
       source.path = path;
-      sources.push_back(std::move(source));
+      expansion.Add(std::move(source));
     }
   }
-  return sources;
+  return expansion.TakeSources();
 }
 
 std::string DisplayName(const LogSource& source) {
@@ -155,9 +264,19 @@ std::string DisplayName(const LogSource& source) {
   return source.entry.empty() ? path : path + ":" + source.entry;
 }
 
+std::string DisplayName(const PassedOver& file) {
+  const std::string path = platform::ToDisplay(file.path);
+  return file.entry.empty() ? path : path + ":" + file.entry;
+}
+
 std::string UserName(const LogSource& source) {
   const std::string path = platform::ToUserPath(source.path);
   return source.entry.empty() ? path : path + ":" + source.entry;
+}
+
+std::string UserName(const PassedOver& file) {
+  const std::string path = platform::ToUserPath(file.path);
+  return file.entry.empty() ? path : path + ":" + file.entry;
 }
 
 std::unique_ptr<ByteSource> OpenLogSource(const LogSource& source, platform::Error* error) {
@@ -168,13 +287,19 @@ std::unique_ptr<ByteSource> OpenLogSource(const LogSource& source, platform::Err
   if (!source.entry.empty()) {
     std::unique_ptr<ByteSource> entry = OpenZipEntry(source.path, source.entry_offset, error);
     if (!entry) return nullptr;
-    return Unpacked(std::move(entry), source.path, ZipMet::kInArchive);
+    std::shared_ptr<InflationBudget> budget = source.budget;
+    if (!budget) budget = std::make_shared<InflationBudget>(kInflationCeiling);
+    return Unpacked(Budgeted(std::move(entry), budget, source.path), source.path,
+                    ZipMet::kInArchive, budget);
   }
   platform::File file = source.named ? platform::OpenNamedInput(source.path, error)
                                      : platform::OpenShared(source.path, error);
   if (!file) return nullptr;
-  return Unpacked(std::make_unique<OwnedFileBytes>(std::move(file)), source.path,
-                  ZipMet::kFromPipe);
+  const bool regular = source.path != TAVRIN_NATIVE("-") &&
+                       platform::KindOf(source.path) == platform::PathKind::kRegular;
+  std::shared_ptr<InflationBudget> budget = BudgetOf(file, regular);
+  return Unpacked(std::make_unique<OwnedFileBytes>(std::move(file)), source.path, ZipMet::kFromPipe,
+                  std::move(budget));
 }
 
 }  // namespace diagnose

@@ -5,17 +5,55 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace diagnose {
 namespace {
+
+// minizip reads headers and directory records a byte or two at a time, and looks for the
+// directory's end in 1 KiB steps back from the archive's end: those small reads are served from a
+// piece read around them, so that opening an entry costs a few system calls, not hundreds. Its
+// reads of entry data (16 KiB) go straight to the file.
+constexpr std::size_t kReadAhead = 16 * 1024;
 
 // The open archive file as minizip's I/O functions see it.
 struct ArchiveFile {
   platform::File file;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  platform::Error error;  // the first read that failed
+  platform::Error error;    // the first read that failed
+  std::vector<char> ahead;  // the bytes read ahead, from ahead_start
+  std::int64_t ahead_start = 0;
+
+  std::size_t ReadDirect(void* buffer, std::size_t count) {
+    platform::Error failure;
+    const std::size_t got = file.ReadAt(buffer, count, position, &failure);
+    if (!failure.ok() && error.ok()) error = failure;
+    return got;
+  }
+  // A small read from the piece read ahead; one that it does not hold reads a new piece, from
+  // the position on, or ending at the read's end when the reads go backwards.
+  std::size_t ReadSmall(void* buffer, std::size_t count) {
+    const auto wanted_end = position + static_cast<std::int64_t>(count);
+    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead.size());
+    if (position < ahead_start || wanted_end > end) {
+      const std::int64_t start =
+          position < ahead_start
+              ? std::max<std::int64_t>(0, wanted_end - static_cast<std::int64_t>(kReadAhead))
+              : position;
+      ahead.resize(kReadAhead);
+      platform::Error failure;
+      ahead.resize(file.ReadAt(ahead.data(), kReadAhead, start, &failure));
+      if (!failure.ok() && error.ok()) error = failure;
+      ahead_start = start;
+    }
+    const auto offset = static_cast<std::size_t>(position - ahead_start);
+    const std::size_t got = std::min(count, ahead.size() - std::min(offset, ahead.size()));
+    std::copy_n(ahead.data() + offset, got, static_cast<char*>(buffer));
+    return got;
+  }
 };
 
 ArchiveFile* Archive(voidpf opaque) { return static_cast<ArchiveFile*>(opaque); }
@@ -26,9 +64,8 @@ voidpf ZCALLBACK OpenArchive(voidpf opaque, const void* /*filename*/, int /*mode
 
 uLong ZCALLBACK ReadArchive(voidpf opaque, voidpf /*stream*/, void* buffer, uLong size) {
   ArchiveFile* archive = Archive(opaque);
-  platform::Error error;
-  const std::size_t got = archive->file.ReadAt(buffer, size, archive->position, &error);
-  if (!error.ok() && archive->error.ok()) archive->error = error;
+  const std::size_t got =
+      size < kReadAhead ? archive->ReadSmall(buffer, size) : archive->ReadDirect(buffer, size);
   archive->position += static_cast<std::int64_t>(got);
   return static_cast<uLong>(got);
 }
@@ -93,6 +130,9 @@ class OpenZip {
     return m_archive->error.ok() ? platform::Error(cause, path) : m_archive->error;
   }
   void set_entry_open(bool open) { m_entryOpen = open; }
+  // The bytes of the local header at offset: its fixed part, name and extra field (its fixed
+  // part alone when it cannot be read: opening the entry will then fail anyway).
+  std::uint64_t LocalHeaderBytes(std::uint64_t offset) const;
 
  private:
   std::unique_ptr<ArchiveFile> m_archive;
@@ -100,23 +140,65 @@ class OpenZip {
   bool m_entryOpen = false;
 };
 
+std::uint16_t Little16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint64_t OpenZip::LocalHeaderBytes(std::uint64_t offset) const {
+  constexpr std::size_t kFixed = 30;       // a local header's fixed part
+  constexpr std::size_t kNameLength = 26;  // where the lengths of its name and extra field lie
+  constexpr std::size_t kExtraLength = 28;
+  unsigned char header[kFixed];
+  platform::Error error;
+  const std::size_t got =
+      m_archive->file.ReadAt(header, kFixed, static_cast<std::int64_t>(offset), &error);
+  if (got < kFixed) return kFixed;
+  return kFixed + Little16(header + kNameLength) + Little16(header + kExtraLength);
+}
+
 constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kStored = 0;
 constexpr uLong kDeflated = Z_DEFLATED;
 // Names are at most 65,535 bytes by the format.
 constexpr std::size_t kLongestName = 65535;
 
-// The current entry's name, "\" made "/", and its flags.
-bool CurrentEntry(unzFile zip, std::string* name, unz_file_info64* info) {
-  std::string buffer(kLongestName + 1, '\0');
-  if (unzGetCurrentFileInfo64(zip, info, buffer.data(), static_cast<uLong>(buffer.size()), nullptr,
-                              0, nullptr, 0) != UNZ_OK) {
+// The current entry's name, "\" made "/", and its flags. The name is read into buffer, which
+// the caller keeps for every entry, and copied out at its own length: a string cut down from the
+// buffer would keep the whole 64 KiB for every entry.
+bool CurrentEntry(unzFile zip, std::vector<char>* buffer, std::string* name,
+                  unz_file_info64* info) {
+  buffer->resize(kLongestName + 1);
+  if (unzGetCurrentFileInfo64(zip, info, buffer->data(), static_cast<uLong>(buffer->size()),
+                              nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
   }
-  buffer.resize(std::min<std::size_t>(info->size_filename, kLongestName));
-  std::replace(buffer.begin(), buffer.end(), '\\', '/');
-  *name = std::move(buffer);
+  name->assign(buffer->data(), std::min<std::size_t>(info->size_filename, kLongestName));
+  std::replace(name->begin(), name->end(), '\\', '/');
   return true;
+}
+
+// Where an entry's data lies in the archive: from its local header to the end of its compressed
+// bytes.
+constexpr std::size_t kNotKept = SIZE_MAX;
+struct DataRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::size_t kept = kNotKept;  // its place among the entries kept
+};
+
+// Marks every kept entry whose range overlaps another's. Sorted by beginning, a range overlaps a
+// later one exactly when it ends after the next one begins, and an earlier one exactly when it
+// begins before the furthest end so far.
+void MarkOverlaps(std::vector<DataRange> ranges, std::vector<ZipEntry>* entries) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const DataRange& a, const DataRange& b) { return a.begin < b.begin; });
+  std::uint64_t furthest_end = 0;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const bool overlaps = (i > 0 && ranges[i].begin < furthest_end) ||
+                          (i + 1 < ranges.size() && ranges[i].end > ranges[i + 1].begin);
+    furthest_end = std::max(furthest_end, ranges[i].end);
+    if (overlaps && ranges[i].kept != kNotKept) (*entries)[ranges[i].kept].overlaps = true;
+  }
 }
 
 class ZipEntryBytes : public ByteSource {
@@ -159,19 +241,27 @@ bool ListZipEntries(const platform::NativePath& path,
                     std::vector<ZipEntry>* entries, platform::Error* error) {
   OpenZip zip(path, error);
   if (zip.zip() == nullptr) return false;
+  std::vector<char> buffer;
+  std::vector<DataRange> ranges;
   for (int status = unzGoToFirstFile(zip.zip()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(zip.zip())) {
     std::string name;
     unz_file_info64 info{};
-    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &name, &info)) {
+    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &buffer, &name, &info)) {
       *error = zip.Failure(kDamagedArchive, path);
       return false;
     }
+    DataRange range;
+    range.begin = unzGetLocalHeaderOffset64(zip.zip());
+    range.end = range.begin + zip.LocalHeaderBytes(range.begin) + info.compressed_size;
     if (!name.empty() && name.back() != '/' && keep(name)) {
+      range.kept = entries->size();
       entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip()),
                                   static_cast<std::uint32_t>(info.crc), info.uncompressed_size});
     }
+    ranges.push_back(range);
   }
+  MarkOverlaps(std::move(ranges), entries);
   return true;
 }
 
@@ -179,9 +269,11 @@ std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::
                                          platform::Error* error) {
   auto zip = std::make_unique<OpenZip>(path, error);
   if (zip->zip() == nullptr) return nullptr;
+  std::vector<char> buffer;
   std::string name;
   unz_file_info64 info{};
-  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK || !CurrentEntry(zip->zip(), &name, &info)) {
+  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK ||
+      !CurrentEntry(zip->zip(), &buffer, &name, &info)) {
     *error = zip->Failure(kDamagedArchive, path);
     return nullptr;
   }

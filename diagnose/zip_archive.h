@@ -19,10 +19,15 @@ struct ZipEntry {
   std::uint64_t offset;    // where its record lies in the archive's directory, for OpenZipEntry
   std::uint32_t crc = 0;   // the CRC-32 the directory records for its bytes
   std::uint64_t size = 0;  // the size the directory records for its bytes, uncompressed
+  // Its data (local header to the end of its compressed bytes) shares bytes with another entry's,
+  // as in a zip bomb whose many records point at one stream: such an entry is never read.
+  bool overlaps = false;
 };
 
 // The entries of the archive at path that keep accepts (by name), in the archive's order; a
-// directory entry (its name ends with "/") is never offered. The archive's directory is read
+// directory entry (its name ends with "/") is never offered. Every entry's data range is compared
+// with every other's (sorted by where they lie), and those that overlap are marked. Memory is a
+// few dozen bytes an entry besides its name. The archive's directory is read
 // from its end, so the file must allow reading at any offset: a regular file, never a pipe. False
 // with *error set when it could not be read: the system's error, or kDamagedArchive for a cut or
 // corrupt archive. Nothing is written anywhere, whatever the names say ("../x", "/etc/x").

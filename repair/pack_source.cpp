@@ -17,7 +17,8 @@ bool StartsAsZip(const platform::NativePath& path, platform::Error* error) {
   return error->ok() && diagnose::ContainerOf(head) == diagnose::Container::kZip;
 }
 
-// The manifest entry's text; kDamagedManifest for a second manifest or one that is too long.
+// The manifest entry's text; kDamagedManifest for a second manifest, one that is too long or
+// one whose data overlaps another entry's.
 PackStatus ReadManifest(const platform::NativePath& path,
                         const std::vector<diagnose::ZipEntry>& entries, std::string* text,
                         platform::Error* error) {
@@ -28,7 +29,8 @@ PackStatus ReadManifest(const platform::NativePath& path,
     manifest = &entry;
   }
   if (manifest == nullptr) return PackStatus::kNotAPack;
-  if (manifest->size > kLongestManifest) return PackStatus::kDamagedManifest;
+  // A manifest whose bytes are shared with a file's is a forged pack's.
+  if (manifest->size > kLongestManifest || manifest->overlaps) return PackStatus::kDamagedManifest;
   const std::unique_ptr<diagnose::ByteSource> bytes =
       diagnose::OpenZipEntry(path, manifest->offset, error);
   if (!bytes) return PackStatus::kUnreadable;
@@ -84,6 +86,8 @@ void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
     const std::optional<std::u16string> key = KeyOfEntryName(entry.name);
     if (!key) {
       Refuse(entry, Refusal::kOutsideGame);
+    } else if (entry.overlaps) {
+      Refuse(entry, Refusal::kOverlapping);
     } else if (counts.at(entry.name) > 1) {
       Refuse(entry, Refusal::kDuplicate);
     } else if (const auto listed = m_manifest.files.find(*key); listed == m_manifest.files.end()) {

@@ -26,6 +26,7 @@ enum class Refusal {
   kDiffersFromCatalogue,  // the manifest's CRC-32 is not the catalogue's
   kDiffersFromList,       // the manifest's SHA-256 is not the release's SHA-256 list's
   kNotInSha256List,       // the release's SHA-256 list does not name the file
+  kOverlapping,           // its data overlaps another entry's in the archive (a zip bomb's trick)
 };
 
 struct RefusedEntry {

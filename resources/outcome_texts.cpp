@@ -130,6 +130,10 @@ const char* LogSourceReason(platform::ErrorCode error) {
       return kReasonNoLogInArchive;
     case diagnose::kNoLogInFolder:
       return kReasonNoLogInFolder;
+    case diagnose::kInflationLimit:
+      return kReasonInflationLimit;
+    case diagnose::kOverlappingEntry:
+      return kReasonOverlappingEntry;
     default:
       return nullptr;
   }
@@ -165,7 +169,53 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
   return Fill(kFileCrcResult, {{L"path", path}, {L"crc", Wide(crc)}});
 }
 
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The length of the UTF-8 character at name[i] (a byte of 0x80 or more), or 0 when the bytes
+// there are not one: a stray or cut sequence, an overlong form, a surrogate, beyond U+10FFFF.
+std::size_t Utf8Length(std::string_view name, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(name[i]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || i + length > name.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(name[i + k])) return 0;
+  }
+  const auto second = static_cast<unsigned char>(name[i + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+    return 0;
+  }
+  return length;
+}
+
+void AppendOctal(unsigned char byte, std::string* out) {
+  char octal[5];
+  std::snprintf(octal, sizeof octal, "\\%03o", byte);
+  *out += octal;
+}
+
+}  // namespace
+
 std::string Printable(std::string_view name) {
+  const std::string escaped = ControlsEscaped(name);
+  std::string out;
+  for (std::size_t i = 0; i < escaped.size();) {
+    const std::size_t length =
+        static_cast<unsigned char>(escaped[i]) < 0x80 ? 1 : Utf8Length(escaped, i);
+    if (length == 0) {
+      AppendOctal(static_cast<unsigned char>(escaped[i]), &out);
+      ++i;
+      continue;
+    }
+    out.append(escaped, i, length);
+    i += length;
+  }
+  return out;
+}
+
+std::string ControlsEscaped(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);
@@ -184,11 +234,8 @@ std::string Printable(std::string_view name) {
       continue;
     }
     const std::size_t count = c1 ? 2 : 1;
-    for (std::size_t k = 0; k < count; ++k) {
-      char octal[5];
-      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(name[i + k]));
-      out += octal;
-    }
+    for (std::size_t k = 0; k < count; ++k)
+      AppendOctal(static_cast<unsigned char>(name[i + k]), &out);
     i += count - 1;
   }
   return out;

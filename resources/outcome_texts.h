@@ -50,8 +50,13 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
 // ---- the command line --------------------------------------------------------------------
 
 // A name as it may go to a terminal: control characters (C0, DEL, C1) written as C escapes (\n,
-// \t, \033 ...), so that no name can move the cursor, clear the screen or forge a line.
+// \t, \033 ...), so that no name can move the cursor, clear the screen or forge a line, and
+// bytes that are not UTF-8 (a name in GBK, say) as octal escapes (\271), so that what is shown is
+// text and says which bytes the name holds.
 std::string Printable(std::string_view name);
+// The control characters alone escaped so, the other bytes left as they are: for JSON, which
+// writes what is not UTF-8 as U+FFFD.
+std::string ControlsEscaped(std::string_view name);
 
 // export when the game directory itself could not be listed: nothing was written.
 std::string NotExportedLine(const std::string& game, const platform::Error& error,

@@ -111,4 +111,23 @@ const char* PackFileOutcomeId(repair::PackFileOutcome outcome) {
   return "differs";
 }
 
+std::string ReportProblemReason(const repair::ReportReading& report) {
+  switch (report.status) {
+    case repair::ReportStatus::kUnreadable:
+      return Reason(report.error);
+    case repair::ReportStatus::kNoRelease:
+      return kReasonReportWithoutRelease;
+    case repair::ReportStatus::kTooLarge:
+      return kReasonReportTooLarge;
+    case repair::ReportStatus::kTooDeep:
+      return kReasonReportTooDeep;
+    case repair::ReportStatus::kTooLongToken:
+      return kReasonReportTooLongToken;
+    case repair::ReportStatus::kRead:
+    case repair::ReportStatus::kNotAReport:
+      break;
+  }
+  return kReasonNotAReport;
+}
+
 }  // namespace texts

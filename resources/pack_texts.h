@@ -4,6 +4,7 @@
 #include <string>
 
 #include "repair/pack_writer.h"
+#include "repair/report_reading.h"
 
 namespace texts {
 
@@ -15,6 +16,9 @@ std::string PackFileReason(const repair::PackedFile& file, const std::string& re
                            const std::string& good);
 // Why no pack was written, for a status other than kWritten.
 std::string PackFailureReason(const repair::PackWriteResult& result, const std::string& release);
+
+// Why a report cannot be used (a status other than kRead).
+std::string ReportProblemReason(const repair::ReportReading& report);
 
 // "packed", "not_in_catalogue", "not_a_key", "missing", "unreadable", "differs".
 const char* PackFileOutcomeId(repair::PackFileOutcome outcome);

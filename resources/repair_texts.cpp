@@ -76,6 +76,8 @@ std::string RefusalReason(const repair::RefusedEntry& entry) {
                                     entry.expected_sha256.value_or(checksum::Sha256Digest{}))}});
     case repair::Refusal::kNotInSha256List:
       return kReasonRefusedNotInSha256List;
+    case repair::Refusal::kOverlapping:
+      return kReasonOverlappingEntry;
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }
@@ -256,6 +258,8 @@ const char* RefusalId(repair::Refusal reason) {
       return "differs_from_list";
     case repair::Refusal::kNotInSha256List:
       return "not_in_sha256_list";
+    case repair::Refusal::kOverlapping:
+      return "overlapping";
     case repair::Refusal::kDiffersFromCatalogue:
       break;
   }

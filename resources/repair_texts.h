@@ -34,7 +34,7 @@ const char* RepairOutcomeId(repair::RepairOutcome outcome);
 const char* RepairFailureId(repair::RepairFailure failure);
 const char* ProblemKindId(verify::ProblemKind kind);
 // "outside_game", "not_in_manifest", "duplicate", "differs_from_manifest", "not_in_catalogue",
-// "differs_from_catalogue", "differs_from_list", "not_in_sha256_list".
+// "differs_from_catalogue", "differs_from_list", "not_in_sha256_list", "overlapping".
 const char* RefusalId(repair::Refusal reason);
 
 }  // namespace texts

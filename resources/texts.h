@@ -228,6 +228,12 @@ inline constexpr const char* kReasonNotAReport =
     "not a report of 'tavrin-doctor-cli verify --json' (or 'repair --json')";
 inline constexpr const char* kReasonReportWithoutRelease =
     "the report names no release: its installation could not be checked";
+inline constexpr const char* kReasonReportTooLarge =
+    "larger than 256 MiB, far beyond any real report; not read further";
+inline constexpr const char* kReasonReportTooLongToken =
+    "holds a text or number longer than 64 KiB, which no report does; not read further";
+inline constexpr const char* kReasonReportTooDeep =
+    "nested more than 64 levels deep, which no report is; not read further";
 inline constexpr const char* kReasonNothingToPack =
     "the report names no broken file; no pack written";
 inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";
@@ -399,6 +405,19 @@ inline constexpr const char* kReasonNoLogInArchive =
     "no log in the archive (*.log, output_log.txt, or those with .gz)";
 inline constexpr const char* kReasonNoLogInFolder =
     "no log below the folder (*.log, output_log.txt, those with .gz, *.zip)";
+inline constexpr const char* kReasonInflationLimit =
+    "decompresses to more than 200 times the compressed file's size (at least 64 MiB, at most "
+    "4 GiB), more than any real log: read no further, as a zip bomb";
+// A file of a mailed folder or archive that analyse did not read as a log.
+inline constexpr const char* kCliPassedOver = "tavrin-doctor-cli: {name}: passed over: {reason}";
+inline constexpr const char* kReasonNotAUnityLog =
+    "not named as a log, and its first KiB is not a Unity player log's";
+inline constexpr const char* kReasonHeadUnreadable =
+    "not named as a log, and its first KiB could not be read ({reason})";
+inline constexpr const char* kReasonNotARegularFile = "a pipe or device; never waited on";
+inline constexpr const char* kReasonLinkToFolder = "a link to a folder; never followed";
+inline constexpr const char* kReasonOverlappingEntry =
+    "its data overlaps another entry's (a zip bomb's trick); not read";
 // Units of sizes, smallest first.
 inline constexpr const char* kByteUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
 

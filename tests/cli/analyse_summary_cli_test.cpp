@@ -112,7 +112,7 @@ TEST(AnalyseSummaryCli, CorpusTotalsInJsonAfterEveryRecord) {
       R"("gpu_vendors":{"intel":4,"nvidia":9,"amd":4,"other":3},"no_gpu":5,"integrated_gpus":5,)"
       R"("engines":{"4.5.2f1":1,"5.6.6f2":1,"2018.3.13f1":1,"2018.4.14f1":1,"2019.2.17f1":3,)"
       R"("2019.4.17f1":1,"2019.4.26f1":1,"2019.4.30f1":7,"2020.3.25f1":1,"2020.3.48f1":1,"2021.3.16f1":1,)"
-      R"("6000.3.2f1":2},"no_engine":4}})";
+      R"("6000.3.2f1":2},"no_engine":4,"passed_over":[]}})";
   // Compared as text: the key order is part of what scripts rely on.
   EXPECT_EQ(nlohmann::ordered_json::parse(lines.back()).dump(), expected);
 }
@@ -192,7 +192,7 @@ TEST(AnalyseSummaryLayout, NoLogsAtAll) {
             R"("missing-data-folder":0,"missing-plugin":0,"plugin-failed-game-ran":0,)"
             R"("missing-script":0,"exception-storm":0,"crash":0},)"
             R"("gpu_vendors":{"intel":0,"nvidia":0,"amd":0,"other":0},"no_gpu":0,)"
-            R"("integrated_gpus":0,"engines":{},"no_engine":0}})");
+            R"("integrated_gpus":0,"engines":{},"no_engine":0,"passed_over":[]}})");
 }
 
 }  // namespace

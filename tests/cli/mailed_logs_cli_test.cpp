@@ -119,8 +119,12 @@ TEST_F(MailedLogsCli, AnalyseWalksAFolderOfMail) {
   EXPECT_EQ(WithoutName(records[2]), PlainRecord("gdi.log"));
   EXPECT_EQ(records[3]["log"], "mail/3-cut.log.gz");
   EXPECT_EQ(records[3]["error"], texts::kReasonTruncatedData);
-  EXPECT_EQ(run.err, "tavrin-doctor-cli: mail/3-cut.log.gz: " +
-                         std::string(texts::kReasonTruncatedData) + "\n");
+  const std::string not_a_log = texts::kReasonNotAUnityLog;
+  EXPECT_EQ(run.err,
+            "tavrin-doctor-cli: mail/3-cut.log.gz: " + std::string(texts::kReasonTruncatedData) +
+                "\n" +
+                "tavrin-doctor-cli: mail/2/logs.zip:a/screenshot.png: passed over: " + not_a_log +
+                "\ntavrin-doctor-cli: mail/readme.txt: passed over: " + not_a_log + "\n");
 }
 
 // Text output heads each log with its name once there are several, for diagnose too.

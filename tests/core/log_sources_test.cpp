@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "diagnose/analysis.h"
+#include "diagnose/inflation_budget.h"
+#include "diagnose/unity_log_head.h"
 #include "platform/path_text.h"
 #include "support/archive_forge.h"
 #include "support/temp_tree.h"
@@ -334,6 +336,140 @@ TEST_F(LogFolders, AnUnreadableLogOrFolderFailsAloneInItsPlace) {
       EXPECT_EQ(result.error.code(), EACCES) << Names(sources)[i];
     }
   }
+}
+
+// A zip bomb's trick: directory records that point at the same data. Every entry whose data
+// overlaps another's is passed over, named, and never read; the archive's other logs are.
+TEST(LogSources, EntriesWhoseDataOverlapArePassedOverAndTheOthersRead) {
+  TempTree mail;
+  ZipMember shared{"b.log", {""}};
+  shared.shares_data_of = 0;
+  const TestPath path =
+      mail.Write("mail.zip", ZipOf({{"a.log", {kOomLog}}, shared, {"c.log", {kGdiLog}}}));
+  std::vector<diagnose::PassedOver> passed_over;
+  const std::vector<LogSource> sources =
+      diagnose::ExpandLogSources({path}, diagnose::Folders::kWalked, &passed_over);
+  const std::string zip = platform::ToDisplay(path);
+  EXPECT_EQ(Names(sources), std::vector<std::string>{zip + ":c.log"});
+  ASSERT_EQ(passed_over.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(diagnose::DisplayName(passed_over[i]), zip + (i == 0 ? ":a.log" : ":b.log"));
+    EXPECT_EQ(passed_over[i].reason, diagnose::PassOver::kOverlapping);
+  }
+}
+
+// The limit is the archive's, shared by its entries: two entries of 40 MiB each in an archive of
+// a few dozen KiB give 64 MiB (the floor) between them, the second read in part.
+TEST(LogSources, AnArchivesEntriesShareOneInflationLimit) {
+  const std::string line = "NullReferenceException: Object reference not set to an instance\n";
+  const std::uint64_t lines = (std::uint64_t{40} << 20) / line.size();
+  TempTree mail;
+  const std::string archive = ZipOf({{"a.log", {line, lines}}, {"b.log", {line, lines}}});
+  ASSERT_LT(archive.size() * diagnose::kInflationRatio, diagnose::kInflationFloor);
+  const std::vector<LogSource> sources = Expand(mail.Write("mail.zip", archive));
+  ASSERT_EQ(sources.size(), 2u);
+  const AnalysisResult first = diagnose::AnalyseSource(sources[0]);
+  EXPECT_FALSE(first.read_error) << first.error.code();
+  EXPECT_EQ(first.analysis.bytes, line.size() * lines);
+  const AnalysisResult second = diagnose::AnalyseSource(sources[1]);
+  EXPECT_TRUE(second.opened && second.read_error);
+  EXPECT_EQ(second.error.code(), diagnose::kInflationLimit);
+  EXPECT_EQ(first.analysis.bytes + second.analysis.bytes, diagnose::kInflationFloor);
+  // What was read is analysed: the storm is found in the part read.
+  ASSERT_EQ(second.analysis.findings.size(), 1u);
+  EXPECT_STREQ(second.analysis.findings[0].rule->id, "exception-storm");
+}
+
+TEST(LogSources, InflationLimitsAreTheFilesSizeTimesTheRatioWithinFloorAndCeiling) {
+  const std::vector<std::pair<std::int64_t, std::uint64_t>> limits = {
+      {-1, diagnose::kInflationCeiling},  // standard input, a pipe: size unknown
+      {0, diagnose::kInflationFloor},
+      {256 << 10, diagnose::kInflationFloor},
+      {1 << 21, std::uint64_t{400} << 20},
+      {std::int64_t{64} << 20, diagnose::kInflationCeiling},
+      // A stored archive larger than the ceiling still gives what it holds.
+      {std::int64_t{5} << 30, std::uint64_t{5} << 30},
+  };
+  for (const auto& [size, limit] : limits) EXPECT_EQ(diagnose::InflationLimit(size), limit) << size;
+}
+
+// Mailed attachments get renamed: a file that is not named as a log is read when its first KiB
+// (gunzipped first, when it is gzip) is a Unity player log's; zip archives are known by their
+// first bytes; the rest is passed over, each with its reason. Names of logs are still taken
+// whatever they hold.
+TEST(LogSources, FilesNotNamedAsLogsAreTakenByTheirFirstKiB) {
+  TempTree mail;
+  const std::string gzip_note = GzipOf(std::string(4000, 'n'));
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"output_log (1).txt", kOomLog},
+      {"日志.txt", kUtf16Log},
+      {"log.txt", GzipOf(kGdiLog)},
+      {"attachment.bin", ZipOf({{"renamed.txt", {kOomLog}},
+                                {"readme.txt", {"see the log\n"}},
+                                {"old.zip", {ZipOf({{"Player.log", {kOomLog}}})}}})},
+      {"excerpt.log", "d3d11: failed to create buffer [0x887A0005]\n"},
+      {"notes.txt", "Hello, the game crashed after the intro.\n"},
+      {"quote.txt", "The log said: Initialize engine version: 5.6.6f2\n"},
+      {"cut.gz", gzip_note.substr(0, 12)},
+      {"late.txt", std::string(2000, ' ') + "\nMono path[0] = 'beyond the first KiB'\n"},
+  };
+  for (const auto& [name, bytes] : files) mail.Write("mail/" + name, bytes);
+  std::vector<diagnose::PassedOver> passed_over;
+  const std::vector<LogSource> sources =
+      diagnose::ExpandLogSources({mail.Path("mail")}, diagnose::Folders::kWalked, &passed_over);
+  const std::string root = platform::ToDisplay(mail.Path("mail")) + "/";
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{
+                                root + "attachment.bin:renamed.txt", root + "excerpt.log",
+                                root + "log.txt", root + "output_log (1).txt", root + "日志.txt"}));
+  std::vector<std::pair<std::string, diagnose::PassOver>> skipped;
+  for (const diagnose::PassedOver& file : passed_over) {
+    skipped.emplace_back(diagnose::DisplayName(file).substr(root.size()), file.reason);
+  }
+  using diagnose::PassOver;
+  EXPECT_EQ(skipped, (std::vector<std::pair<std::string, PassOver>>{
+                         {"attachment.bin:old.zip", PassOver::kNestedArchive},
+                         {"attachment.bin:readme.txt", PassOver::kNotAUnityLog},
+                         {"cut.gz", PassOver::kUnreadable},
+                         {"late.txt", PassOver::kNotAUnityLog},
+                         {"notes.txt", PassOver::kNotAUnityLog},
+                         {"quote.txt", PassOver::kNotAUnityLog}}));
+  EXPECT_EQ(passed_over[2].error.code(), diagnose::kTruncatedData);
+  for (const LogSource& source : sources) {
+    const AnalysisResult result = diagnose::AnalyseSource(source);
+    EXPECT_TRUE(result.opened && !result.read_error) << diagnose::DisplayName(source);
+  }
+}
+
+// The openings that tell a player log, on the first KiB of real logs of Unity 4 to 6, Windows and
+// Linux, UTF-8 and UTF-16; and what is no log does not pass for one.
+TEST(UnityLogHead, RealPlayerLogsAreKnownByTheirFirstKiB) {
+  const std::vector<std::string> whole_logs = {
+      "ksp-gdi-generic-crash.log",                   // 4.5
+      "cities-skylines-gtx750ti-crash.log",          // 5.6
+      "animalai-linux-mesa-sandybridge.log",         // 2018.3, Linux
+      "oni-gtx960-startup.log",                      // 2018.4
+      "subnautica-radeon-fallback-handler.log",      // 2019.2
+      "rimworld-uhd630-oom-crash.log",               // 2019.4
+      "rimworld-uhd630-oom-crash.utf16le.log",       // the same, saved as UTF-16
+      "pathfinder-rx7900xtx-intelligence-mods.log",  // 2020.3
+      "unturned-linux-null-device-signal-crash.log",
+      "ai2thor-linux-llvmpipe.log",
+      "gallipoli-rtx4070-missing-scripts-crash.log",  // 6000.3
+      "gallipoli-rtx4070-missing-scripts-crash.utf16be.log",
+  };
+  for (const std::string& file : whole_logs) {
+    EXPECT_TRUE(
+        diagnose::LooksLikeUnityLog(CorpusLog(file).substr(0, diagnose::kUnityLogHeadBytes)))
+        << file;
+  }
+  const std::vector<std::string> not_logs = {
+      "",
+      "Hello, the game crashed. Initialize engine version: 2019.4 is what it said.\n",
+      R"({"release": "1.0.3", "missing": ["/Tavrin.exe"]})",
+      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+      "path,crc\n/Tavrin.exe,45c16683\n",
+  };
+  for (const std::string& text : not_logs) EXPECT_FALSE(diagnose::LooksLikeUnityLog(text)) << text;
 }
 
 }  // namespace

@@ -88,6 +88,33 @@ TEST(OutcomeTexts, CommandLineLines) {
 }
 
 // What the walk left out is named by the path its error carries; the words are those of the cause.
+// Names as a terminal gets them: control characters as C escapes, and bytes that are not UTF-8
+// (a GBK name, a cut character) as octal ones, so that the line is text and shows the bytes; in
+// JSON only the controls are escaped, the rest becoming U+FFFD there.
+TEST(OutcomeTexts, NamesArePrintableWhateverTheirBytes) {
+  const struct {
+    std::string name;
+    std::string printable;
+    std::string controls_escaped;
+  } cases[] = {
+      {"Tavrin_Data/日志.txt", "Tavrin_Data/日志.txt", "Tavrin_Data/日志.txt"},
+      {"\xB1\xC0\xC0\xA3.txt", "\\261\\300\\300\\243.txt", "\xB1\xC0\xC0\xA3.txt"},  // 崩溃 in GBK
+      {"a\x1b[2Jb\n", "a\\033[2Jb\\n", "a\\033[2Jb\\n"},
+      {"csi\xC2\x9B"
+       "1m",
+       "csi\\302\\2331m", "csi\\302\\2331m"},                            // U+009B, a C1 control
+      {"cut\xE6\x97", "cut\\346\\227", "cut\xE6\x97"},                   // a character cut short
+      {"\xC0\xAF", "\\300\\257", "\xC0\xAF"},                            // an overlong "/"
+      {"\xED\xA0\x80", "\\355\\240\\200", "\xED\xA0\x80"},               // a surrogate
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},      // U+1F600, whole
+      {"\xF4\x90\x80\x80", "\\364\\220\\200\\200", "\xF4\x90\x80\x80"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(texts::Printable(c.name), c.printable) << c.name;
+    EXPECT_EQ(texts::ControlsEscaped(c.name), c.controls_escaped) << c.name;
+  }
+}
+
 TEST(OutcomeTexts, SkippedLinesNameThePathTheErrorCarries) {
   checksum::FileCrc unread;
   unread.status = checksum::FileCrcStatus::kReadError;

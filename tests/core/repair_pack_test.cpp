@@ -271,6 +271,29 @@ TEST(RepairPackScreening, EntriesThatCouldLeaveTheGameOrDoNotMatchAreRefusedAndN
   EXPECT_FALSE(result.ok());
 }
 
+// A zip bomb's trick in a pack: a second record pointing at the first's data. Neither entry is
+// taken, each is refused and named; the pack's other entries are.
+TEST(RepairPackScreening, EntriesWhoseDataOverlapAreRefused) {
+  TempTree tree;
+  MakeInstallations(tree);
+  tree.Write("game/c.dat", "also changed");
+  const std::string pack = ZipOf({
+      {repair::kManifestName,
+       {Manifest("1.0.3", {{u"/a.txt", Crc(kA)}, {u"/c.dat", Crc(kA)}, {u"/sub/b.bin", Crc(kB)}})}},
+      {"a.txt", {kA}},
+      {"c.dat", {""}, true, false, false, 1},
+      {"sub/b.bin", {kB}},
+  });
+  tree.Write("bomb.zip", pack);
+  const repair::RepairResult result = RepairFrom(tree, "bomb.zip");
+  ASSERT_EQ(result.status, RepairStatus::kRan);
+  std::map<std::string, Refusal> refused;
+  for (const repair::RefusedEntry& entry : result.refused) refused[entry.name] = entry.reason;
+  EXPECT_EQ(refused, (std::map<std::string, Refusal>{{"a.txt", Refusal::kOverlapping},
+                                                     {"c.dat", Refusal::kOverlapping}}));
+  EXPECT_EQ(GameFiles(tree), (std::vector<std::string>{"changed", kB, "also changed"}));
+}
+
 TEST(RepairPackRoundTrip, EntriesWhoseSizesStandInZip64FieldsAreReadWhole) {
   // As an archiver writes a file of 4 GiB or more: the headers' sizes 0xFFFFFFFF, the real ones
   // in zip64 extra fields. A reader that misses them reads 4 GiB - 1 bytes, or none at all.
@@ -305,6 +328,11 @@ TEST(RepairPackScreening, APackThatCannotBeUsedChangesNothing) {
       {"two manifests",
        ZipOf({{repair::kManifestName, {good_manifest}},
               {repair::kManifestName, {good_manifest}},
+              {"a.txt", {kA}}}),
+       RepairStatus::kDamagedManifest},
+      {"a manifest whose data another entry shares",
+       ZipOf({{repair::kManifestName, {good_manifest}},
+              {"tavrin-doctor-pack.bin", {""}, true, false, false, 0},
               {"a.txt", {kA}}}),
        RepairStatus::kDamagedManifest},
       {"a cut archive", whole.substr(0, whole.size() - 30), RepairStatus::kSourceUnreadable},

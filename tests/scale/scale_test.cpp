@@ -16,6 +16,7 @@
 #include "checksum/file_crc.h"
 #include "checksum/sha256.h"
 #include "diagnose/analysis.h"
+#include "diagnose/inflation_budget.h"
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "support/archive_forge.h"
@@ -240,8 +241,9 @@ TEST(Scale, DiagnoseJsonOfALogFullOfHitsKeepsMemoryBounded) {
 }
 
 // A zip bomb of sorts: a GiB of log lines in an archive of about a MiB, as a zip entry and as a
-// gzip log. Each is inflated as it is read, so memory stays that of a plain log.
-TEST(Scale, GiBLogsInSmallArchivesAreAnalysedWithBoundedMemory) {
+// gzip log. Each is inflated as it is read, so memory stays that of a plain log, and only up to
+// what the file may give (200 times its size, at least 64 MiB): then it is read in part, named.
+TEST(Scale, GiBLogsInSmallArchivesAreReadToTheirLimitWithBoundedMemory) {
   const std::string line = "Loading asset\n";
   const std::uint64_t lines = (std::uint64_t{1} << 30) / line.size();
   TempTree dir;
@@ -254,11 +256,60 @@ TEST(Scale, GiBLogsInSmallArchivesAreAnalysedWithBoundedMemory) {
     ASSERT_EQ(sources.size(), 1u);
     const long before = PeakResidentMiB();
     const diagnose::AnalysisResult result = diagnose::AnalyseSource(sources[0]);
-    EXPECT_TRUE(result.opened && !result.read_error) << result.error.code();
-    EXPECT_EQ(result.analysis.lines, lines);
-    EXPECT_EQ(result.analysis.bytes, lines * line.size());
+    EXPECT_TRUE(result.opened && result.read_error);
+    EXPECT_EQ(result.error.code(), diagnose::kInflationLimit);
+    const std::uint64_t limit =
+        diagnose::InflationLimit(static_cast<std::int64_t>(ReadWholeFile(archive).size()));
+    EXPECT_EQ(result.analysis.bytes, limit);
     EXPECT_LT(PeakResidentMiB() - before, 8);
   }
+}
+
+// A mail of 40,000 tiny logs in one zip (4 MB): each entry costs its name and a few dozen bytes,
+// not a 64 KiB name buffer (which made this 2.6 GB).
+TEST(Scale, FortyThousandLogsInOneZipAreListedInBoundedMemory) {
+  TempTree dir;
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 40000; ++i) {
+    members.push_back({"logs/" + std::to_string(100000 + i) + "/Player.log",
+                       {"Initialize engine version: 2019.4.30f1 (e8c891080a1f)\n"}});
+  }
+  dir.Write("mail.zip", ZipOf(members));
+  int status = -1;
+  const long peak =
+      CliPeakMiB(dir, {"analyse", "--summary", "--json", "--log", "mail.zip"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(peak, 64) << "peak MiB of the command";
+}
+
+// A report of a million differing files (a game of a million files gone wrong, 85 MB): read as a
+// stream for its keys alone, in a fraction of the 2.2 GB a document of it took. Its release has
+// no catalogue here, so pack stops there: the report itself was taken.
+TEST(Scale, MillionKeyReportIsReadInBoundedMemory) {
+  TempTree dir;
+  {
+    std::string report = R"({"release": "9.9.9", "files": 1000000, "bytes": 0, "ok": false,)"
+                         R"( "error": null, "missing": [], "differing": [)";
+    for (int i = 0; i < 1000000; ++i) {
+      if (i > 0) report += ",";
+      report += R"({"path": "/Tavrin_Data/StreamingAssets/bundles/)" + std::to_string(i) +
+                R"(.bundle", "expected": "a2912082", "actual": "7431708f"})";
+    }
+    report += R"(], "unreadable": [], "unlisted": []})";
+    dir.Write("report.json", report);
+  }
+  dir.MakeDir("good");
+  dir.MakeDir("catalogues");
+  CliCall call;
+  call.args = {"pack", "--from", "good",         "--for",     "report.json",
+               "-o",   "p.zip",  "--catalogues", "catalogues"};
+  call.cwd = dir.root();
+  const std::string peak_path = dir.Path("peak-kib");
+  call.launcher = ShellQuote(TAVRIN_PEAK_RSS_PATH) + " " + ShellQuote(peak_path);
+  const CliRun run = RunCli(call);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("catalogues/9.9.9"), std::string::npos) << run.err;
+  EXPECT_LT(std::stol("0" + ReadWholeFile(peak_path)) / 1024, 320) << "peak MiB of the command";
 }
 
 }  // namespace

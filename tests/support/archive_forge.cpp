@@ -21,6 +21,7 @@ struct Compressed {
   std::string bytes;
   std::uint32_t crc = 0;
   std::uint64_t plain_size = 0;
+  std::uint64_t packed_size = 0;  // bytes' size, kept when they are dropped
 };
 
 // Feeds the repeated text through fn(piece) in blocks.
@@ -62,6 +63,7 @@ Compressed Deflate(const Repeated& data, int window_bits) {
   });
   pump(std::string(), Z_FINISH);
   deflateEnd(&stream);
+  out.packed_size = out.bytes.size();
   return out;
 }
 
@@ -74,6 +76,7 @@ Compressed Stored(const Repeated& data) {
     out.plain_size += piece.size();
     out.bytes += piece;
   });
+  out.packed_size = out.bytes.size();
   return out;
 }
 
@@ -103,7 +106,7 @@ std::string Zip64Extra(const Compressed& data) {
   Put16(&extra, 0x0001);
   Put16(&extra, 16);
   Put64(&extra, data.plain_size);
-  Put64(&extra, data.bytes.size());
+  Put64(&extra, data.packed_size);
   return extra;
 }
 constexpr std::uint32_t kDosTime = 0;
@@ -118,7 +121,7 @@ void PutCommon(std::string* out, const ZipMember& member, const Compressed& data
   Put16(out, kDosTime);
   Put16(out, kDosDate);
   Put32(out, data.crc);
-  Put32(out, member.zip64_sizes ? kZip64Marker : static_cast<std::uint32_t>(data.bytes.size()));
+  Put32(out, member.zip64_sizes ? kZip64Marker : static_cast<std::uint32_t>(data.packed_size));
   Put32(out, member.zip64_sizes ? kZip64Marker : static_cast<std::uint32_t>(data.plain_size));
   Put16(out, static_cast<std::uint32_t>(member.name.size()));
   Put16(out, member.zip64_sizes ? kZip64ExtraSize : 0);
@@ -134,18 +137,37 @@ std::string GzipOf(const std::vector<Repeated>& members) {
 
 std::string GzipOf(const std::string& data) { return GzipOf({Repeated{data, 1}}); }
 
+// What a directory record says of a member's data, kept for the members that share it.
+struct Written {
+  std::uint32_t offset = 0;
+  Compressed data;  // its bytes dropped once written
+};
+
+// The member's local header and data at the archive's end, unless it shares another's.
+Written WriteLocal(const ZipMember& member, const std::vector<Written>& written,
+                   std::string* archive) {
+  if (member.shares_data_of >= 0)
+    return written.at(static_cast<std::size_t>(member.shares_data_of));
+  Written local;
+  local.data = member.deflated ? Deflate(member.data, kRawDeflate) : Stored(member.data);
+  local.offset = static_cast<std::uint32_t>(archive->size());
+  Put32(archive, 0x04034b50);
+  PutCommon(archive, member, local.data);
+  *archive += member.name;
+  if (member.zip64_sizes) *archive += Zip64Extra(local.data);
+  *archive += local.data.bytes;
+  local.data.bytes = std::string();  // only its sizes are needed now
+  return local;
+}
+
 std::string ZipOf(const std::vector<ZipMember>& members) {
   std::string archive;
   std::string directory;
+  std::vector<Written> written;
   for (const ZipMember& member : members) {
-    const Compressed data =
-        member.deflated ? Deflate(member.data, kRawDeflate) : Stored(member.data);
-    const auto offset = static_cast<std::uint32_t>(archive.size());
-    Put32(&archive, 0x04034b50);
-    PutCommon(&archive, member, data);
-    archive += member.name;
-    if (member.zip64_sizes) archive += Zip64Extra(data);
-    archive += data.bytes;
+    written.push_back(WriteLocal(member, written, &archive));
+    const Compressed& data = written.back().data;
+    const std::uint32_t offset = written.back().offset;
     Put32(&directory, 0x02014b50);
     Put16(&directory, kVersion);  // made by
     PutCommon(&directory, member, data);

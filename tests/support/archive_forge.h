@@ -25,6 +25,10 @@ struct ZipMember {
   // The sizes given as an archiver gives those of a member of 4 GiB or more: 0xFFFFFFFF in both
   // headers, the real ones in a zip64 extra field.
   bool zip64_sizes = false;
+  // The place of an earlier member whose local header and data this member's directory record
+  // points at, instead of data of its own, as a zip bomb's many records share one stream (the
+  // names must then be of one length, as the local header is the other's); -1: its own data.
+  int shares_data_of = -1;
 };
 
 // A zip archive (each member under 4 GiB compressed and plain; zip64_sizes only says so).
