@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checksum/crc32.h"
+#include "checksum/sha256.h"
 #include "diagnose/inflation_budget.h"
 #include "repair/pack_manifest.h"
 #include "resources/texts.h"
@@ -108,7 +109,8 @@ TEST(MailedInputBounds, APackEntryNamedInGbkLeavesTheOutputWhole) {
   const std::string dll = tree.Read("good/UnityPlayer.dll");
   const std::uint32_t crc = checksum::Crc32Of(dll.data(), dll.size());
   const std::string manifest =
-      repair::ManifestText(repair::PackManifest{"1.0.3", {{u"/UnityPlayer.dll", crc}}});
+      repair::ManifestText(repair::PackManifest{
+      "1.0.3", {{u"/UnityPlayer.dll", {crc, checksum::Sha256Of(dll.data(), dll.size())}}}});
   const std::string gbk_name = "\xB1\xC0\xC0\xA3.txt";  // 崩溃.txt in GBK
   const std::string pack = ZipOf(
       {{repair::kManifestName, {manifest}}, {"UnityPlayer.dll", {dll}}, {gbk_name, {"notes"}}});
