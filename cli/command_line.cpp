@@ -136,7 +136,13 @@ void AddExportCommand(CLI::App* app, int* exit_status) {
       ->option_text("FILE")
       ->check(NonEmpty());
   AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunExport(*args); });
+  command->callback([args, exit_status] {
+    // Two files in one stream could not be told apart.
+    if (args->output == "-" && args->sha256 == "-") {
+      throw CLI::ValidationError("-o - and --sha256 -", "both would write to standard output");
+    }
+    *exit_status = RunExport(*args);
+  });
 }
 
 void AddVerifyCommand(CLI::App* app, int* exit_status) {

@@ -55,6 +55,8 @@ TEST_F(UsageErrorsCli, UsageErrorsNameTheProgramAndPointToHelp) {
       {{"show", "--sfv", "--json", "1.0.3"}, "tavrin-doctor-cli: --json excludes --sfv"},
       {{"show"}, "tavrin-doctor-cli: CATALOGUE is required"},
       {{"export"}, "tavrin-doctor-cli: GAME_DIR is required"},
+      {{"export", "game", "-o", "-", "--sha256", "-"},
+       "tavrin-doctor-cli: -o - and --sha256 -: both would write to standard output"},
       {{"verify", ""}, "tavrin-doctor-cli: GAME_DIR: must not be empty"},
       {{"verify", "game", "-j", "0"}, "tavrin-doctor-cli: --jobs: Value 0 not in range 1 to 32"},
       {{"diagnose", "game", "--log", "x"}, ""},  // the parser's wording; the frame is what counts
