@@ -533,8 +533,7 @@ FileTrust TrustOfStat(const struct stat& info, bool folder) {
   }
   // A group write bit for the user's own group is the usual umask 002 of a private group, not a
   // door for others. In a sticky folder only a file's owner (or root) may rename or remove it.
-  const bool group_of_others_may_write =
-      (info.st_mode & S_IWGRP) != 0 && info.st_gid != getegid();
+  const bool group_of_others_may_write = (info.st_mode & S_IWGRP) != 0 && info.st_gid != getegid();
   const bool others_may_write = group_of_others_may_write || (info.st_mode & S_IWOTH) != 0;
   if (others_may_write && !(folder && (info.st_mode & S_ISVTX) != 0)) {
     return folder ? FileTrust::kFolderWritableByOthers : FileTrust::kWritableByOthers;

@@ -108,8 +108,7 @@ TEST(MailedInputBounds, APackEntryNamedInGbkLeavesTheOutputWhole) {
   CopyBrokenSampleInstallation(tree);
   const std::string dll = tree.Read("good/UnityPlayer.dll");
   const std::uint32_t crc = checksum::Crc32Of(dll.data(), dll.size());
-  const std::string manifest =
-      repair::ManifestText(repair::PackManifest{
+  const std::string manifest = repair::ManifestText(repair::PackManifest{
       "1.0.3", {{u"/UnityPlayer.dll", {crc, checksum::Sha256Of(dll.data(), dll.size())}}}});
   const std::string gbk_name = "\xB1\xC0\xC0\xA3.txt";  // 崩溃.txt in GBK
   const std::string pack = ZipOf(

@@ -88,7 +88,8 @@ TEST(Sha256List, LinesWrittenReadBackForEveryKindOfName) {
   EXPECT_EQ(*catalogue::Sha256ListLine(u"/a\\b", checksum::Sha256Of("abc", 3)),
             "\\" + kHash + "  a\\\\b");
   for (const char16_t* bad : {u"", u"/", u"no-slash", u"/../x", u"/a//b", u"/\xd800"}) {
-    EXPECT_FALSE(catalogue::Sha256ListLine(bad, checksum::Sha256Digest{})) << std::u16string(bad).size();
+    EXPECT_FALSE(catalogue::Sha256ListLine(bad, checksum::Sha256Digest{}))
+        << std::u16string(bad).size();
   }
 }
 
