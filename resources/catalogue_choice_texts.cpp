@@ -35,7 +35,12 @@ std::string CatalogueUsedLine(const verify::Verification& verification) {
   const bool read_whole = verification.catalogue_problem == verify::CatalogueProblem::kNone &&
                           !verification.catalogue_path.empty();
   if (!read_whole || !verification.release) return {};
-  return CatalogueUsedLine(*verification.release, verification.catalogue_path);
+  std::string line = CatalogueUsedLine(*verification.release, verification.catalogue_path);
+  if (verification.sha256_checked) {
+    line += Fill(kCliSha256ListUsed,
+                 {{"path", Printable(platform::ToUserPath(verification.sha256_list_path))}});
+  }
+  return line;
 }
 
 std::string PassedOverLine(const verify::PassedOverCatalogue& passed_over) {

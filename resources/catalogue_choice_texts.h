@@ -11,7 +11,8 @@ namespace texts {
 
 // The catalogue file checked against, for release (each byte one character).
 std::string CatalogueUsedLine(const std::string& release, const platform::NativePath& catalogue);
-// The same for a verification, when it read its catalogue whole; empty when it read none.
+// The same for a verification, when it read its catalogue whole, naming the SHA-256 list too when
+// every file was compared with it; empty when it read none.
 std::string CatalogueUsedLine(const verify::Verification& verification);
 
 // A catalogue of the current folder passed over, naming it and why.

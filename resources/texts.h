@@ -349,6 +349,8 @@ inline constexpr const char* kIdentifyCannotList = "{path}: {reason}";
 // The catalogue a verification, identification or repair checked against, on standard error.
 inline constexpr const char* kCliCatalogueUsed =
     "tavrin-doctor-cli: release {release}: catalogue {path}";
+// After it, when every file was also compared with the release's SHA-256 list (verify --sha256).
+inline constexpr const char* kCliSha256ListUsed = ", SHA-256 list {path}";
 // A catalogue of the current folder that the search passed over, and why: someone else could
 // have put it there. The ids are those of --json's "catalogues_passed_over".
 inline constexpr const char* kCliCataloguePassedOver =

@@ -84,6 +84,8 @@ TEST_F(Sha256Cli, VerifySha256FindsWhatTheCrcCannot) {
   EXPECT_EQ(PrintedLines(checked.out).front(),
             "文件不一致 /Tavrin.exe 45c16683 45c16683 (SHA-256 " + Sha256Hex(exe) + " " +
                 Sha256Hex(ForgedExe()) + ")");
+  EXPECT_EQ(checked.err,
+            "tavrin-doctor-cli: release 1.0.3: catalogue ./1.0.3, SHA-256 list ./1.0.3.sha256\n");
   const Json json = Json::parse(RunInTree(tree, {"verify", "game", "--sha256", "--json"}).out);
   EXPECT_EQ(json["sha256_checked"], true);
   ASSERT_TRUE(json["differing"].is_array() && json["differing"].size() == 1u) << json.dump();
