@@ -46,6 +46,38 @@ Json DifferingJson(const verify::Problem& p) {
   return entry;
 }
 
+// The SHA-256 list's path and why it could not be used, where a catalogue was read.
+void AddSha256List(const verify::Verification& result, Json* out) {
+  if (result.sha256_list_path.empty()) return;
+  (*out)["sha256_list"] = platform::ToDisplay(result.sha256_list_path);
+  if (const std::string problem = texts::Sha256ListProblemId(result); !problem.empty()) {
+    (*out)["sha256_list_problem"] = problem;
+  }
+}
+
+// Each problem into its list: missing, differing, unreadable, unlisted.
+void AddProblems(const verify::Verification& result, Json* out) {
+  for (const verify::Problem& p : result.report.problems) {
+    const std::string path = platform::ToDisplay(p.path);
+    switch (p.kind) {
+      case verify::ProblemKind::kMissing:
+        (*out)["missing"].push_back(path);
+        break;
+      case verify::ProblemKind::kDiffering:
+        (*out)["differing"].push_back(DifferingJson(p));
+        break;
+      case verify::ProblemKind::kUnreadable:
+        (*out)["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});
+        break;
+      case verify::ProblemKind::kUnlisted:
+        break;
+    }
+  }
+  for (const verify::Problem& p : result.unlisted) {
+    (*out)["unlisted"].push_back(platform::ToDisplay(p.path));
+  }
+}
+
 }  // namespace
 
 Json VerificationJson(const verify::Verification& result) {
@@ -69,13 +101,7 @@ Json VerificationJson(const verify::Verification& result) {
               {"sha256_list_problem", nullptr},
               {"sha256_checked", result.sha256_checked},
               {"catalogue_lacks", result.catalogue_lacks}};
-  if (!result.sha256_list_path.empty()) {
-    out["sha256_list"] = platform::ToDisplay(result.sha256_list_path);
-  }
-  if (const std::string problem = texts::Sha256ListProblemId(result);
-      !result.sha256_list_path.empty() && !problem.empty()) {
-    out["sha256_list_problem"] = problem;
-  }
+  AddSha256List(result, &out);
   if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
@@ -96,25 +122,7 @@ Json VerificationJson(const verify::Verification& result) {
   for (const platform::NativePath& folder : result.catalogue_folders_searched) {
     out["catalogues_searched"].push_back(platform::ToDisplay(folder));
   }
-  for (const verify::Problem& p : result.report.problems) {
-    const std::string path = platform::ToDisplay(p.path);
-    switch (p.kind) {
-      case verify::ProblemKind::kMissing:
-        out["missing"].push_back(path);
-        break;
-      case verify::ProblemKind::kDiffering:
-        out["differing"].push_back(DifferingJson(p));
-        break;
-      case verify::ProblemKind::kUnreadable:
-        out["unreadable"].push_back({{"path", path}, {"reason", texts::Reason(p.error)}});
-        break;
-      case verify::ProblemKind::kUnlisted:
-        break;
-    }
-  }
-  for (const verify::Problem& p : result.unlisted) {
-    out["unlisted"].push_back(platform::ToDisplay(p.path));
-  }
+  AddProblems(result, &out);
   return out;
 }
 
