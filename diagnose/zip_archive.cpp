@@ -16,7 +16,7 @@ namespace {
 // directory's end in 1 KiB steps back from the archive's end: those small reads are served from a
 // piece read around them, so that opening an entry costs a few system calls, not hundreds. Its
 // reads of entry data (16 KiB) go straight to the file.
-constexpr std::size_t kReadAhead = 16 * 1024;
+constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
 
 // The open archive file as minizip's I/O functions see it.
 struct ArchiveFile {
