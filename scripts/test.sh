@@ -47,11 +47,13 @@ main_tests() {
 }
 
 # The command line once more under valgrind memcheck, with the portable CRC kernel (valgrind
-# cannot run AVX-512).
+# cannot run AVX-512). The side-by-side comparison with sha256sum's options starts the program
+# some 250 times over the same few code paths, a third of the whole pass under valgrind: it runs
+# in the tests and the sanitizer tests, and is left out here.
 cli_under_valgrind() {
   TAVRIN_CRC_KERNEL=slice16 \
     TAVRIN_CLI_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
-    "$BUILD_DIR/tests/cli_tests"
+    "$BUILD_DIR/tests/cli_tests" --gtest_filter=-CheckOptionsCli.EveryOptionAsSha256sumHasItOnEverySituation
 }
 
 # valgrind keeps one core busy and lintian the other: the Debian packages, from this build and
