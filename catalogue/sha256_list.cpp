@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "checksum/climbs_out.h"
 #include "utf8.h"
 
 namespace catalogue {
@@ -13,10 +14,12 @@ constexpr std::size_t kDigestDigits = 64;
 constexpr std::size_t kReadPiece = 256u << 10;
 
 // Whether name is a plain relative path below the game folder: not empty, valid UTF-8, no NUL,
-// no leading "/", no empty, "." or ".." component. Anything else would reach elsewhere.
+// no leading "/", no empty, "." or ".." component, and no ".." between backslashes either, which
+// Windows takes for separators. Anything else would reach elsewhere.
 bool IsRelativeName(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return false;
   if (!utf8::is_valid(name.begin(), name.end())) return false;
+  if (checksum::ClimbsOut(name)) return false;
   for (std::size_t start = 0; start <= name.size();) {
     std::size_t end = name.find('/', start);
     if (end == std::string_view::npos) end = name.size();

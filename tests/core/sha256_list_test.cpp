@@ -48,6 +48,8 @@ TEST(Sha256List, EachRefusalIsNamedAndLeavesTheListEmpty) {
       {"an absolute name", kHash + "  /etc/passwd\n", ListStatus::kMalformed, 1},
       {"a name climbing out", kHash + "  a\n" + kHash + "  Tavrin_Data/../../x\n",
        ListStatus::kMalformed, 2},
+      {"a name climbing out between backslashes, as Windows reads it",
+       kHash + "  Tavrin_Data\\..\\..\\x\n", ListStatus::kMalformed, 1},
       {"an empty folder name", kHash + "  a//b\n", ListStatus::kMalformed, 1},
       {"an escape sha256sum has not", "\\" + kHash + "  a\\tb\n", ListStatus::kMalformed, 1},
       {"bytes that are not UTF-8", kHash + "  \xff\xfe\n", ListStatus::kMalformed, 1},
