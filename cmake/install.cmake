@@ -17,7 +17,7 @@ set(TAVRIN_ICON_SIZES 16 32 48 64 128 256)
 install(TARGETS tavrin-doctor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT ${TAVRIN_CLI_COMPONENT})
 if(TAVRIN_BUILD_GUI)
-  install(TARGETS tavrin-doctor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  install(TARGETS tavrin-doctor tavrin-doctor-assistant RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT ${TAVRIN_GUI_COMPONENT})
 endif()
 if(WIN32)
@@ -87,7 +87,9 @@ if(TAVRIN_BUILD_GUI)
   # The desktop entry runs it by this path (resources/tavrin-doctor.desktop).
   install(PROGRAMS packaging/launcher/tavrin-doctor-launcher
           DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavrin-doctor COMPONENT ${TAVRIN_GUI_COMPONENT})
-  install(FILES resources/tavrin-doctor.desktop
+  # The assistant finds the installed catalogues itself (verify::SearchCatalogues), so its entry
+  # runs it directly.
+  install(FILES resources/tavrin-doctor.desktop resources/tavrin-doctor-assistant.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT ${TAVRIN_GUI_COMPONENT})
   install(FILES resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT ${TAVRIN_GUI_COMPONENT})

@@ -34,6 +34,7 @@ package_windows() {
   rm -rf "$folder" "$folder.zip" && mkdir -p "$folder"
   "$HOST"-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
   "$HOST"-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
+  "$HOST"-strip -o "$folder/tavrin-doctor-assistant.exe" "$BUILD/tavrin-doctor-assistant.exe"
   {
     printf '\xef\xbb\xbf'
     if is_sample_build; then
