@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kGameKey = "game=";
 // A settings file is a few lines: anything larger is not ours and is not read.
-constexpr std::size_t kLargestSettings = 64 * 1024;
+constexpr std::size_t kLargestSettings = std::size_t{64} * 1024;
 
 std::string ReadSmallFile(const platform::NativePath& path) {
   platform::Error error;

@@ -31,7 +31,8 @@ void CheckWorker::Start(const platform::NativePath& game,
   m_thread = std::thread(&CheckWorker::Run, this, game, catalogue_start);
 }
 
-void CheckWorker::Run(platform::NativePath game, platform::NativePath catalogue_start) {
+void CheckWorker::Run(const platform::NativePath& game,
+                      const platform::NativePath& catalogue_start) {
   const verify::VersionTable versions = verify::StandardVersionTable();
   verify::VerifyOptions options;
   options.measure_total = true;  // the bar needs the bytes to read

@@ -44,7 +44,8 @@ class CheckWorker : private verify::VerifyObserver {
   std::function<void(std::uint64_t)> after_entry;
 
  private:
-  void Run(platform::NativePath game, platform::NativePath catalogue_start);
+  // The thread keeps its own copies of the paths: the window may change its own meanwhile.
+  void Run(const platform::NativePath& game, const platform::NativePath& catalogue_start);
   void OnStart(std::uint64_t files, std::uint64_t bytes) override;
   void OnBytes(std::uint64_t bytes) override;
   bool KeepChecking() override;

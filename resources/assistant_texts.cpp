@@ -1,7 +1,9 @@
 // The assistant's report of a check, from the core's outcome, in the player's words.
 #include "resources/assistant_texts.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
@@ -91,7 +93,7 @@ std::wstring Verdict(const verify::Verification& verification, CheckEnd end) {
 }
 
 std::wstring Duration(double seconds) {
-  const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
+  const auto whole = static_cast<std::uint64_t>(std::llround(seconds));
   if (whole < 60) return Fill(kAssistantSeconds, {{L"seconds", Number(whole)}});
   return Fill(kAssistantMinutes,
               {{L"minutes", Number(whole / 60)}, {L"seconds", Number(whole % 60)}});
