@@ -5,6 +5,7 @@
 
 #include "app/wx_path.h"
 #include "assistant/assistant_settings.h"
+#include "resources/assistant_repair_texts.h"
 #include "resources/assistant_texts.h"
 
 namespace assistant {
@@ -15,15 +16,6 @@ constexpr int kGaugeRange = 100;
 // Wide enough for a deep game path and the longest verdict without wrapping.
 constexpr int kResultWidthChars = 72;
 constexpr int kResultLines = 14;
-
-wxString Joined(const std::vector<std::wstring>& lines) {
-  wxString text;
-  for (const std::wstring& line : lines) {
-    if (!text.empty()) text += "\n";
-    text += wxString(line);
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -36,6 +28,9 @@ AssistantFrame::AssistantFrame(const AssistantStart& start)
   Bind(wxEVT_BUTTON, &AssistantFrame::OnCancel, this, ID_ASSISTANT_CANCEL);
   Bind(EVT_ASSISTANT_CHECK_PROGRESS, &AssistantFrame::OnProgress, this);
   Bind(EVT_ASSISTANT_CHECK_DONE, &AssistantFrame::OnDone, this);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromPack, this, ID_ASSISTANT_REPAIR_FROM_PACK);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromFolder, this, ID_ASSISTANT_REPAIR_FROM_FOLDER);
+  Bind(EVT_ASSISTANT_REPAIR_DONE, &AssistantFrame::OnRepairDone, this);
 }
 
 void AssistantFrame::BuildControls() {
@@ -78,8 +73,15 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   m_check = new wxButton(parent, ID_ASSISTANT_CHECK, texts::kAssistantCheck);
   m_cancel = new wxButton(parent, ID_ASSISTANT_CANCEL, texts::kAssistantCancel);
   m_cancel->Disable();
+  m_repair_from_pack =
+      new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_PACK, texts::kAssistantRepairFromPack);
+  m_repair_from_folder =
+      new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_FOLDER, texts::kAssistantRepairFromFolder);
   row->Add(m_check, wxSizerFlags().Border(wxRIGHT));
-  row->Add(m_cancel);
+  row->Add(m_cancel, wxSizerFlags().Border(wxRIGHT));
+  row->AddSpacer(FromDIP(16));  // the repairs apart from the check
+  row->Add(m_repair_from_pack, wxSizerFlags().Border(wxRIGHT));
+  row->Add(m_repair_from_folder);
   return row;
 }
 
@@ -90,7 +92,7 @@ void AssistantFrame::OnBrowse(wxCommandEvent&) {
 }
 
 void AssistantFrame::OnCheck(wxCommandEvent&) {
-  if (m_checking) return;
+  if (m_busy) return;
   const wxString folder = m_folder->GetValue().Strip(wxString::both);
   if (folder.empty()) {
     m_progress_text->SetLabel(texts::kAssistantNoFolder);
@@ -100,12 +102,12 @@ void AssistantFrame::OnCheck(wxCommandEvent&) {
   m_result->Clear();
   m_gauge->SetValue(0);
   m_progress_text->SetLabel(texts::kAssistantStarting);
-  ShowChecking(true);
+  ShowBusy(true, true);
   m_worker.Start(ToNative(folder), m_catalogue_start);
 }
 
 void AssistantFrame::OnCancel(wxCommandEvent&) {
-  if (!m_checking) return;
+  if (!m_busy) return;
   m_worker.Cancel();
   m_cancel->Disable();
   m_progress_text->SetLabel(texts::kAssistantCancelling);
@@ -127,18 +129,30 @@ void AssistantFrame::OnDone(wxThreadEvent& event) {
   const texts::CheckEnd end =
       outcome.cancelled ? texts::CheckEnd::kCancelled : texts::CheckEnd::kFinished;
   const std::vector<std::wstring> lines = texts::AssistantReport(outcome.verification, end);
-  m_result->ChangeValue(Joined(lines));
-  m_progress_text->SetLabel(lines.front());
-  ShowChecking(false);
+  ShowLines(lines);
+  ShowBusy(false, false);
 }
 
-void AssistantFrame::ShowChecking(bool checking) {
-  m_checking = checking;
-  m_check->Enable(!checking);
-  m_browse->Enable(!checking);
-  m_folder->SetEditable(!checking);
-  m_cancel->Enable(checking);
-  if (!checking) m_check->SetFocus();
+void AssistantFrame::ShowLines(const std::vector<std::wstring>& lines) {
+  wxString text;
+  for (const std::wstring& line : lines) {
+    if (!text.empty()) text += "\n";
+    text += wxString(line);
+  }
+  m_result->ChangeValue(text);
+  m_progress_text->SetLabel(lines.empty() ? wxString() : wxString(lines.front()));
+}
+
+void AssistantFrame::ShowBusy(bool busy, bool cancellable) {
+  m_busy = busy;
+  for (wxWindow* control :
+       {static_cast<wxWindow*>(m_check), static_cast<wxWindow*>(m_browse),
+        static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder)}) {
+    control->Enable(!busy);
+  }
+  m_folder->SetEditable(!busy);
+  m_cancel->Enable(busy && cancellable);
+  if (!busy) m_check->SetFocus();
 }
 
 }  // namespace assistant

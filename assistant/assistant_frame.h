@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 
 #include "assistant/check_worker.h"
+#include "assistant/repair_worker.h"
 #include "platform/platform.h"
 
 namespace assistant {
@@ -13,6 +14,8 @@ enum {
   ID_ASSISTANT_BROWSE = wxID_HIGHEST + 100,
   ID_ASSISTANT_CHECK,
   ID_ASSISTANT_CANCEL,
+  ID_ASSISTANT_REPAIR_FROM_PACK,
+  ID_ASSISTANT_REPAIR_FROM_FOLDER,
 };
 
 // Where the window starts: the game folder offered, and the folder the catalogues are searched
@@ -31,7 +34,8 @@ class AssistantFrame : public wxFrame {
   wxString ResultText() const { return m_result->GetValue(); }
   wxString ProgressText() const { return m_progress_text->GetLabel(); }
   int ProgressPercent() const { return m_gauge->GetValue(); }
-  bool IsChecking() const { return m_checking; }
+  // A check, a repair plan or a repair is running on a worker.
+  bool IsBusy() const { return m_busy; }
   CheckWorker& Worker() { return m_worker; }
 
  private:
@@ -43,18 +47,29 @@ class AssistantFrame : public wxFrame {
   void OnCancel(wxCommandEvent& event);
   void OnProgress(wxThreadEvent& event);
   void OnDone(wxThreadEvent& event);
-  void ShowChecking(bool checking);
+  void ShowBusy(bool busy, bool cancellable);
+  void ShowLines(const std::vector<std::wstring>& lines);
+  // Repairing (assistant_repair.cpp): the source chosen, its plan, the question, the repair.
+  void OnRepairFromPack(wxCommandEvent& event);
+  void OnRepairFromFolder(wxCommandEvent& event);
+  void StartRepair(const wxString& source, bool dry_run);
+  void OnRepairDone(wxThreadEvent& event);
+  bool ConfirmRepair(const RepairOutcomeEvent& plan);
 
   platform::NativePath m_catalogue_start;
   wxTextCtrl* m_folder = nullptr;
   wxButton* m_browse = nullptr;
   wxButton* m_check = nullptr;
   wxButton* m_cancel = nullptr;
+  wxButton* m_repair_from_pack = nullptr;
+  wxButton* m_repair_from_folder = nullptr;
   wxGauge* m_gauge = nullptr;
   wxStaticText* m_progress_text = nullptr;
   wxTextCtrl* m_result = nullptr;
-  bool m_checking = false;
-  CheckWorker m_worker{this};  // last: its thread is joined before the widgets go
+  bool m_busy = false;
+  // Last: their threads are joined before anything else of the window goes.
+  RepairWorker m_repair_worker{this};
+  CheckWorker m_worker{this};
 };
 
 }  // namespace assistant

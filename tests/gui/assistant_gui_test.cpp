@@ -2,7 +2,6 @@
 // game folder it offers first, and the settings file that remembers it.
 #include <gtest/gtest.h>
 #include <wx/cmdline.h>
-#include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/testing.h>
 
@@ -15,6 +14,7 @@
 #include "assistant/assistant_settings.h"
 #include "assistant/game_folder_choice.h"
 #include "catalogue/catalogue_io.h"
+#include "gui/assistant_gui_support.h"
 #include "gui/gui_support.h"
 #include "platform/path_text.h"
 #include "platform/user_config.h"
@@ -26,33 +26,6 @@
 namespace {
 
 using assistant::AssistantFrame;
-
-// A safety net only: a check of the sample game takes milliseconds.
-constexpr long kLongestCheckMs = 60000;
-
-// Runs the event loop until done() holds; false when the safety net ran out first.
-bool RunEventsUntil(const std::function<bool()>& done) {
-  wxGUIEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  wxStopWatch watch;
-  while (!done()) {
-    if (watch.Time() > kLongestCheckMs) return false;
-    loop.DispatchTimeout(50);
-    wxTheApp->ProcessPendingEvents();
-  }
-  return true;
-}
-
-void Click(wxWindow* frame, int id) {
-  wxCommandEvent event(wxEVT_BUTTON, id);
-  event.SetEventObject(frame);
-  frame->GetEventHandler()->ProcessEvent(event);
-}
-
-struct FrameDeleter {
-  void operator()(AssistantFrame* frame) const { delete frame; }
-};
-using FramePtr = std::unique_ptr<AssistantFrame, FrameDeleter>;
 
 wxString Text(const std::wstring& text) { return wxString(text); }
 
@@ -67,14 +40,14 @@ class AssistantGui : public testing::Test {
     platform::UserConfigDirectoryStandIn() = nullptr;
     platform::ProgramDirectoryStandIn() = nullptr;
   }
-  FramePtr Frame(const std::string& game) {
-    return FramePtr(new AssistantFrame({tree.Path(game), tree.root()}));
+  AssistantFramePtr Frame(const std::string& game) {
+    return AssistantFramePtr(new AssistantFrame({tree.Path(game), tree.root()}));
   }
   // Clicks 检查 and waits for the outcome; the result box's lines.
   wxArrayString Check(AssistantFrame* frame) {
     Click(frame, assistant::ID_ASSISTANT_CHECK);
-    EXPECT_TRUE(frame->IsChecking()) << "the check runs on the worker, not in the click";
-    EXPECT_TRUE(RunEventsUntil([frame] { return !frame->IsChecking(); }));
+    EXPECT_TRUE(frame->IsBusy()) << "the check runs on the worker, not in the click";
+    EXPECT_TRUE(RunEventsUntil([frame] { return !frame->IsBusy(); }));
     return wxSplit(frame->ResultText(), '\n', '\0');
   }
   TempTree tree;
@@ -82,7 +55,7 @@ class AssistantGui : public testing::Test {
 
 TEST_F(AssistantGui, SoundGameIsOneVerdictWithReleaseAndCatalogue) {
   CopySampleInstallation(tree);
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   const wxArrayString lines = Check(frame.get());
   ASSERT_EQ(lines.size(), 3u) << frame->ResultText();
   EXPECT_TRUE(lines[0].StartsWith(L"检查完毕：全部 ")) << lines[0];
@@ -95,7 +68,7 @@ TEST_F(AssistantGui, SoundGameIsOneVerdictWithReleaseAndCatalogue) {
 
 TEST_F(AssistantGui, DamagedGameListsEveryProblemWithItsPath) {
   CopyBrokenSampleInstallation(tree);
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   const wxArrayString lines = Check(frame.get());
   ASSERT_EQ(lines.size(), 5u) << frame->ResultText();
   EXPECT_TRUE(lines[0].Contains(L"发现 2 个问题")) << lines[0];
@@ -130,7 +103,7 @@ TEST_F(AssistantGui, EveryRefusalIsOneSentenceWithItsReason) {
   for (const Case& c : cases) {
     TempTree local;
     c.make(local);
-    FramePtr frame(new AssistantFrame({local.Path("game"), local.root()}));
+    AssistantFramePtr frame(new AssistantFrame({local.Path("game"), local.root()}));
     const wxArrayString lines = Check(frame.get());
     ASSERT_EQ(lines.size(), 1u) << c.name << ": " << frame->ResultText();
     EXPECT_TRUE(lines[0].StartsWith(L"无法检查：")) << c.name << ": " << lines[0];
@@ -140,14 +113,14 @@ TEST_F(AssistantGui, EveryRefusalIsOneSentenceWithItsReason) {
 
 TEST_F(AssistantGui, CancelMidwayStopsTheCoreAfterTheEntryItWasChecking) {
   CopySampleInstallation(tree);
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   AssistantFrame* window = frame.get();
   // After the first entry the worker has the window click 取消, and waits for it to land.
   window->Worker().after_entry = [window](std::uint64_t checked) {
     if (checked != 1) return;
     window->CallAfter([window] { Click(window, assistant::ID_ASSISTANT_CANCEL); });
     wxStopWatch watch;
-    while (!window->Worker().CancelRequested() && watch.Time() < kLongestCheckMs) {
+    while (!window->Worker().CancelRequested() && watch.Time() < kLongestWorkMs) {
       std::this_thread::yield();
     }
   };
@@ -159,17 +132,17 @@ TEST_F(AssistantGui, CancelMidwayStopsTheCoreAfterTheEntryItWasChecking) {
 }
 
 TEST_F(AssistantGui, EmptyFolderAsksForOneAndChecksNothing) {
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   frame->SetGameFolder("  ");
   Click(frame.get(), assistant::ID_ASSISTANT_CHECK);
-  EXPECT_FALSE(frame->IsChecking());
+  EXPECT_FALSE(frame->IsBusy());
   EXPECT_EQ(frame->ProgressText(), wxString(texts::kAssistantNoFolder));
 }
 
 TEST_F(AssistantGui, BrowseOffersTheFolderShownAndTakesTheOneChosen) {
   tree.MakeDir("elsewhere");
   tree.MakeDir("game");
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   SeenDirDialog seen;
   wxTEST_DIALOG(Click(frame.get(), assistant::ID_ASSISTANT_BROWSE),
                 AnswerDirDialog(FromNative(tree.Path("elsewhere")), &seen));
@@ -184,7 +157,7 @@ TEST_F(AssistantGui, BrowseOffersTheFolderShownAndTakesTheOneChosen) {
 TEST_F(AssistantGui, TheFolderCheckedIsRememberedForTheNextStart) {
   CopySampleInstallation(tree);
   EXPECT_EQ(assistant::RememberedGameFolder(), platform::NativePath());
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   Check(frame.get());
   EXPECT_EQ(assistant::RememberedGameFolder(), platform::NativePath(tree.Path("game")));
   EXPECT_EQ(assistant::StartingPoint({}).game, platform::NativePath(tree.Path("game")))
@@ -196,7 +169,7 @@ TEST_F(AssistantGui, SettingsThatCannotBeWrittenAreNoFailure) {
   EXPECT_FALSE(assistant::RememberGameFolder(tree.Path("game")));
   EXPECT_EQ(assistant::RememberedGameFolder(), platform::NativePath());
   CopySampleInstallation(tree);
-  FramePtr frame = Frame("game");
+  AssistantFramePtr frame = Frame("game");
   EXPECT_TRUE(Check(frame.get())[0].Contains(L"游戏可以正常运行"));
 }
 
@@ -237,7 +210,7 @@ TEST_F(AssistantGui, GameOptionNamesTheFolderOffered) {
   ASSERT_EQ(parser.Parse(false), 0);
   const platform::NativePath named = assistant::NamedGameFolder(parser);
   EXPECT_EQ(FromNative(named), game);
-  FramePtr frame(new AssistantFrame(assistant::StartingPoint(named)));
+  AssistantFramePtr frame(new AssistantFrame(assistant::StartingPoint(named)));
   EXPECT_EQ(frame->GameFolder(), game);
   wxCmdLineParser without(1, const_cast<char**>(argv));
   assistant::DescribeCommandLine(without);
