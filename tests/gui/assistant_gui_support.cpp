@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/stopwatch.h>
 
 bool RunEventsUntil(const std::function<bool()>& done) {
@@ -27,3 +28,5 @@ void ClickAndWait(assistant::AssistantFrame* frame, int id) {
   Click(frame, id);
   EXPECT_TRUE(RunEventsUntil([frame] { return !frame->IsBusy(); }));
 }
+
+wxString Normalized(const wxString& path) { return wxFileName(path).GetFullPath(); }

@@ -23,5 +23,9 @@ struct AssistantFrameDeleter {
 };
 using AssistantFramePtr = std::unique_ptr<assistant::AssistantFrame, AssistantFrameDeleter>;
 
+// path in the system's own spelling (a test tree's "/" becomes "\\" on Windows), as the
+// window and the core show it.
+wxString Normalized(const wxString& path);
+
 // Clicks id and runs the events until the window is idle again.
 void ClickAndWait(assistant::AssistantFrame* frame, int id);

@@ -61,7 +61,7 @@ TEST_F(AssistantGui, SoundGameIsOneVerdictWithReleaseAndCatalogue) {
   EXPECT_TRUE(lines[0].StartsWith(L"检查完毕：全部 ")) << lines[0];
   EXPECT_TRUE(lines[0].EndsWith(L"个文件完好，游戏可以正常运行。")) << lines[0];
   EXPECT_EQ(lines[1], L"游戏版本：1.0.3");
-  EXPECT_EQ(lines[2], L"使用的目录文件：" + FromNative(tree.Path("1.0.3")));
+  EXPECT_EQ(lines[2], L"使用的目录文件：" + Normalized(FromNative(tree.Path("1.0.3"))));
   EXPECT_EQ(frame->ProgressPercent(), 100);
   EXPECT_EQ(frame->ProgressText(), lines[0]);
 }
@@ -148,7 +148,7 @@ TEST_F(AssistantGui, BrowseOffersTheFolderShownAndTakesTheOneChosen) {
                 AnswerDirDialog(FromNative(tree.Path("elsewhere")), &seen));
   EXPECT_EQ(frame->GameFolder(), FromNative(tree.Path("elsewhere")));
   EXPECT_EQ(seen.message, wxString(texts::kAssistantChooseFolder));
-  EXPECT_EQ(seen.default_path, FromNative(tree.Path("game")));
+  EXPECT_EQ(Normalized(seen.default_path), Normalized(FromNative(tree.Path("game"))));
   EXPECT_EQ(seen.style, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   wxTEST_DIALOG(Click(frame.get(), assistant::ID_ASSISTANT_BROWSE), AnswerDirDialog(""));
   EXPECT_EQ(frame->GameFolder(), FromNative(tree.Path("elsewhere"))) << "cancelled: unchanged";
@@ -209,9 +209,9 @@ TEST_F(AssistantGui, GameOptionNamesTheFolderOffered) {
   assistant::DescribeCommandLine(parser);
   ASSERT_EQ(parser.Parse(false), 0);
   const platform::NativePath named = assistant::NamedGameFolder(parser);
-  EXPECT_EQ(FromNative(named), game);
+  EXPECT_EQ(FromNative(named), Normalized(game));
   AssistantFramePtr frame(new AssistantFrame(assistant::StartingPoint(named)));
-  EXPECT_EQ(frame->GameFolder(), game);
+  EXPECT_EQ(frame->GameFolder(), Normalized(game));
   wxCmdLineParser without(1, const_cast<char**>(argv));
   assistant::DescribeCommandLine(without);
   ASSERT_EQ(without.Parse(false), 0);

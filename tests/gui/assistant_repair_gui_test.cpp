@@ -41,8 +41,10 @@ class AnswerQuestion : public wxExpectModalBase<wxMessageDialog> {
 class AssistantRepairGui : public testing::Test {
  protected:
   void SetUp() override { CopyBrokenSampleInstallation(tree); }
+  // A folder of the tree as the system spells it, as a dialog would give it.
+  wxString Folder(const std::string& name) const { return Normalized(FromNative(tree.Path(name))); }
   AssistantFramePtr Frame() {
-    return AssistantFramePtr(new AssistantFrame({tree.Path("game"), tree.root()}));
+    return AssistantFramePtr(new AssistantFrame({ToNative(Folder("game")), tree.root()}));
   }
   wxArrayString Lines(const AssistantFrame* frame) const {
     return wxSplit(frame->ResultText(), '\n', '\0');
@@ -65,19 +67,18 @@ class AssistantRepairGui : public testing::Test {
 
 TEST_F(AssistantRepairGui, FolderRepairAfterYesNamesEachFileTheBackupAndTheFinalCheck) {
   AssistantFramePtr frame = Frame();
-  const std::vector<SeenBox> asked =
-      Repair(frame.get(), assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER,
-             AnswerDirDialog(FromNative(tree.Path("good"))), wxID_YES);
+  const std::vector<SeenBox> asked = Repair(frame.get(), assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER,
+                                            AnswerDirDialog(Folder("good")), wxID_YES);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].message.Contains(L"修复 2 个文件")) << asked[0].message;
-  EXPECT_TRUE(asked[0].message.Contains(FromNative(tree.Path("good")))) << asked[0].message;
+  EXPECT_TRUE(asked[0].message.Contains(Folder("good"))) << asked[0].message;
   EXPECT_EQ(asked[0].style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
   const wxArrayString lines = Lines(frame.get());
   ASSERT_EQ(lines.size(), 5u) << frame->ResultText();
   EXPECT_EQ(lines[0], L"修复完成：已修复 2 个文件。");
   EXPECT_EQ(lines[1], L"已修复：/Tavrin_Data/level0");
   EXPECT_EQ(lines[2], L"已修复：/UnityPlayer.dll");
-  EXPECT_TRUE(lines[3].StartsWith(L"原文件已备份到：" + FromNative(tree.Path("game")))) << lines[3];
+  EXPECT_TRUE(lines[3].StartsWith(L"原文件已备份到：" + Folder("game"))) << lines[3];
   EXPECT_EQ(lines[4], wxString(texts::kAssistantAfterGood));
   ExpectRepaired();
 }
@@ -85,9 +86,8 @@ TEST_F(AssistantRepairGui, FolderRepairAfterYesNamesEachFileTheBackupAndTheFinal
 TEST_F(AssistantRepairGui, DecliningShowsThePlanAndChangesNothing) {
   tree.Remove("good/Tavrin_Data/level0");
   AssistantFramePtr frame = Frame();
-  const std::vector<SeenBox> asked =
-      Repair(frame.get(), assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER,
-             AnswerDirDialog(FromNative(tree.Path("good"))), wxID_NO);
+  const std::vector<SeenBox> asked = Repair(frame.get(), assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER,
+                                            AnswerDirDialog(Folder("good")), wxID_NO);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].message.Contains(L"修复 1 个文件")) << asked[0].message;
   const wxArrayString lines = Lines(frame.get());
@@ -129,9 +129,9 @@ TEST_F(AssistantRepairGui, NothingToAskWhenTheSourceIsRefusedOrTheGameIsSound) {
   EXPECT_EQ(frame->ResultText(), L"无法修复：所选的文件不是修复包。");
   EXPECT_EQ(tree.Read("game/UnityPlayer.dll"), "changed");
 
-  AssistantFramePtr sound(new AssistantFrame({tree.Path("good"), tree.root()}));
+  AssistantFramePtr sound(new AssistantFrame({ToNative(Folder("good")), tree.root()}));
   wxTEST_DIALOG(ClickAndWait(sound.get(), assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER),
-                AnswerDirDialog(FromNative(tree.Path("game"))));
+                AnswerDirDialog(Folder("game")));
   EXPECT_EQ(sound->ResultText(), wxString(texts::kAssistantNothingToRepair));
 }
 
