@@ -45,13 +45,7 @@ std::string ValueOf(const std::string& settings, const std::string& key) {
 }  // namespace
 
 platform::NativePath SettingsFilePath() {
-  const platform::NativePath folder = platform::UserConfigDirectory();
-  if (folder.empty()) return {};
-#ifdef _WIN32
-  return folder + L"\\assistant.ini";
-#else
-  return folder + "/assistant.ini";
-#endif
+  return platform::UserConfigFile(TAVRIN_NATIVE("assistant.ini"));
 }
 
 platform::NativePath RememberedGameFolder() {

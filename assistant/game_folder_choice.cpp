@@ -1,16 +1,16 @@
 // The game folder offered first.
 #include "assistant/game_folder_choice.h"
 
+#include "catalogue/game_files.h"
+#include "platform/path_text.h"
+
 namespace assistant {
 
 namespace {
 
 bool IsSeparator(platform::NativeChar c) {
-#ifdef _WIN32
-  return c == L'\\' || c == L'/';
-#else
-  return c == '/';
-#endif
+  return c == TAVRIN_NATIVE('/') ||
+         (platform::BackslashSeparatesFolders() && c == TAVRIN_NATIVE('\\'));
 }
 
 // folder without its last component; empty once there is none left to take.
@@ -21,24 +21,17 @@ platform::NativePath ParentOf(const platform::NativePath& folder) {
   if (end == 0) return {};
   const std::size_t slash = end - 1;
   // A root ("/", "C:\") keeps its separator: the parent of "/game" is "/".
-  const bool root = slash == 0 || (slash == 2 && folder[1] == TAVRIN_NATIVE(':'));
-  return folder.substr(0, root ? slash + 1 : slash);
-}
-
-platform::NativePath Joined(const platform::NativePath& folder, const platform::NativeChar* name) {
-  if (!folder.empty() && IsSeparator(folder.back())) return folder + name;
-#ifdef _WIN32
-  return folder + L"\\" + name;
-#else
-  return folder + "/" + name;
-#endif
+  const bool drive_root =
+      platform::BackslashSeparatesFolders() && slash == 2 && folder[1] == TAVRIN_NATIVE(':');
+  return folder.substr(0, slash == 0 || drive_root ? slash + 1 : slash);
 }
 
 }  // namespace
 
 platform::NativePath GameFolderAround(const platform::NativePath& start) {
   for (platform::NativePath folder = start; !folder.empty();) {
-    if (platform::KindOf(Joined(folder, kGameProgramName)) == platform::PathKind::kRegular) {
+    if (platform::KindOf(catalogue::GameFilePath(folder, kGameProgramName)) ==
+        platform::PathKind::kRegular) {
       return folder;
     }
     platform::NativePath parent = ParentOf(folder);

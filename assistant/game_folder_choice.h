@@ -7,7 +7,7 @@
 namespace assistant {
 
 // The game's own program, whose folder is the game folder.
-inline constexpr const platform::NativeChar* kGameProgramName = TAVRIN_NATIVE("Tavrin.exe");
+inline constexpr const char* kGameProgramName = "Tavrin.exe";
 
 // start itself or the nearest folder above it that holds kGameProgramName; empty when none does.
 platform::NativePath GameFolderAround(const platform::NativePath& start);

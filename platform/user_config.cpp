@@ -39,3 +39,17 @@ NativePath UserConfigDirectory() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+NativePath UserConfigFile(const NativeChar* name) {
+  const NativePath folder = UserConfigDirectory();
+  if (folder.empty()) return {};
+#ifdef _WIN32
+  return folder + L"\\" + name;
+#else
+  return folder + "/" + name;
+#endif
+}
+
+}  // namespace platform

@@ -11,6 +11,9 @@ namespace platform {
 // The folder (not created here); empty when the system names no place for it.
 NativePath UserConfigDirectory();
 
+// name inside UserConfigDirectory, joined by this system's separator; empty when that is.
+NativePath UserConfigFile(const NativeChar* name);
+
 // Seam for tests: when set, UserConfigDirectory returns what it gives instead, so a test never
 // writes into the user's own settings. Null in production.
 std::function<NativePath()>& UserConfigDirectoryStandIn();
