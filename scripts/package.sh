@@ -67,6 +67,7 @@ expect_files "$cli_deb" ./usr/bin/tavrin-doctor-cli ./usr/share/man/man1/tavrin-
   ./usr/share/doc/tavrin-doctor-cli/copyright ./usr/share/doc/tavrin-doctor-cli/THIRD-PARTY-NOTICES
 expect_files "$gui_deb" ./usr/bin/tavrin-doctor ./usr/share/applications/tavrin-doctor.desktop \
   ./usr/bin/tavrin-doctor-assistant ./usr/share/applications/tavrin-doctor-assistant.desktop \
+  ./usr/share/man/man1/tavrin-doctor-assistant.1.gz \
   ./usr/share/metainfo/com.example.tavrin_doctor.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/tavrin-doctor.png ./usr/share/man/man1/tavrin-doctor.1.gz \
   ./usr/share/doc/tavrin-doctor/copyright ./usr/libexec/tavrin-doctor/tavrin-doctor-launcher
