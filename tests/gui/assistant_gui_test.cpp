@@ -7,13 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/wx_path.h"
 #include "assistant/assistant_app.h"
 #include "assistant/assistant_frame.h"
 #include "assistant/assistant_settings.h"
 #include "assistant/game_folder_choice.h"
-#include "catalogue/catalogue_io.h"
 #include "gui/assistant_gui_support.h"
 #include "gui/gui_support.h"
 #include "platform/path_text.h"
