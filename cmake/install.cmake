@@ -17,7 +17,7 @@ set(TAVRIN_ICON_SIZES 16 32 48 64 128 256)
 install(TARGETS tavrin-doctor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT ${TAVRIN_CLI_COMPONENT})
 if(TAVRIN_BUILD_GUI)
-  install(TARGETS tavrin-doctor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  install(TARGETS tavrin-doctor tavrin-doctor-assistant RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT ${TAVRIN_GUI_COMPONENT})
 endif()
 if(WIN32)
@@ -36,7 +36,7 @@ tavrin_expect_version(${PROJECT_SOURCE_DIR}/packaging/debian/changelog
                       "^tavrin-doctor \\(([0-9.]+)\\)")
 tavrin_expect_version(${PROJECT_SOURCE_DIR}/resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
                       "<release version=\"([0-9.]+)\"")
-foreach(page tavrin-doctor tavrin-doctor-cli)
+foreach(page tavrin-doctor tavrin-doctor-cli tavrin-doctor-assistant)
   tavrin_expect_version(${PROJECT_SOURCE_DIR}/man/${page}.1 "\"tavrin-doctor ([0-9.]+)\"")
 endforeach()
 
@@ -53,6 +53,8 @@ endfunction()
 file(MAKE_DIRECTORY ${PACKAGING_OUT})
 tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor.1 ${PACKAGING_OUT}/tavrin-doctor.1.gz)
 tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor-cli.1 ${PACKAGING_OUT}/tavrin-doctor-cli.1.gz)
+tavrin_gzip(${PROJECT_SOURCE_DIR}/man/tavrin-doctor-assistant.1
+            ${PACKAGING_OUT}/tavrin-doctor-assistant.1.gz)
 tavrin_gzip(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${PACKAGING_OUT}/changelog.gz)
 add_custom_target(packaging_files ALL DEPENDS ${GZIPPED})
 
@@ -82,12 +84,15 @@ install(FILES ${TAVRIN_SHIPPED_CATALOGUES} DESTINATION ${TAVRIN_INSTALLED_CATALO
 
 # ---- the window: manual page, desktop entry, launcher, icons, AppStream metadata -----------
 if(TAVRIN_BUILD_GUI)
-  install(FILES ${PACKAGING_OUT}/tavrin-doctor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+  install(FILES ${PACKAGING_OUT}/tavrin-doctor.1.gz ${PACKAGING_OUT}/tavrin-doctor-assistant.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
           COMPONENT ${TAVRIN_GUI_COMPONENT})
   # The desktop entry runs it by this path (resources/tavrin-doctor.desktop).
   install(PROGRAMS packaging/launcher/tavrin-doctor-launcher
           DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tavrin-doctor COMPONENT ${TAVRIN_GUI_COMPONENT})
-  install(FILES resources/tavrin-doctor.desktop
+  # The assistant finds the installed catalogues itself (verify::SearchCatalogues), so its entry
+  # runs it directly.
+  install(FILES resources/tavrin-doctor.desktop resources/tavrin-doctor-assistant.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT ${TAVRIN_GUI_COMPONENT})
   install(FILES resources/${TAVRIN_APPSTREAM_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT ${TAVRIN_GUI_COMPONENT})

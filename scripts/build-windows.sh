@@ -101,8 +101,10 @@ main() {
     # configured again beside the GUI library, with the core tests among its targets: they must
     # still build where its zlib is in the prefixes.
     stage "gui library $ARCH" build_gui_library
-    stage "gui+tests build $ARCH" build_programs tavrin-doctor.exe gui_tests.exe core_tests.exe
+    stage "gui+tests build $ARCH" build_programs tavrin-doctor.exe gui_tests.exe core_tests.exe \
+      tavrin-doctor-assistant.exe assistant_gui_tests.exe
     stage "gui tests under wine ($ARCH)" run_gui_tests
+    stage "assistant tests under wine ($ARCH)" run_assistant_gui_tests
   fi
   if [ "$want_release" = 1 ]; then
     stage "screenshots ($ARCH)" screenshots "$BUILD/tavrin-doctor.exe"
@@ -110,7 +112,7 @@ main() {
     use_arch i686
     if [ "$here" = x86_64 ]; then
       stage "gui library i686" build_gui_library
-      stage "gui build i686" build_programs tavrin-doctor.exe
+      stage "gui build i686" build_programs tavrin-doctor.exe tavrin-doctor-assistant.exe
     fi
     stage "release zip" package_windows
   fi

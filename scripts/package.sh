@@ -27,7 +27,8 @@ ensure_packages
 # Configured every time: the publisher's data (or its absence) of this run, not of the last.
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${PUBLISHER_CMAKE_ARGS[@]}" \
   >/dev/null
-cmake --build "$BUILD_DIR" --parallel --target tavrin-doctor tavrin-doctor-cli packaging_files
+cmake --build "$BUILD_DIR" --parallel --target tavrin-doctor tavrin-doctor-assistant tavrin-doctor-cli \
+  packaging_files
 cd "$BUILD_DIR"
 rm -f ./*.deb
 cpack -G DEB >/dev/null
@@ -65,6 +66,8 @@ expect_files "$cli_deb" ./usr/bin/tavrin-doctor-cli ./usr/share/man/man1/tavrin-
   ./usr/share/bash-completion/completions/tavrin-doctor-cli \
   ./usr/share/doc/tavrin-doctor-cli/copyright ./usr/share/doc/tavrin-doctor-cli/THIRD-PARTY-NOTICES
 expect_files "$gui_deb" ./usr/bin/tavrin-doctor ./usr/share/applications/tavrin-doctor.desktop \
+  ./usr/bin/tavrin-doctor-assistant ./usr/share/applications/tavrin-doctor-assistant.desktop \
+  ./usr/share/man/man1/tavrin-doctor-assistant.1.gz \
   ./usr/share/metainfo/com.example.tavrin_doctor.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/tavrin-doctor.png ./usr/share/man/man1/tavrin-doctor.1.gz \
   ./usr/share/doc/tavrin-doctor/copyright ./usr/libexec/tavrin-doctor/tavrin-doctor-launcher

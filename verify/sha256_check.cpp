@@ -123,6 +123,7 @@ void CheckAgainstSha256List(const platform::NativePath& game_directory,
       problems.push_back(std::move(*problem));
       if (!observer->OnProblem(problems.back())) break;
     }
+    if (!observer->KeepChecking()) break;
   }
   if (problems.size() != first_added) {
     std::stable_sort(problems.begin(), problems.end(),

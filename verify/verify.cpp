@@ -98,9 +98,11 @@ bool VerifyBatch(const std::vector<Catalogue::value_type>& batch, const checksum
     ++report->files;
     const std::optional<Problem> problem =
         file != nullptr ? ProblemOf(key, expected, *file) : NeverOpened(key, expected);
-    if (!problem) return true;
-    report->problems.push_back(*problem);
-    report->stopped = !observer->OnProblem(*problem);
+    if (problem) {
+      report->problems.push_back(*problem);
+      report->stopped = !observer->OnProblem(*problem);
+    }
+    if (!report->stopped) report->stopped = !observer->KeepChecking();
     return !report->stopped;
   };
   checksum::ChecksumFiles(files, workers, callbacks);

@@ -66,6 +66,9 @@ class VerifyObserver {
   virtual void OnBytes(std::uint64_t /*bytes*/) {}
   // Return false to stop checking.
   virtual bool OnProblem(const Problem& /*problem*/) { return true; }
+  // Asked after each entry, problem or not: return false to stop checking (a window's cancel,
+  // which must not wait for the next problem).
+  virtual bool KeepChecking() { return true; }
 };
 
 struct VerifyReport {

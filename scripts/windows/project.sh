@@ -52,7 +52,9 @@ configure_project() {
 build_programs() {
   local gui=OFF target
   for target in "$@"; do
-    case $target in tavrin-doctor.exe | gui_tests.exe) gui=ON ;; esac
+    case $target in
+      tavrin-doctor.exe | gui_tests.exe | tavrin-doctor-assistant.exe | assistant_gui_tests.exe) gui=ON ;;
+    esac
   done
   prepare_header_libraries
   build_googletest
@@ -62,7 +64,13 @@ build_programs() {
     configure_project -DTAVRIN_BUILD_GUI=OFF
   fi
   ninja -C "$BUILD" -j "$JOBS" tavrin_core tavrin-doctor-cli.exe "$@"
-  if [ "$gui" = ON ]; then check_gui_resources "$BUILD/tavrin-doctor.exe"; fi
+  if [ "$gui" = ON ]; then
+    for target in "$@"; do
+      case $target in tavrin-doctor.exe | tavrin-doctor-assistant.exe)
+        check_gui_resources "$BUILD/$target" ;;
+      esac
+    done
+  fi
 }
 
 # The window's program: both icon groups and exactly one manifest must be there (windres

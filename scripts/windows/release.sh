@@ -20,7 +20,7 @@ screenshots() {
     "$WINE" "$program" "$start" "$OUT/screenshots/$ARCH"
 }
 
-# build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: both programs (stripped), the Chinese
+# build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: the three programs (stripped), the Chinese
 # README (UTF-8 with a byte-order mark and CRLF, for Notepad), the licence and the third-party
 # notices (CRLF), and the release catalogues with their SHA-256 lists: the publisher's 1.0.0 to
 # 1.0.3 and each RELEASE.sha256 there (--catalogues DIR of scripts/build-windows.sh), or in a
@@ -34,6 +34,7 @@ package_windows() {
   rm -rf "$folder" "$folder.zip" && mkdir -p "$folder"
   "$HOST"-strip -o "$folder/tavrin-doctor.exe" "$BUILD/tavrin-doctor.exe"
   "$HOST"-strip -o "$folder/tavrin-doctor-cli.exe" "$BUILD/tavrin-doctor-cli.exe"
+  "$HOST"-strip -o "$folder/tavrin-doctor-assistant.exe" "$BUILD/tavrin-doctor-assistant.exe"
   {
     printf '\xef\xbb\xbf'
     if is_sample_build; then

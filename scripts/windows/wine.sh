@@ -24,6 +24,14 @@ run_gui_tests() {
     xvfb-run -a -s "-screen 0 800x600x24" "$WINE" gui_tests.exe --gtest_brief=1 "$@")
 }
 
+# The player's assistant's tests, the same way.
+run_assistant_gui_tests() {
+  prepare_wine
+  link_chinese_font
+  (cd "$BUILD/tests" &&
+    xvfb-run -a -s "-screen 0 800x600x24" "$WINE" assistant_gui_tests.exe --gtest_brief=1 "$@")
+}
+
 # Wine's own fonts have no Chinese glyphs, and Wine links system fonts only in CJK locales. Link
 # the dialog fonts to AR PL UMing CN (fonts-arphic-uming), a Song face as SimSun is behind a Chinese
 # Windows. WenQuanYi Zen Hei is not used here: Debian's settings for it turn smoothing off at dialog

@@ -59,6 +59,36 @@ TEST_F(VerifyTest, ObserverCanStopAtTheFirstProblem) {
       << "full path = game directory + key; nothing after the problem is opened";
 }
 
+// Stops after a set number of entries whatever they found, as a window's cancel does.
+class StopAfter : public verify::VerifyObserver {
+ public:
+  explicit StopAfter(int entries) : m_left(entries) {}
+  void OnEntry(const platform::NativePath& path) override { opened.push_back(path); }
+  bool KeepChecking() override { return --m_left > 0; }
+  std::vector<platform::NativePath> opened;
+
+ private:
+  int m_left;
+};
+
+TEST_F(VerifyTest, KeepCheckingStopsAfterAMatchingEntryWithEveryWorkerCount) {
+  game.Write("a.txt", "abc");
+  game.Write("b.txt", "abc");
+  const catalogue::Catalogue entries = {{u"/a.txt", kAbc}, {u"/b.txt", kAbc}, {u"/c.txt", kAbc}};
+  for (unsigned workers : {1u, 4u}) {
+    StopAfter observer(1);
+    const verify::VerifyReport report =
+        verify::VerifyEntries(game.root(), entries, &observer, workers);
+    EXPECT_TRUE(report.stopped) << workers;
+    EXPECT_EQ(report.files, 1u) << workers << ": no entry is counted after the stop";
+    EXPECT_TRUE(report.problems.empty()) << workers << ": c.txt, missing, is never reached";
+  }
+  StopAfter never(100);
+  const verify::VerifyReport whole = verify::VerifyEntries(game.root(), entries, &never);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(whole.problems.size(), 1u);
+}
+
 TEST_F(VerifyTest, ReadFailurePartWayIsUnreadableWithTheReason) {
   game.Write("a.txt", "abc");
   platform::Faults().fail_read = [](platform::ErrorCode* error) {

@@ -1,0 +1,158 @@
+// The assistant's window: laid out with sizers, the check run by CheckWorker.
+#include "assistant/assistant_frame.h"
+
+#include <wx/dirdlg.h>
+
+#include "app/wx_path.h"
+#include "assistant/assistant_settings.h"
+#include "resources/assistant_repair_texts.h"
+#include "resources/assistant_texts.h"
+
+namespace assistant {
+
+namespace {
+
+constexpr int kGaugeRange = 100;
+// Wide enough for a deep game path and the longest verdict without wrapping.
+constexpr int kResultWidthChars = 72;
+constexpr int kResultLines = 14;
+
+}  // namespace
+
+AssistantFrame::AssistantFrame(const AssistantStart& start)
+    : wxFrame(nullptr, wxID_ANY, texts::kAssistantTitle), m_catalogue_start(start.catalogue_start) {
+  BuildControls();
+  m_folder->ChangeValue(FromNative(start.game));
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnBrowse, this, ID_ASSISTANT_BROWSE);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnCheck, this, ID_ASSISTANT_CHECK);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnCancel, this, ID_ASSISTANT_CANCEL);
+  Bind(EVT_ASSISTANT_CHECK_PROGRESS, &AssistantFrame::OnProgress, this);
+  Bind(EVT_ASSISTANT_CHECK_DONE, &AssistantFrame::OnDone, this);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromPack, this, ID_ASSISTANT_REPAIR_FROM_PACK);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromFolder, this, ID_ASSISTANT_REPAIR_FROM_FOLDER);
+  Bind(EVT_ASSISTANT_REPAIR_DONE, &AssistantFrame::OnRepairDone, this);
+}
+
+void AssistantFrame::BuildControls() {
+  auto* panel = new wxPanel(this);  // a panel gives the window tab traversal
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(FolderRow(panel), wxSizerFlags().Expand().Border());
+  column->Add(ButtonRow(panel), wxSizerFlags().Border(wxLEFT | wxRIGHT));
+  m_gauge = new wxGauge(panel, wxID_ANY, kGaugeRange);
+  column->Add(m_gauge, wxSizerFlags().Expand().Border());
+  m_progress_text = new wxStaticText(panel, wxID_ANY, texts::kAssistantIdle);
+  column->Add(m_progress_text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
+  column->Add(new wxStaticText(panel, wxID_ANY, texts::kAssistantResult),
+              wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+  m_result = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+  const wxSize line = m_result->GetTextExtent("M");
+  m_result->SetInitialSize(wxSize(line.x * kResultWidthChars, line.y * kResultLines));
+  column->Add(m_result, wxSizerFlags(1).Expand().Border());
+  panel->SetSizer(column);
+  auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+  frame_sizer->Add(panel, wxSizerFlags(1).Expand());
+  SetSizerAndFit(frame_sizer);
+  m_check->SetDefault();
+  m_folder->SetFocus();
+}
+
+wxSizer* AssistantFrame::FolderRow(wxWindow* parent) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(parent, wxID_ANY, texts::kAssistantGameFolder),
+           wxSizerFlags().CenterVertical().Border(wxRIGHT));
+  m_folder = new wxTextCtrl(parent, wxID_ANY);
+  row->Add(m_folder, wxSizerFlags(1).CenterVertical());
+  m_browse = new wxButton(parent, ID_ASSISTANT_BROWSE, texts::kAssistantBrowse);
+  row->Add(m_browse, wxSizerFlags().CenterVertical().Border(wxLEFT));
+  return row;
+}
+
+wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  m_check = new wxButton(parent, ID_ASSISTANT_CHECK, texts::kAssistantCheck);
+  m_cancel = new wxButton(parent, ID_ASSISTANT_CANCEL, texts::kAssistantCancel);
+  m_cancel->Disable();
+  m_repair_from_pack =
+      new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_PACK, texts::kAssistantRepairFromPack);
+  m_repair_from_folder =
+      new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_FOLDER, texts::kAssistantRepairFromFolder);
+  row->Add(m_check, wxSizerFlags().Border(wxRIGHT));
+  row->Add(m_cancel, wxSizerFlags().Border(wxRIGHT));
+  row->AddSpacer(FromDIP(16));  // the repairs apart from the check
+  row->Add(m_repair_from_pack, wxSizerFlags().Border(wxRIGHT));
+  row->Add(m_repair_from_folder);
+  return row;
+}
+
+void AssistantFrame::OnBrowse(wxCommandEvent&) {
+  wxDirDialog dialog(this, texts::kAssistantChooseFolder, m_folder->GetValue(),
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) m_folder->ChangeValue(dialog.GetPath());
+}
+
+void AssistantFrame::OnCheck(wxCommandEvent&) {
+  if (m_busy) return;
+  const wxString folder = m_folder->GetValue().Strip(wxString::both);
+  if (folder.empty()) {
+    m_progress_text->SetLabel(texts::kAssistantNoFolder);
+    return;
+  }
+  RememberGameFolder(ToNative(folder));  // a settings file that cannot be written changes nothing
+  m_result->Clear();
+  m_gauge->SetValue(0);
+  m_progress_text->SetLabel(texts::kAssistantStarting);
+  ShowBusy(true, true);
+  m_worker.Start(ToNative(folder), m_catalogue_start);
+}
+
+void AssistantFrame::OnCancel(wxCommandEvent&) {
+  if (!m_busy) return;
+  m_worker.Cancel();
+  m_cancel->Disable();
+  m_progress_text->SetLabel(texts::kAssistantCancelling);
+}
+
+void AssistantFrame::OnProgress(wxThreadEvent& event) {
+  const auto progress = event.GetPayload<texts::AssistantProgress>();
+  const std::uint64_t total =
+      progress.total_bytes > 0 ? progress.total_bytes : progress.total_files;
+  const std::uint64_t done = progress.total_bytes > 0 ? progress.bytes : progress.files;
+  m_gauge->SetValue(
+      total > 0 ? static_cast<int>(std::min<std::uint64_t>(done, total) * kGaugeRange / total) : 0);
+  if (!m_worker.CancelRequested())
+    m_progress_text->SetLabel(texts::AssistantProgressText(progress));
+}
+
+void AssistantFrame::OnDone(wxThreadEvent& event) {
+  const auto outcome = event.GetPayload<CheckOutcome>();
+  const texts::CheckEnd end =
+      outcome.cancelled ? texts::CheckEnd::kCancelled : texts::CheckEnd::kFinished;
+  const std::vector<std::wstring> lines = texts::AssistantReport(outcome.verification, end);
+  ShowLines(lines);
+  ShowBusy(false, false);
+}
+
+void AssistantFrame::ShowLines(const std::vector<std::wstring>& lines) {
+  wxString text;
+  for (const std::wstring& line : lines) {
+    if (!text.empty()) text += "\n";
+    text += wxString(line);
+  }
+  m_result->ChangeValue(text);
+  m_progress_text->SetLabel(lines.empty() ? wxString() : wxString(lines.front()));
+}
+
+void AssistantFrame::ShowBusy(bool busy, bool cancellable) {
+  m_busy = busy;
+  for (wxWindow* control :
+       {static_cast<wxWindow*>(m_check), static_cast<wxWindow*>(m_browse),
+        static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder)}) {
+    control->Enable(!busy);
+  }
+  m_folder->SetEditable(!busy);
+  m_cancel->Enable(busy && cancellable);
+  if (!busy) m_check->SetFocus();
+}
+
+}  // namespace assistant

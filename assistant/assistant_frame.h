@@ -1,0 +1,75 @@
+// The assistant's one window: the game folder, 检查 and 取消, the progress, and the result as
+// selectable text. It only shows: the core decides, resources/assistant_texts words.
+#pragma once
+
+#include <wx/wx.h>
+
+#include "assistant/check_worker.h"
+#include "assistant/repair_worker.h"
+#include "platform/platform.h"
+
+namespace assistant {
+
+enum {
+  ID_ASSISTANT_BROWSE = wxID_HIGHEST + 100,
+  ID_ASSISTANT_CHECK,
+  ID_ASSISTANT_CANCEL,
+  ID_ASSISTANT_REPAIR_FROM_PACK,
+  ID_ASSISTANT_REPAIR_FROM_FOLDER,
+};
+
+// Where the window starts: the game folder offered, and the folder the catalogues are searched
+// from (the program's start folder).
+struct AssistantStart {
+  platform::NativePath game;
+  platform::NativePath catalogue_start;
+};
+
+class AssistantFrame : public wxFrame {
+ public:
+  explicit AssistantFrame(const AssistantStart& start);
+
+  wxString GameFolder() const { return m_folder->GetValue(); }
+  void SetGameFolder(const wxString& folder) { m_folder->ChangeValue(folder); }
+  wxString ResultText() const { return m_result->GetValue(); }
+  wxString ProgressText() const { return m_progress_text->GetLabel(); }
+  int ProgressPercent() const { return m_gauge->GetValue(); }
+  // A check, a repair plan or a repair is running on a worker.
+  bool IsBusy() const { return m_busy; }
+  CheckWorker& Worker() { return m_worker; }
+
+ private:
+  void BuildControls();
+  wxSizer* FolderRow(wxWindow* parent);
+  wxSizer* ButtonRow(wxWindow* parent);
+  void OnBrowse(wxCommandEvent& event);
+  void OnCheck(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnProgress(wxThreadEvent& event);
+  void OnDone(wxThreadEvent& event);
+  void ShowBusy(bool busy, bool cancellable);
+  void ShowLines(const std::vector<std::wstring>& lines);
+  // Repairing (assistant_repair.cpp): the source chosen, its plan, the question, the repair.
+  void OnRepairFromPack(wxCommandEvent& event);
+  void OnRepairFromFolder(wxCommandEvent& event);
+  void StartRepair(const wxString& source, bool dry_run);
+  void OnRepairDone(wxThreadEvent& event);
+  bool ConfirmRepair(const RepairOutcomeEvent& plan);
+
+  platform::NativePath m_catalogue_start;
+  wxTextCtrl* m_folder = nullptr;
+  wxButton* m_browse = nullptr;
+  wxButton* m_check = nullptr;
+  wxButton* m_cancel = nullptr;
+  wxButton* m_repair_from_pack = nullptr;
+  wxButton* m_repair_from_folder = nullptr;
+  wxGauge* m_gauge = nullptr;
+  wxStaticText* m_progress_text = nullptr;
+  wxTextCtrl* m_result = nullptr;
+  bool m_busy = false;
+  // Last: their threads are joined before anything else of the window goes.
+  RepairWorker m_repair_worker{this};
+  CheckWorker m_worker{this};
+};
+
+}  // namespace assistant

@@ -1,0 +1,70 @@
+// The assistant's repair: the source chosen, the dry run's plan shown, the player asked, then the
+// core's repair on the worker and its report (each file, the backup folder, the final check).
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "app/wx_path.h"
+#include "assistant/assistant_frame.h"
+#include "resources/assistant_repair_texts.h"
+#include "resources/assistant_texts.h"
+
+namespace assistant {
+
+void AssistantFrame::OnRepairFromPack(wxCommandEvent&) {
+  if (m_busy) return;
+  wxFileDialog dialog(this, texts::kAssistantChoosePack, wxString(), wxString(),
+                      texts::kAssistantPackWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) StartRepair(dialog.GetPath(), true);
+}
+
+void AssistantFrame::OnRepairFromFolder(wxCommandEvent&) {
+  if (m_busy) return;
+  wxDirDialog dialog(this, texts::kAssistantChooseGoodFolder, wxString(),
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) StartRepair(dialog.GetPath(), true);
+}
+
+void AssistantFrame::StartRepair(const wxString& source, bool dry_run) {
+  const wxString folder = m_folder->GetValue().Strip(wxString::both);
+  if (folder.empty()) {
+    m_progress_text->SetLabel(texts::kAssistantNoFolder);
+    return;
+  }
+  if (dry_run) m_result->Clear();
+  m_gauge->Pulse();  // the core's repair tells no progress
+  m_progress_text->SetLabel(dry_run ? texts::kAssistantPlanning : texts::kAssistantRepairing);
+  ShowBusy(true, false);  // a repair is never cut off part way
+  m_repair_worker.Start(ToNative(folder), m_catalogue_start, ToNative(source), dry_run);
+}
+
+bool AssistantFrame::ConfirmRepair(const RepairOutcomeEvent& plan) {
+  wxMessageDialog question(this, texts::AssistantRepairQuestion(plan.result, plan.source),
+                           texts::kAssistantConfirmCaption,
+                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+  return question.ShowModal() == wxID_YES;
+}
+
+void AssistantFrame::OnRepairDone(wxThreadEvent& event) {
+  const auto outcome = event.GetPayload<RepairOutcomeEvent>();
+  m_gauge->SetValue(0);
+  ShowBusy(false, false);
+  if (!outcome.dry_run) {
+    ShowLines(texts::AssistantRepairReport(outcome.result));
+    return;
+  }
+  std::vector<std::wstring> plan = texts::AssistantRepairPlan(outcome.result);
+  ShowLines(plan);
+  if (outcome.result.status != repair::RepairStatus::kRan ||
+      texts::RepairableFiles(outcome.result) == 0) {
+    return;
+  }
+  if (ConfirmRepair(outcome)) {
+    StartRepair(FromNative(outcome.source), false);
+    return;
+  }
+  plan.insert(plan.begin(), texts::kAssistantNotRepaired);
+  ShowLines(plan);
+}
+
+}  // namespace assistant

@@ -1,0 +1,63 @@
+// The check on a thread of its own: the core's verification runs there, and its progress and
+// result reach the window as wx events, so that no widget is touched off the main thread.
+#pragma once
+
+#include <wx/event.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "resources/assistant_texts.h"
+#include "verify/installation.h"
+
+namespace assistant {
+
+// The end of a check, carried by EVT_ASSISTANT_CHECK_DONE.
+struct CheckOutcome {
+  verify::Verification verification;
+  bool cancelled = false;
+};
+
+// Progress (payload texts::AssistantProgress), then the outcome (payload CheckOutcome).
+wxDECLARE_EVENT(EVT_ASSISTANT_CHECK_PROGRESS, wxThreadEvent);
+wxDECLARE_EVENT(EVT_ASSISTANT_CHECK_DONE, wxThreadEvent);
+
+class CheckWorker : private verify::VerifyObserver {
+ public:
+  explicit CheckWorker(wxEvtHandler* target) : m_target(target) {}
+  ~CheckWorker() override;  // cancels a check still running and waits for its thread
+  CheckWorker(const CheckWorker&) = delete;
+  CheckWorker& operator=(const CheckWorker&) = delete;
+
+  // Checks game against the catalogues found from catalogue_start (verify::SearchCatalogues).
+  // Only one check at a time: the window starts the next once it has the outcome.
+  void Start(const platform::NativePath& game, const platform::NativePath& catalogue_start);
+  // Asks the core to stop after the entry it is checking; the outcome still follows.
+  void Cancel() { m_cancel = true; }
+  bool CancelRequested() const { return m_cancel; }
+
+  // Seam for tests: called on the worker's thread after each entry with the entries checked, so
+  // that a test can cancel at a known point.
+  std::function<void(std::uint64_t)> after_entry;
+
+ private:
+  // The thread keeps its own copies of the paths: the window may change its own meanwhile.
+  void Run(const platform::NativePath& game, const platform::NativePath& catalogue_start);
+  void OnStart(std::uint64_t files, std::uint64_t bytes) override;
+  void OnBytes(std::uint64_t bytes) override;
+  bool KeepChecking() override;
+  void PostProgress(bool always);
+
+  wxEvtHandler* m_target;
+  std::thread m_thread;
+  std::atomic<bool> m_cancel{false};
+  // Touched by the worker's thread only, while it runs.
+  texts::AssistantProgress m_progress;
+  std::chrono::steady_clock::time_point m_started;
+  std::chrono::steady_clock::time_point m_last_posted;
+};
+
+}  // namespace assistant

@@ -1,0 +1,82 @@
+// The player's assistant's words (Chinese throughout), and the report of a check as it shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "verify/installation.h"
+
+namespace texts {
+
+// ---- the assistant's window ---------------------------------------------------------------
+inline constexpr const wchar_t* kAssistantTitle = L"岚羽诊断助手";
+inline constexpr const wchar_t* kAssistantGameFolder = L"游戏目录(&G)：";
+inline constexpr const wchar_t* kAssistantChooseFolder =
+    L"选择游戏安装目录（含有Tavrin.exe的目录）";
+inline constexpr const wchar_t* kAssistantBrowse = L"浏览(&B)…";
+inline constexpr const wchar_t* kAssistantCheck = L"检查(&C)";
+inline constexpr const wchar_t* kAssistantCancel = L"取消(&X)";
+inline constexpr const wchar_t* kAssistantResult = L"结果(&R)：";
+inline constexpr const wchar_t* kAssistantIdle = L"选择游戏目录，然后点击“检查”。请先关闭游戏。";
+inline constexpr const wchar_t* kAssistantNoFolder = L"请先选择游戏目录。";
+inline constexpr const wchar_t* kAssistantStarting = L"正在准备检查……";
+inline constexpr const wchar_t* kAssistantCancelling = L"正在取消……";
+// The command line's option for shortcuts: --game DIR.
+inline constexpr const wchar_t* kAssistantGameOption = L"要检查的游戏目录";
+
+// ---- the report of a check ----------------------------------------------------------------
+inline constexpr const wchar_t* kAssistantAllGood =
+    L"检查完毕：全部 {files} 个文件完好，游戏可以正常运行。";
+inline constexpr const wchar_t* kAssistantProblemsFound =
+    L"检查完毕：{files} 个文件中发现 {count} 个问题，请修复后再运行游戏。";
+inline constexpr const wchar_t* kAssistantCancelled =
+    L"检查已取消：已检查 {files} 个文件，发现 {count} 个问题，结果不完整。";
+inline constexpr const wchar_t* kAssistantRefused = L"无法检查：{reason}";
+inline constexpr const wchar_t* kAssistantProblemLine = L"{kind}：{path}";
+inline constexpr const wchar_t* kAssistantUnreadableLine = L"{kind}：{path}（{reason}）";
+inline constexpr const wchar_t* kAssistantRelease = L"游戏版本：{release}";
+inline constexpr const wchar_t* kAssistantCatalogue = L"使用的目录文件：{path}";
+// Why there is no catalogue for the release, after kNeedNewerTool.
+inline constexpr const wchar_t* kAssistantNoCatalogueFor =
+    L"{advice}（版本 {release} 的目录文件{reason}：{path}）";
+inline constexpr const wchar_t* kAssistantNoCatalogueSearched =
+    L"{advice}（{reason}；已查找：{folders}）";
+inline constexpr const wchar_t* kAssistantCatalogueMissing = L"不存在";
+inline constexpr const wchar_t* kAssistantCatalogueDirectory = L"是一个文件夹";
+inline constexpr const wchar_t* kAssistantCatalogueDamaged = L"已损坏";
+inline constexpr const wchar_t* kAssistantCatalogueUnreadable = L"无法读取";
+inline constexpr const wchar_t* kAssistantEmptyRelease = L"游戏的版本标记是空的";
+inline constexpr const wchar_t* kAssistantNotAFileName = L"游戏的版本标记不是有效的版本名";
+
+// ---- progress ------------------------------------------------------------------------------
+inline constexpr const wchar_t* kAssistantProgress =
+    L"已检查 {files}/{total} 个文件，{bytes}/{total_bytes}（{percent}%）";
+inline constexpr const wchar_t* kAssistantTimeLeft = L"，约剩 {time}";
+inline constexpr const wchar_t* kAssistantMinutes = L"{minutes} 分 {seconds} 秒";
+inline constexpr const wchar_t* kAssistantSeconds = L"{seconds} 秒";
+
+// How a check ended, as the assistant tells it.
+enum class CheckEnd { kFinished, kCancelled };
+
+// The result box's lines: the verdict, every problem with its path, then the release and the
+// catalogue used; a refusal is one sentence with its reason.
+std::vector<std::wstring> AssistantReport(const verify::Verification& verification, CheckEnd end);
+
+// One problem's line: its kind and path (and why, for a file that could not be read).
+std::wstring AssistantProblemLine(const verify::Problem& problem);
+
+// Why the check was refused, in one sentence; empty for a verification that checked.
+std::wstring AssistantRefusal(const verify::Verification& verification);
+
+// The progress line; totals of 0 are unknown and left out, as is the time left (seconds < 0).
+struct AssistantProgress {
+  std::uint64_t files = 0;
+  std::uint64_t total_files = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t total_bytes = 0;
+  double seconds_left = -1;
+};
+std::wstring AssistantProgressText(const AssistantProgress& progress);
+
+}  // namespace texts
