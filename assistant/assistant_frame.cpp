@@ -5,6 +5,7 @@
 
 #include "app/wx_path.h"
 #include "assistant/assistant_settings.h"
+#include "resources/assistant_analysis_texts.h"
 #include "resources/assistant_repair_texts.h"
 #include "resources/assistant_texts.h"
 
@@ -31,6 +32,8 @@ AssistantFrame::AssistantFrame(const AssistantStart& start)
   Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromPack, this, ID_ASSISTANT_REPAIR_FROM_PACK);
   Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromFolder, this, ID_ASSISTANT_REPAIR_FROM_FOLDER);
   Bind(EVT_ASSISTANT_REPAIR_DONE, &AssistantFrame::OnRepairDone, this);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnAnalyse, this, ID_ASSISTANT_ANALYSE);
+  Bind(EVT_ASSISTANT_ANALYSIS_DONE, &AssistantFrame::OnAnalysisDone, this);
 }
 
 void AssistantFrame::BuildControls() {
@@ -81,7 +84,10 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   row->Add(m_cancel, wxSizerFlags().Border(wxRIGHT));
   row->AddSpacer(FromDIP(16));  // the repairs apart from the check
   row->Add(m_repair_from_pack, wxSizerFlags().Border(wxRIGHT));
+  m_analyse = new wxButton(parent, ID_ASSISTANT_ANALYSE, texts::kAssistantAnalyse);
   row->Add(m_repair_from_folder);
+  row->AddSpacer(FromDIP(16));  // reading the log apart from the files
+  row->Add(m_analyse);
   return row;
 }
 
@@ -147,7 +153,8 @@ void AssistantFrame::ShowBusy(bool busy, bool cancellable) {
   m_busy = busy;
   for (wxWindow* control :
        {static_cast<wxWindow*>(m_check), static_cast<wxWindow*>(m_browse),
-        static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder)}) {
+        static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder),
+        static_cast<wxWindow*>(m_analyse)}) {
     control->Enable(!busy);
   }
   m_folder->SetEditable(!busy);

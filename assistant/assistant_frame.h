@@ -1,9 +1,11 @@
-// The assistant's one window: the game folder, 检查 and 取消, the progress, and the result as
-// selectable text. It only shows: the core decides, resources/assistant_texts words.
+// The assistant's one window: the game folder, 检查 and 取消, the repairs, 崩溃分析, the progress,
+// and the result as selectable text. It only shows: the core decides, resources/assistant_texts
+// words.
 #pragma once
 
 #include <wx/wx.h>
 
+#include "assistant/analysis_worker.h"
 #include "assistant/check_worker.h"
 #include "assistant/repair_worker.h"
 #include "platform/platform.h"
@@ -16,6 +18,7 @@ enum {
   ID_ASSISTANT_CANCEL,
   ID_ASSISTANT_REPAIR_FROM_PACK,
   ID_ASSISTANT_REPAIR_FROM_FOLDER,
+  ID_ASSISTANT_ANALYSE,
 };
 
 // Where the window starts: the game folder offered, and the folder the catalogues are searched
@@ -34,7 +37,7 @@ class AssistantFrame : public wxFrame {
   wxString ResultText() const { return m_result->GetValue(); }
   wxString ProgressText() const { return m_progress_text->GetLabel(); }
   int ProgressPercent() const { return m_gauge->GetValue(); }
-  // A check, a repair plan or a repair is running on a worker.
+  // A check, a repair plan, a repair or an analysis is running on a worker.
   bool IsBusy() const { return m_busy; }
   CheckWorker& Worker() { return m_worker; }
 
@@ -55,6 +58,9 @@ class AssistantFrame : public wxFrame {
   void StartRepair(const wxString& source, bool dry_run);
   void OnRepairDone(wxThreadEvent& event);
   bool ConfirmRepair(const RepairOutcomeEvent& plan);
+  // The crash analysis (assistant_analysis.cpp): the game's log read on the worker, then shown.
+  void OnAnalyse(wxCommandEvent& event);
+  void OnAnalysisDone(wxThreadEvent& event);
 
   platform::NativePath m_catalogue_start;
   wxTextCtrl* m_folder = nullptr;
@@ -63,11 +69,13 @@ class AssistantFrame : public wxFrame {
   wxButton* m_cancel = nullptr;
   wxButton* m_repair_from_pack = nullptr;
   wxButton* m_repair_from_folder = nullptr;
+  wxButton* m_analyse = nullptr;
   wxGauge* m_gauge = nullptr;
   wxStaticText* m_progress_text = nullptr;
   wxTextCtrl* m_result = nullptr;
   bool m_busy = false;
   // Last: their threads are joined before anything else of the window goes.
+  AnalysisWorker m_analysis_worker{this};
   RepairWorker m_repair_worker{this};
   CheckWorker m_worker{this};
 };

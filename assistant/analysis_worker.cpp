@@ -1,0 +1,28 @@
+// The analysis's thread: exactly the core's analysis of the game's own log.
+#include "assistant/analysis_worker.h"
+
+#include "diagnose/log_reader.h"
+
+wxDEFINE_EVENT(assistant::EVT_ASSISTANT_ANALYSIS_DONE, wxThreadEvent);
+
+namespace assistant {
+
+AnalysisWorker::~AnalysisWorker() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void AnalysisWorker::Start(const platform::NativePath& game) {
+  if (m_thread.joinable()) m_thread.join();  // the last one posted its outcome already
+  m_thread = std::thread(&AnalysisWorker::Run, this, game);
+}
+
+void AnalysisWorker::Run(const platform::NativePath& game) {
+  AnalysisOutcome outcome;
+  outcome.log = diagnose::LogPath(game);
+  outcome.result = diagnose::AnalyseLog(outcome.log);
+  auto* done = new wxThreadEvent(EVT_ASSISTANT_ANALYSIS_DONE);
+  done->SetPayload(outcome);
+  m_target->QueueEvent(done);
+}
+
+}  // namespace assistant
