@@ -47,8 +47,10 @@ void AssistantFrame::BuildControls() {
   column->Add(m_progress_text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
   column->Add(new wxStaticText(panel, wxID_ANY, texts::kAssistantResult),
               wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+  // Wrapped: an advice is a sentence longer than the window, and a player should not have to
+  // scroll sideways to read it.
   m_result = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
   const wxSize line = m_result->GetTextExtent("M");
   m_result->SetInitialSize(wxSize(line.x * kResultWidthChars, line.y * kResultLines));
   column->Add(m_result, wxSizerFlags(1).Expand().Border());
