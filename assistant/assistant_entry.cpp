@@ -1,21 +1,10 @@
 // The assistant's process entry: asserts off and debug messages dropped before the library starts.
 #include <wx/wx.h>
 
+#include "app/library_start.h"
 #include "assistant/assistant_app.h"
-#include "platform/platform.h"
 
 wxIMPLEMENT_APP_NO_MAIN(assistant::AssistantApp);
-
-namespace {
-
-void PrepareLibrary() {
-  platform::ReportWriteErrorsAsErrors();  // a size limit fails the write instead of the process
-  platform::RemoveTemporaryFilesOnInterrupt();
-  wxSetAssertHandler(nullptr);
-  wxLog::SetLogLevel(wxLOG_Info);
-}
-
-}  // namespace
 
 #ifdef _WIN32
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
