@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ TEST_F(JobsCli, OutputsAreTheSameForEveryNumberOfJobs) {
 TEST_F(JobsCli, ThreadsRefusedByAProcessLimitChangeNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+  // A copy nobody may run: the build tree may lie in a folder only its owner may enter (a clone
+  // in a folder made by mktemp -d).
+  const std::string program = tree.Path("tavrin-doctor-cli");
+  std::filesystem::copy_file(TAVRIN_CLI_PATH, program);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const std::vector<std::vector<std::string>> commands = {
       {"verify", "game", "--catalogues", ".", "--json"},
       {"verify", "game", "--identify", "--catalogues", ".", "--json"},
@@ -86,6 +92,7 @@ TEST_F(JobsCli, ThreadsRefusedByAProcessLimitChangeNothing) {
     // The leak checker of a sanitized build stops the world with a thread of its own.
     call.before = "export ASAN_OPTIONS=detect_leaks=0";
     call.launcher = "setpriv --reuid=65534 --regid=65534 --clear-groups " + limit;
+    call.program = program;
     return RunCli(call);
   };
   for (const std::vector<std::string>& command : commands) {
