@@ -92,7 +92,12 @@ TEST(RepairDryRun, PlansTheFailuresTheRunMeets) {
       CopyBrokenSampleInstallation(tree);
       fs::remove_all(tree.Path("game/Tavrin_Data/StreamingAssets"));  // a folder to be made
       ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+      // A copy nobody may run: the build tree may lie in a folder only its owner may enter.
+      const std::string program = tree.Path("tavrin-doctor-cli");
+      fs::copy_file(TAVRIN_CLI_PATH, program);
+      ASSERT_EQ(chmod(program.c_str(), 0755), 0);
       CliCall call;
+      call.program = program;
       call.args = {"repair", "game", "--from", "good", "--catalogues", ".", "--json"};
       if (dry_run) call.args.push_back("--dry-run");
       call.cwd = tree.root();
