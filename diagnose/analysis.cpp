@@ -68,6 +68,7 @@ LogAnalyser::LogAnalyser()
 
 void LogAnalyser::OnLine(const LogLine& line) {
   m_facts.ReadLine(line.head, line.number);
+  m_signature.ReadLine(line.head, line.number);
   const bool impossible_request = AsksImpossibleSize(line.signs, line.head);
   if (m_holding) {
     SettleHeldLines(impossible_request, &m_rules);
@@ -122,6 +123,7 @@ Analysis LogAnalyser::Result() const {
   analysis.encoding = m_reader.encoding();
   analysis.system = m_facts.Facts();
   analysis.crash_line = m_crashLine;
+  analysis.crash_signature = m_signature.Result();
   // A line still held is the log's last so far: nothing came after it to say otherwise.
   RuleStates rules = m_rules;
   SettleHeldLines(false, &rules);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagnose/analysis_rules.h"
+#include "diagnose/crash_signature.h"
 #include "diagnose/log_reader.h"
 #include "diagnose/log_sources.h"
 #include "diagnose/log_text.h"
@@ -30,8 +31,9 @@ struct Analysis {
   std::uint64_t bytes = 0;  // bytes of the log as stored
   LogEncoding encoding = LogEncoding::kUndecided;
   SystemFacts system;
-  std::optional<std::uint64_t> crash_line;  // the first "Crash!!!" line
-  std::vector<FindingReport> findings;      // in the order of kAnalysisRules
+  std::optional<std::uint64_t> crash_line;        // the first "Crash!!!" line
+  std::vector<FindingReport> findings;            // in the order of kAnalysisRules
+  std::optional<CrashSignature> crash_signature;  // its first native crash, else first exception
 };
 
 // Analyses a log fed in pieces of any size, in one pass and bounded memory. A LogLineReader reads
@@ -75,6 +77,7 @@ class LogAnalyser : private LineSink {
   bool m_holding = false;  // some rule holds a line back
   Signs m_previousSigns;   // the line before's, for kAnalysisLinesAfter
   SystemFactReader m_facts;
+  CrashSignatureReader m_signature;
   std::optional<std::uint64_t> m_crashLine;
   std::uint64_t m_lastCrashLine = 0;
   std::uint64_t m_lastSceneLine = 0;
