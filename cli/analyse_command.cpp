@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/analyse_bundles.h"
 #include "cli/analyse_summary.h"
+#include "cli/analyse_triage.h"
 #include "cli/command_json.h"
 #include "cli/commands.h"
 #include "cli/json.h"
@@ -21,6 +23,7 @@
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
 #include "resources/texts.h"
+#include "resources/triage_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
 
@@ -135,28 +138,53 @@ std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
   return sources;
 }
 
+// One log's record, with its bundle's state when it comes from one.
+Json RecordJson(const diagnose::LogSource& source, const diagnose::AnalysisResult& result,
+                const std::optional<TimedVerification>& verification,
+                const bundle::BundleReading* in_bundle) {
+  Json record = LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification));
+  if (in_bundle != nullptr)
+    record["bundle"] = BundleJson(AnalyseBundles::NameOf(source), *in_bundle);
+  return record;
+}
+
+// Before a bundle's first log: why it is damaged (standard error) and, in the text report, its
+// verification and checks. Returns false when it is damaged.
+bool ReportBundle(const AnalyseArgs& args, const diagnose::LogSource& source,
+                  AnalyseBundles* bundles) {
+  const bundle::BundleReading* in_bundle = bundles->Of(source);
+  if (!bundles->FirstOfItsBundle(source)) return true;
+  const std::string name = platform::ToUserPath(source.path);
+  if (!args.json && !args.summary) {
+    for (const std::string& line : BundleTextLines(name, *in_bundle)) PrintLine(line);
+  }
+  if (in_bundle->state != bundle::BundleState::kDamaged) return true;
+  PrintError(texts::DamagedBundleLine(name, *in_bundle));
+  return false;
+}
+
 // One log's report: with --json exactly one record, whatever happened to the log; in text the
 // report unless only the summary is wanted. Why a log could not be read (whole or in part) goes
 // to standard error. Returns false when it could not be.
 bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool several_logs,
                const diagnose::AnalysisResult& result,
-               const std::optional<TimedVerification>& verification) {
+               const std::optional<TimedVerification>& verification, AnalyseBundles* bundles) {
   const std::string log_name = diagnose::UserName(source);  // for messages; JSON keeps it exact
+  const bundle::BundleReading* in_bundle = bundles->Of(source);
+  const bool bundle_whole = ReportBundle(args, source, bundles);
   if (!result.opened) {
     PrintError(texts::ErrorLine(log_name, result.error));
-    if (args.json) {
-      PrintJson(LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification)));
-    }
+    if (args.json) PrintJson(RecordJson(source, result, verification, in_bundle));
     return false;
   }
   if (args.json) {
-    PrintJson(LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification)));
+    PrintJson(RecordJson(source, result, verification, in_bundle));
   } else if (!args.summary) {
-    PrintText(log_name, result.analysis, several_logs, !result.read_error);
+    PrintText(log_name, result.analysis, several_logs || in_bundle != nullptr, !result.read_error);
   }
   // A log read only in part is reported for what was read, and fails the run.
   if (result.read_error) PrintError(texts::ErrorLine(log_name, result.error));
-  return !result.read_error;
+  return !result.read_error && bundle_whole;
 }
 
 // The files passed over: path (as DisplayName gives it), reason, error (the reason in words).
@@ -178,13 +206,21 @@ void ReportPassedOver(const std::vector<diagnose::PassedOver>& passed_over) {
   }
 }
 
+// The totals; with --triage the rows and groups too: in JSON before the totals' line (which
+// stays the last), in text after the totals.
 void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
-                  const std::vector<diagnose::PassedOver>& passed_over) {
+                  const std::vector<diagnose::PassedOver>& passed_over, const Triage& triage) {
   if (args.json) {
+    if (args.triage) {
+      for (const Json& object : triage.JsonObjects()) PrintJson(object);
+    }
     PrintJson(SummaryJson(summary, PassedOverJson(passed_over)));
     return;
   }
   for (const std::string& line : SummaryTextLines(summary)) PrintLine(line);
+  if (args.triage) {
+    for (const std::string& line : triage.TextLines()) PrintLine(line);
+  }
 }
 
 }  // namespace
@@ -196,21 +232,29 @@ Json LogAnalysisJson(const std::string& log_name, const diagnose::AnalysisResult
                     result.read_error ? result.error : platform::Error());
 }
 
-int RunAnalyse(const AnalyseArgs& args) {
+int RunAnalyse(const AnalyseArgs& given) {
+  AnalyseArgs args = given;
+  args.summary = args.summary || args.triage;
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
   std::vector<diagnose::PassedOver> passed_over;
   const std::vector<diagnose::LogSource> sources = LogSources(args, &passed_over);
+  AnalyseBundles bundles(sources, &passed_over);
+  Triage triage;
   int status = 0;
   diagnose::LogSummary summary;
   // Each log once, in the order given; one that cannot be read does not stop the others.
   for (const diagnose::LogSource& source : sources) {
     const diagnose::AnalysisResult result = diagnose::AnalyseSource(source);
-    if (!ReportLog(args, source, sources.size() > 1, result, verification)) status = 2;
+    if (!ReportLog(args, source, sources.size() > 1, result, verification, &bundles)) status = 2;
     summary.Add(result);
+    // --verify's verification is the game's own log's installation.
+    triage.AddLog(source, result, bundles.Of(source),
+                  verification && !source.named ? &verification->result : nullptr);
   }
   ReportPassedOver(passed_over);
-  if (args.summary) PrintSummary(args, summary, passed_over);
+  triage.AddPassedOver(passed_over);
+  if (args.summary) PrintSummary(args, summary, passed_over, triage);
   if (verification && !args.json) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
   }

@@ -272,6 +272,10 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   command->add_flag("--summary", args->summary,
                     "Totals over all the logs at the end, in place of each log's text report; with "
                     "--json one last object {\"summary\": {...}} after the logs' records");
+  command->add_flag("--triage", args->triage,
+                    "The summary (implied) with one row per input (log, support bundle, file "
+                    "passed over) and the crashes grouped by signature; with --json the objects "
+                    "{\"input\": {...}} and {\"crash_group\": {...}} before the summary");
   command
       ->add_flag("--verify", args->verify,
                  "Also verify the installation in GAME_DIR, as verify does")

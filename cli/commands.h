@@ -107,6 +107,7 @@ struct AnalyseArgs {
   std::vector<std::string> logs;
   bool json = false;
   bool summary = false;  // the totals over all logs at the end, instead of each log's text report
+  bool triage = false;   // with the summary, one row per input and the crashes grouped
   bool verify = false;
   std::string catalogues;  // as VerifyArgs::catalogues
   unsigned jobs = 1;

@@ -1,0 +1,40 @@
+// The support bundles among the logs analyse reads: each zip is read once as a bundle, its logs
+// are reported as one input with the bundle's verification and checks beside their findings, and
+// its own documents are not named as files passed over.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bundle/bundle_reading.h"
+#include "cli/json.h"
+#include "diagnose/log_sources.h"
+
+class AnalyseBundles {
+ public:
+  // Reads as a bundle each zip archive the sources come from; the documents of the bundles found
+  // are taken out of *passed_over.
+  AnalyseBundles(const std::vector<diagnose::LogSource>& sources,
+                 std::vector<diagnose::PassedOver>* passed_over);
+
+  // The bundle a log comes from, or nullptr when it comes from none.
+  const bundle::BundleReading* Of(const diagnose::LogSource& source) const;
+  // The bundle's name as DisplayName gives it.
+  static std::string NameOf(const diagnose::LogSource& source);
+  // True once per bundle: whether this log is the first of its bundle to be reported.
+  bool FirstOfItsBundle(const diagnose::LogSource& source);
+
+ private:
+  std::map<platform::NativePath, bundle::BundleReading> m_bundles;  // bundles only
+  std::map<platform::NativePath, bool> m_reported;
+};
+
+// A log record's "bundle" key: path, state ("read" or "damaged"), damage (null or its id), error
+// (null or the reason), tool_version, time, verification (null or release, files, whole,
+// differing, unreadable, missing, unlisted, ok, error), checks, checks_not_ok ([{id, verdict}]).
+Json BundleJson(const std::string& name, const bundle::BundleReading& reading);
+
+// The text lines that head a bundle's logs: its heading, its verification, its checks.
+std::vector<std::string> BundleTextLines(const std::string& name,
+                                         const bundle::BundleReading& reading);
