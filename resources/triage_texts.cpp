@@ -19,11 +19,13 @@ constexpr const char* kBundleCheck = "{id}（{verdict}）";
 constexpr const char* kDamagedBundle =
     "tavrin-doctor-cli: {bundle}: damaged support bundle: {reason}";
 constexpr const char* kNativeCrash = "原生崩溃";
+constexpr const char* kNativeCrashId = "native crash";  // JSON's, the same in every language
 constexpr const char* kTriageVerification =
     "{release}：{whole}/{files} 完好，{broken} 损坏，{missing} 缺失";
 constexpr const char* kTriageNotVerified = "未校验";
 
-std::string Joined(const diagnose::CrashSignature& signature) {
+// native_words: what a native crash whose handler named no signal is called.
+std::string Joined(const diagnose::CrashSignature& signature, const char* native_words) {
   std::string frames;
   for (const std::string& frame : signature.frames) {
     if (!frames.empty()) frames += " / ";
@@ -33,7 +35,7 @@ std::string Joined(const diagnose::CrashSignature& signature) {
   if (signature.kind == diagnose::CrashKind::kManaged) {
     text = signature.cause;
   } else {
-    text = signature.cause.empty() ? kNativeCrash : signature.cause;
+    text = signature.cause.empty() ? native_words : signature.cause;
     if (!signature.module.empty()) text += " in " + signature.module;
   }
   if (!frames.empty()) text += " at " + frames;
@@ -120,11 +122,11 @@ std::string DamagedBundleLine(const std::string& bundle, const bundle::BundleRea
 }
 
 std::string CrashSignatureText(const diagnose::CrashSignature& signature) {
-  return Printable(Joined(signature));
+  return Printable(Joined(signature, kNativeCrash));
 }
 
 std::string CrashSignatureJsonText(const diagnose::CrashSignature& signature) {
-  return Joined(signature);
+  return Joined(signature, kNativeCrashId);
 }
 
 std::string TriageVerificationText(const std::optional<std::string>& release, std::uint64_t files,

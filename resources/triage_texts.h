@@ -29,7 +29,8 @@ std::string DamagedBundleLine(const std::string& bundle, const bundle::BundleRea
 // "NullReferenceException at Foo.Bar () / Foo.Baz ()", "SIGSEGV in steamclient.so at ...",
 // "原生崩溃 in UnityPlayer at UnityPlayer!UnityMain / ...".
 std::string CrashSignatureText(const diagnose::CrashSignature& signature);
-// The same without Printable, for JSON (which escapes what it must).
+// The same for JSON: "native crash" in place of the words, nothing escaped (JSON escapes what it
+// must).
 std::string CrashSignatureJsonText(const diagnose::CrashSignature& signature);
 
 // The verification state of a row: "1.0.7：9/12 完好，2 损坏，1 缺失", "未校验".
