@@ -47,7 +47,9 @@ class CountedBytes {
     return m_got > 0;
   }
 
-  // Follows strings (escapes included) and runs of other token bytes; false past the limit.
+  // Follows strings (escapes included) and runs of other bytes between the structural ones; false
+  // past the limit. Blanks count too: the parser keeps every byte it reads since the last token
+  // began, so a run of a GiB of spaces would otherwise be held whole.
   bool Counted(char c) {
     if (m_inString) {
       if (m_escaped) {
@@ -63,7 +65,7 @@ class CountedBytes {
       m_inString = true;
       m_tokenBytes = 0;
       return true;
-    } else if (std::string_view("{}[],: \t\r\n").find(c) != std::string_view::npos) {
+    } else if (std::string_view("{}[],:").find(c) != std::string_view::npos) {
       m_tokenBytes = 0;
       return true;
     }

@@ -83,6 +83,14 @@ ZipMember Member(const std::string& name, const std::string& text, std::uint64_t
   return ZipMember{name, Repeated{text, times}};
 }
 
+// "[0,0,...,0]" of count numbers: valid JSON, of no depth, no long token, only long.
+std::string LongArray(std::size_t count) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < count; ++i) text += "0,";
+  text.back() = ']';
+  return text;
+}
+
 std::vector<ForgedCase> ForgedCases() {
   const ZipMember log = Member("Player.log", "Initialize engine version: 2019.4.30f1\n");
   const ZipMember verification = Member("verification.json", kVerification);
@@ -98,8 +106,13 @@ std::vector<ForgedCase> ForgedCases() {
        BundleState::kNotABundle,
        BundleDamage::kNone,
        ""},
-      {"a manifest inflating to 64 MiB",
+      {"a manifest of 64 MiB of blanks",
        {Member("manifest.json", std::string(64, ' '), 1u << 20), verification},
+       BundleState::kDamaged,
+       BundleDamage::kTooLongToken,
+       "manifest.json"},
+      {"a manifest of 18 MiB, one long array",
+       {Member("manifest.json", LongArray(9u << 20)), verification},
        BundleState::kDamaged,
        BundleDamage::kTooLarge,
        "manifest.json"},
