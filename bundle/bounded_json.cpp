@@ -135,19 +135,19 @@ class PathHandler : public nlohmann::json_sax<Json> {
   bool boolean(bool value) override {
     JsonScalar scalar = ScalarOf(JsonScalar::Type::kBool);
     scalar.flag = value;
-    return Scalar(std::move(scalar));
+    return Scalar(scalar);
   }
   bool number_integer(number_integer_t value) override {
     JsonScalar scalar = ScalarOf(JsonScalar::Type::kNumber);
     scalar.is_count = value >= 0;
     scalar.count = scalar.is_count ? static_cast<std::uint64_t>(value) : 0;
-    return Scalar(std::move(scalar));
+    return Scalar(scalar);
   }
   bool number_unsigned(number_unsigned_t value) override {
     JsonScalar scalar = ScalarOf(JsonScalar::Type::kNumber);
     scalar.is_count = true;
     scalar.count = value;
-    return Scalar(std::move(scalar));
+    return Scalar(scalar);
   }
   bool number_float(number_float_t /*value*/, const string_t& /*text*/) override {
     return Scalar(ScalarOf(JsonScalar::Type::kNumber));
@@ -155,7 +155,7 @@ class PathHandler : public nlohmann::json_sax<Json> {
   bool string(string_t& value) override {
     JsonScalar scalar = ScalarOf(JsonScalar::Type::kString);
     scalar.text = std::move(value);
-    return Scalar(std::move(scalar));
+    return Scalar(scalar);
   }
   bool binary(binary_t& /*value*/) override { return false; }
   bool start_object(std::size_t /*elements*/) override { return Open(true); }
