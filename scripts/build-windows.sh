@@ -97,6 +97,7 @@ main() {
   stage "cli with /paths ($ARCH)" check_cli_slash_paths
   stage "cli system check ($ARCH)" check_cli_system_check
   stage "cli report ($ARCH)" check_cli_report
+  stage "cli triage ($ARCH)" check_cli_triage
 
   if [ "$want_gui" = 1 ]; then
     # The window's tests run on the build this machine can run. The same build folder is

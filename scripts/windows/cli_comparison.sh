@@ -151,3 +151,62 @@ if not failures: print(f"report under wine: {len(bundle.namelist())} files, reda
 sys.exit(1 if failures else 0)
 PYTHON
 }
+
+# analyse --triage under Wine (after check_cli_report, whose bundle it mails): a folder holding
+# that bundle, a forged one, a zip of logs, a real crash log and a junk file must give the
+# Linux CLI's rows and groups (names aside: Windows joins a folder's files with "\"), and name
+# the forged bundle damaged with exit status 2.
+check_cli_triage() {
+  local work=$OUT/$ARCH/compare cli=$BUILD/tavrin-doctor-cli.exe status=0 linux_status=0
+  local linux_cli=${LINUX_CLI_DIR:-$OUT/linux}/tavrin-doctor-cli
+  rm -rf "$work/mail" && mkdir -p "$work/mail"
+  cp "$work/bundle.zip" "$work/mail/1-bundle.zip"
+  cp "$ROOT/tests/data/logs/rimworld-rx570-oom-crash.log" "$work/mail/2-crash.log"
+  printf 'junk' >"$work/mail/5-junk.bin"
+  python3 - "$ROOT/tests/data/logs" "$work/mail" <<'PYTHON'
+import sys, zipfile
+logs, mail = sys.argv[1:]
+with zipfile.ZipFile(f"{mail}/3-logs.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(f"{logs}/unturned-linux-null-device-signal-crash.log", "a/Player.log")
+    z.write(f"{logs}/rimworld-rtx4090-oom-crash.log", "b/Player.log")
+with zipfile.ZipFile(f"{mail}/4-forged.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("manifest.json", "[" * 100000)
+    z.writestr("check.json", "{}")
+    z.write(f"{logs}/oni-gtx960-startup.log", "logs/Player.log")
+PYTHON
+  (cd "$work" && "$linux_cli" analyse --triage --json --log mail >triage-linux.json 2>/dev/null) ||
+    linux_status=$?
+  (cd "$work" && "$WINE" "$cli" analyse --triage --json --log mail >triage-windows.json \
+    2>triage-windows.err) || status=$?
+  tr -d '\r' <"$work/triage-windows.json" >"$work/triage-windows.lf.json"
+  python3 - "$work/triage-linux.json" "$work/triage-windows.lf.json" "$linux_status" "$status" \
+    "$work/triage-windows.err" <<'PYTHON'
+import json, sys
+def read(path):
+    return [json.loads(line) for line in open(path, encoding="utf-8") if line.strip()]
+def rows(lines):
+    out = []
+    for line in lines:
+        if "input" in line:
+            row = dict(line["input"]); row.pop("name")
+            if row["crash"]: row["crash"] = {k: v for k, v in row["crash"].items() if k != "log"}
+            if row["passed_over"]: row["passed_over"] = row["passed_over"]["reason"]
+            out.append(row)
+        elif "crash_group" in line:
+            group = dict(line["crash_group"]); group.pop("inputs")
+            out.append(group)
+        elif "summary" in line:
+            out.append({k: v for k, v in line["summary"].items() if k != "passed_over"})
+    return out
+linux, windows = read(sys.argv[1]), read(sys.argv[2])
+failures = []
+if rows(linux) != rows(windows): failures.append(f"rows {rows(windows)} against {rows(linux)}")
+if sys.argv[3] != "2" or sys.argv[4] != "2": failures.append(f"exit {sys.argv[4]}, Linux {sys.argv[3]}")
+if "damaged support bundle" not in open(sys.argv[5], encoding="utf-8").read():
+    failures.append("the forged bundle was not named damaged")
+for failure in failures: print("analyse --triage under wine:", failure, file=sys.stderr)
+if not failures:
+    print(f"analyse --triage under wine: {sum('input' in l for l in windows)} rows as on Linux")
+sys.exit(1 if failures else 0)
+PYTHON
+}
