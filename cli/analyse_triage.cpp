@@ -64,11 +64,16 @@ std::string RowText(const TriageRow& row) {
     return line + texts::Fill(texts::kTriagePassedOver,
                               {{"reason", texts::PassedOverReason(*row.passed_over)}});
   }
-  if (row.error && row.logs == 0) {
-    return line + texts::Fill(texts::kTriageUnreadable, {{"reason", *row.error}});
-  }
+  const std::string unread =
+      row.error ? texts::Fill(texts::kTriageUnreadable, {{"reason", *row.error}}) : "";
+  // A log that could not be read says nothing more; a bundle without a log still has its state.
+  if (row.error && row.logs == 0 && !row.installation) return line + unread;
   line += InstallationText(row.installation) + texts::kTriageSeparator;
-  line += (row.crash ? texts::CrashSignatureText(*row.crash) : texts::kTriageNoCrash);
+  if (row.crash) {
+    line += texts::CrashSignatureText(*row.crash);
+  } else {
+    line += row.logs == 0 ? unread : texts::kTriageNoCrash;
+  }
   line += texts::kTriageSeparator;
   line += row.finding != nullptr ? row.finding->id : texts::kTriageNone;
   return line + texts::kTriageSeparator + Field(row.gpu);

@@ -375,7 +375,7 @@ void CrashSignatureReader::ReadLine(std::string_view head, std::uint64_t number)
     return;
   }
   if (m_state == State::kManagedFrames) return ReadManagedFrame(text);
-  if (m_managed || text.empty() || !Contains(text, "Exception")) return;
+  if (m_managed || text.empty()) return;
   if (std::string type = ExceptionType(text); !type.empty()) {
     m_managed = CrashSignature{CrashKind::kManaged, std::move(type), {}, {}, number};
     m_state = State::kManagedFrames;
