@@ -22,11 +22,18 @@ class CountedBytes {
   CountedBytes(diagnose::ByteSource* source, const JsonLimits& limits)
       : m_source(source), m_limits(limits) {}
 
+  // A run of blanks outside strings reaches the parser as one blank: the parser keeps every byte
+  // since its last token began, so a forged run of a GiB of spaces would be held whole.
   int Next() {
-    if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
-    const char c = m_piece[m_used++];
-    if (!Counted(c)) return -1;
-    return static_cast<unsigned char>(c);
+    for (;;) {
+      if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
+      const char c = m_piece[m_used++];
+      const bool blank = !m_inString && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+      if (blank && m_lastBlank) continue;
+      m_lastBlank = blank;
+      if (!Counted(c)) return -1;
+      return static_cast<unsigned char>(c);
+    }
   }
   bool too_large() const { return m_tooLarge; }
   bool too_long_token() const { return m_tooLongToken; }
@@ -47,9 +54,7 @@ class CountedBytes {
     return m_got > 0;
   }
 
-  // Follows strings (escapes included) and runs of other bytes between the structural ones; false
-  // past the limit. Blanks count too: the parser keeps every byte it reads since the last token
-  // began, so a run of a GiB of spaces would otherwise be held whole.
+  // Follows strings (escapes included) and runs of other token bytes; false past the limit.
   bool Counted(char c) {
     if (m_inString) {
       if (m_escaped) {
@@ -65,7 +70,7 @@ class CountedBytes {
       m_inString = true;
       m_tokenBytes = 0;
       return true;
-    } else if (std::string_view("{}[],:").find(c) != std::string_view::npos) {
+    } else if (std::string_view("{}[],: \t\r\n").find(c) != std::string_view::npos) {
       m_tokenBytes = 0;
       return true;
     }
@@ -77,6 +82,7 @@ class CountedBytes {
   JsonLimits m_limits;
   std::size_t m_tokenBytes = 0;
   bool m_inString = false;
+  bool m_lastBlank = false;  // the last byte handed on was a blank outside a string
   bool m_escaped = false;
   bool m_tooLongToken = false;
   char m_piece[16 * 1024];

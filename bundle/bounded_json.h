@@ -16,7 +16,7 @@ namespace bundle {
 struct JsonLimits {
   std::size_t bytes = std::size_t{16} << 20;  // the document's length
   std::size_t depth = 32;                     // arrays and objects inside each other
-  std::size_t token = std::size_t{64} << 10;  // a string's, a number's or a run of blanks' length
+  std::size_t token = std::size_t{64} << 10;  // a string's or a number's length
 };
 
 // What is above a value: for each array or object it is in, outermost first, the key it has in
@@ -49,7 +49,7 @@ enum class JsonReadStatus {
   kNotJson,       // not one JSON value
   kTooLarge,      // longer than the limit
   kTooDeep,       // nested deeper than the limit
-  kTooLongToken,  // a string, a number or a run of blanks longer than the limit
+  kTooLongToken,  // a string or number longer than the limit
 };
 
 struct JsonReading {

@@ -25,11 +25,18 @@ class CountedBytes {
  public:
   explicit CountedBytes(diagnose::ByteSource* source) : m_source(source) {}
 
+  // A run of blanks outside strings reaches the parser as one blank: the parser keeps every byte
+  // since its last token began, so a forged run of a GiB of spaces would be held whole.
   int Next() {
-    if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
-    const char c = m_piece[m_used++];
-    if (!CountInToken(c)) return -1;
-    return static_cast<unsigned char>(c);
+    for (;;) {
+      if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
+      const char c = m_piece[m_used++];
+      const bool blank = !m_inString && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+      if (blank && m_lastBlank) continue;
+      m_lastBlank = blank;
+      if (!CountInToken(c)) return -1;
+      return static_cast<unsigned char>(c);
+    }
   }
   bool too_large() const { return m_tooLarge; }
   bool too_long_token() const { return m_tooLongToken; }
@@ -78,6 +85,7 @@ class CountedBytes {
   diagnose::ByteSource* m_source;
   std::size_t m_tokenBytes = 0;
   bool m_inString = false;
+  bool m_lastBlank = false;  // the last byte handed on was a blank outside a string
   bool m_escaped = false;
   bool m_tooLongToken = false;
   char m_piece[64 * 1024];

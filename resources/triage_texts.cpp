@@ -93,9 +93,7 @@ std::string BundleDamageReason(const bundle::BundleReading& reading) {
     case bundle::BundleDamage::kTooLongToken:
       break;
   }
-  return document +
-         " holds a run of text (a string, a number or blanks) longer than 64 KiB, more than any "
-         "real bundle's";
+  return document + " holds a string or number longer than 64 KiB, more than any real bundle's";
 }
 
 std::optional<std::string> BundleDamageId(bundle::BundleDamage damage) {

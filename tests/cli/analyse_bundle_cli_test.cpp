@@ -97,14 +97,14 @@ TEST(AnalyseBundleCli, ADamagedBundleIsNamedAndTheOtherInputsGoOn) {
   const CliRun run = RunInTree(tree, {"analyse", "--json", "--log", "mail"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Has(run.err,
-                  "mail/a-forged.zip: damaged support bundle: manifest.json holds a run of "
-                  "text (a string, a number or blanks) longer than 64 KiB"))
+                  "mail/a-forged.zip: damaged support bundle: manifest.json is longer "
+                  "than 16 MiB"))
       << run.err;
   const std::vector<Json> records = JsonLines(run.out);
   ASSERT_EQ(records.size(), 2u) << run.out;
   EXPECT_EQ(records[0]["log"], "mail/a-forged.zip:logs/Player.log");
   EXPECT_EQ(records[0]["bundle"]["state"], "damaged");
-  EXPECT_EQ(records[0]["bundle"]["damage"], "too_long_token");
+  EXPECT_EQ(records[0]["bundle"]["damage"], "too_large");
   EXPECT_TRUE(records[0]["bundle"]["verification"].is_null());
   EXPECT_EQ(records[0]["findings"][0]["id"], "out-of-memory") << "its log is still read";
   EXPECT_EQ(records[1]["log"], "mail/b.log");

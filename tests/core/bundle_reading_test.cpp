@@ -109,7 +109,7 @@ std::vector<ForgedCase> ForgedCases() {
       {"a manifest of 64 MiB of blanks",
        {Member("manifest.json", std::string(64, ' '), 1u << 20), verification},
        BundleState::kDamaged,
-       BundleDamage::kTooLongToken,
+       BundleDamage::kTooLarge,
        "manifest.json"},
       {"a manifest of 18 MiB, one long array",
        {Member("manifest.json", LongArray(9u << 20)), verification},
