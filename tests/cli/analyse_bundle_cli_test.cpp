@@ -23,6 +23,12 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+std::vector<std::string> KeysOf(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
 std::vector<Json> JsonLines(const std::string& out) {
   std::vector<Json> lines;
   std::size_t start = 0;
@@ -186,6 +192,13 @@ TEST(AnalyseBundleCli, TriageInJsonKeepsTheSummaryLast) {
   EXPECT_EQ(WithKey(lines, "log").size(), 5u) << "a record per log, as without --triage";
   const std::vector<Json> inputs = WithKey(lines, "input");
   ASSERT_EQ(inputs.size(), 6u);
+  // The keys and their order are what scripts read, as README.md lists them.
+  const std::vector<std::string> input_keys = {"name",    "kind", "logs",  "installation", "crash",
+                                               "finding", "gpu",  "error", "passed_over"};
+  const std::vector<std::string> crash_keys = {"signature", "kind", "cause", "module",
+                                               "frames",    "log",  "line"};
+  EXPECT_EQ(KeysOf(inputs[0]), input_keys);
+  EXPECT_EQ(KeysOf(inputs[0]["crash"]), crash_keys);
   EXPECT_EQ(inputs[0]["name"], "mail/1-bundle.zip");
   EXPECT_EQ(inputs[0]["kind"], "bundle");
   EXPECT_EQ(inputs[0]["installation"]["missing"], 1);
@@ -198,6 +211,9 @@ TEST(AnalyseBundleCli, TriageInJsonKeepsTheSummaryLast) {
   EXPECT_EQ(inputs[5]["passed_over"]["reason"], "not_a_unity_log");
   const std::vector<Json> groups = WithKey(lines, "crash_group");
   ASSERT_EQ(groups.size(), 2u);
+  const std::vector<std::string> group_keys = {"signature", "kind",  "cause", "module",
+                                               "frames",    "count", "inputs"};
+  EXPECT_EQ(KeysOf(groups[0]), group_keys);
   EXPECT_EQ(groups[0]["count"], 2);
   EXPECT_EQ(groups[0]["inputs"], (Json{"mail/1-bundle.zip", "mail/2-bundle.zip"}));
   EXPECT_EQ(groups[1]["inputs"],
