@@ -1,5 +1,6 @@
 // Any bytes as a crash log for the analysis, fed in pieces of 1-97 bytes: the same facts and
-// findings as one whole feed, however the pieces cut a marker, a byte-order mark or a code unit.
+// findings (and crash signature) as one whole feed, however the pieces cut a marker, a byte-order
+// mark or a code unit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,10 @@ bool Same(const diagnose::Analysis& a, const diagnose::Analysis& b) {
         a.findings[i].count != b.findings[i].count) {
       return false;
     }
+  }
+  if (a.crash_signature.has_value() != b.crash_signature.has_value() ||
+      (a.crash_signature && a.crash_signature->Key() != b.crash_signature->Key())) {
+    return false;
   }
   const diagnose::SystemFacts& x = a.system;
   const diagnose::SystemFacts& y = b.system;
