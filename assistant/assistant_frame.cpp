@@ -3,13 +3,13 @@
 #include "assistant/assistant_frame.h"
 
 #include <wx/dirdlg.h>
-#include <wx/stdpaths.h>
 
 #include "assistant/pack_drop_target.h"
 
 #include "app/wx_path.h"
 #include "assistant/assistant_settings.h"
 #include "platform/file_manager.h"
+#include "platform/user_folders.h"
 #include "resources/assistant_analysis_texts.h"
 #include "resources/assistant_bundle_texts.h"
 #include "resources/assistant_repair_texts.h"
@@ -59,10 +59,9 @@ void AssistantFrame::BindSupport() {
   Bind(EVT_ASSISTANT_BUNDLE_DONE, &AssistantFrame::OnBundleDone, this);
   show_file = [](const wxString& file) { return platform::ShowFileInFolder(ToNative(file)); };
   bundle_folders = [] {
-    const wxStandardPathsBase& paths = wxStandardPaths::Get();
-    return std::vector<wxString>{paths.GetUserDir(wxStandardPaths::Dir_Desktop),
-                                 paths.GetUserDir(wxStandardPaths::Dir_Downloads),
-                                 wxGetHomeDir()};
+    const platform::PlayerFolders folders = platform::PlayerFolderPaths();
+    return std::vector<wxString>{FromNative(folders.desktop), FromNative(folders.downloads),
+                                 FromNative(folders.profile)};
   };
 }
 
@@ -124,8 +123,7 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   row->AddSpacer(FromDIP(16));  // reading the log and the system apart from the files
   row->Add(m_analyse, wxSizerFlags().Border(wxRIGHT));
   m_system_check = new wxButton(parent, ID_ASSISTANT_SYSTEM_CHECK, texts::kAssistantSystemCheck);
-  m_export_bundle =
-      new wxButton(parent, ID_ASSISTANT_EXPORT_BUNDLE, texts::kAssistantExportBundle);
+  m_export_bundle = new wxButton(parent, ID_ASSISTANT_EXPORT_BUNDLE, texts::kAssistantExportBundle);
   row->Add(m_system_check, wxSizerFlags().Border(wxRIGHT));
   row->Add(m_export_bundle);
   return row;
@@ -189,7 +187,7 @@ void AssistantFrame::OnClose(wxCloseEvent& event) {
     m_progress_text->SetLabel(texts::kAssistantCloseAfterRepair);
     return;
   }
-  m_worker.Cancel();  // a check stops after its entry; its destructor waits for that
+  m_worker.Cancel();         // a check stops after its entry; its destructor waits for that
   m_bundle_worker.Cancel();  // an export too, writing nothing; a bundle being written is finished
   Destroy();
 }

@@ -1,6 +1,7 @@
 // The assistant's one window: the game folder, 检查 and 取消, the repairs (from a pack chosen or
 // dropped on the window, or a folder) and their backup folder, 崩溃分析, 系统检查, 导出诊断包, the
-// progress, and the result as selectable text. It only shows: the core decides, resources/assistant_texts words.
+// progress, and the result as selectable text. It only shows: the core decides,
+// resources/assistant_texts words.
 #pragma once
 
 #include <wx/wx.h>

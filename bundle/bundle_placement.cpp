@@ -44,8 +44,7 @@ PlacedBundle WriteBundleInto(const BundleRequest& request, const platform::Nativ
     // A quick look first, so that a taken name costs no archive; the exclusive creation decides.
     if (platform::KindOfChild(held, name) != platform::ChildKind::kNone) continue;
     placed.result = WriteNewBundle(request, held, name);
-    if (placed.result.status == BundleStatus::kWritten ||
-        placed.result.error.code() != EEXIST) {
+    if (placed.result.status == BundleStatus::kWritten || placed.result.error.code() != EEXIST) {
       return placed;
     }
   }

@@ -234,18 +234,18 @@ BundleResult WriteBundleBy(const BundleRequest& request, const Placing& place) {
 }  // namespace
 
 BundleResult WriteBundle(const BundleRequest& request) {
-  return WriteBundleBy(request, [&](const platform::ContentWriter& contents,
-                                    const platform::TemporaryCheck& check) {
-    return platform::ReplaceCheckedFile(request.output, contents, check);
-  });
+  return WriteBundleBy(
+      request, [&](const platform::ContentWriter& contents, const platform::TemporaryCheck& check) {
+        return platform::ReplaceCheckedFile(request.output, contents, check);
+      });
 }
 
 BundleResult WriteNewBundle(const BundleRequest& request, const platform::Folder& folder,
                             const platform::NativePath& name) {
-  return WriteBundleBy(request, [&](const platform::ContentWriter& contents,
-                                    const platform::TemporaryCheck& check) {
-    return platform::CreateNewFileIn(folder, name, contents, check);
-  });
+  return WriteBundleBy(
+      request, [&](const platform::ContentWriter& contents, const platform::TemporaryCheck& check) {
+        return platform::CreateNewFileIn(folder, name, contents, check);
+      });
 }
 
 }  // namespace bundle

@@ -23,8 +23,8 @@ std::string FileUri(const NativePath& path) {
   for (const char raw : path) {
     const auto byte = static_cast<unsigned char>(raw);
     const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                       byte == '_' || byte == '~' || byte == '/';
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                       byte == '~' || byte == '/';
     if (plain) {
       uri += static_cast<char>(byte);
     } else {
@@ -65,9 +65,9 @@ bool ShowFileInFolder(const NativePath& file) {
   std::string object = "/org/freedesktop/FileManager1";
   std::string method = "org.freedesktop.FileManager1.ShowItems";
   std::string startup = "string:";
-  char* const argv[] = {program.data(), session.data(), reply.data(),   timeout.data(),
-                        destination.data(), object.data(), method.data(), items.data(),
-                        startup.data(), nullptr};
+  char* const argv[] = {program.data(),     session.data(), reply.data(),  timeout.data(),
+                        destination.data(), object.data(),  method.data(), items.data(),
+                        startup.data(),     nullptr};
   return RunQuietly(argv);
 }
 

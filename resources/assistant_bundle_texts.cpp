@@ -37,17 +37,18 @@ std::vector<std::wstring> AssistantBundleReport(const bundle::PlacedBundle& plac
   const std::wstring path = Wide(platform::ToUserPath(placed.path));
   const bundle::BundleResult& result = placed.result;
   if (result.status != bundle::BundleStatus::kWritten) {
-    return {Fill(kAssistantBundleFailed,
-                 {{L"path", path}, {L"reason", Wide(Reason(result.error))}})};
+    return {
+        Fill(kAssistantBundleFailed, {{L"path", path}, {L"reason", Wide(Reason(result.error))}})};
   }
   std::vector<std::wstring> lines{
       Fill(kAssistantBundleWritten, {{L"path", path}}),
-      Fill(kAssistantBundleContents, {{L"files", std::to_wstring(result.files.size())},
-                                      {L"redactions", std::to_wstring(Redactions(result.counts))}})};
+      Fill(kAssistantBundleContents,
+           {{L"files", std::to_wstring(result.files.size())},
+            {L"redactions", std::to_wstring(Redactions(result.counts))}})};
   for (const bundle::BundledFile& file : result.files) {
     if (file.error.ok()) continue;
-    lines.push_back(Fill(kAssistantBundleLogInPart,
-                         {{L"name", Wide(Printable(file.name))}, {L"reason", Wide(Reason(file.error))}}));
+    lines.push_back(Fill(kAssistantBundleLogInPart, {{L"name", Wide(Printable(file.name))},
+                                                     {L"reason", Wide(Reason(file.error))}}));
   }
   return lines;
 }

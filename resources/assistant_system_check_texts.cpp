@@ -91,7 +91,8 @@ const wchar_t* AccessAdvice(CheckFinding finding) {
       return L"受控文件夹访问已开启，但游戏不在它保护的文件夹中。";
     default:
       return L"受控文件夹访问已开启，并且保护着游戏所在的文件夹，可能会阻止游戏写入文件。"
-             L"请在“Windows 安全中心”中允许 Tavrin.exe 通过受控文件夹访问，或把游戏移出这个文件夹。";
+             L"请在“Windows 安全中心”中允许 Tavrin.exe "
+             L"通过受控文件夹访问，或把游戏移出这个文件夹。";
   }
 }
 
@@ -118,7 +119,8 @@ const wchar_t* OtherAdvice(CheckFinding finding) {
       return L"只有英文字母、数字和常见符号（ASCII 字符）。";
     case CheckFinding::kNonAsciiPath:
       return L"含有中文等非 ASCII 字符，某些版本的游戏引擎及其插件处理不好（在 Linux 上用 Wine "
-             L"或 Proton 运行时也一样）。如果游戏无法启动，请把它移到路径只含英文字母和数字的文件夹。";
+             L"或 Proton "
+             L"运行时也一样）。如果游戏无法启动，请把它移到路径只含英文字母和数字的文件夹。";
     case CheckFinding::kWritable:
       return L"可以在游戏文件夹中写入文件。";
     case CheckFinding::kNotWritable:
@@ -204,15 +206,17 @@ constexpr std::pair<std::string_view, const wchar_t*> kEvidenceNames[] = {
 
 // The words of a setting's state and of the free-space basis (system_check.cpp's values).
 constexpr std::pair<std::string_view, const wchar_t*> kValueWords[] = {
-    {"on", L"开启"},       {"off", L"关闭"},
-    {"absent", L"未设置"}, {"unknown", L"未知"},
+    {"on", L"开启"},
+    {"off", L"关闭"},
+    {"absent", L"未设置"},
+    {"unknown", L"未知"},
     {"threshold", L"剩余空间是否低于下面的两个界限"},
 };
 
 bool IsSizeKey(const std::string& key) {
   constexpr std::string_view kBytes = "_bytes";
-  return key.size() > kBytes.size() && key.compare(key.size() - kBytes.size(), kBytes.size(),
-                                                   kBytes.data()) == 0;
+  return key.size() > kBytes.size() &&
+         key.compare(key.size() - kBytes.size(), kBytes.size(), kBytes.data()) == 0;
 }
 
 std::wstring TextValue(const std::string& key, const std::string& text) {
@@ -252,18 +256,20 @@ void AddEvidence(const diagnose::CheckResult& result, std::vector<std::wstring>*
   for (const diagnose::Evidence& evidence : result.evidence) {
     const std::wstring name = AssistantEvidenceName(evidence.key);
     if (evidence.value.kind != diagnose::EvidenceValue::Kind::kRecords) {
-      lines->push_back(Fill(kAssistantCheckEvidence,
-                            {{L"name", name}, {L"value", ValueText(evidence.key, evidence.value)}}));
+      lines->push_back(
+          Fill(kAssistantCheckEvidence,
+               {{L"name", name}, {L"value", ValueText(evidence.key, evidence.value)}}));
       continue;
     }
     for (const diagnose::EvidenceRecord& record : evidence.value.records) {
-      lines->push_back(Fill(kAssistantCheckEvidence, {{L"name", name}, {L"value", RecordText(record)}}));
+      lines->push_back(
+          Fill(kAssistantCheckEvidence, {{L"name", name}, {L"value", RecordText(record)}}));
     }
   }
   if (result.error != 0) {
-    lines->push_back(Fill(kAssistantCheckEvidence,
-                          {{L"name", AssistantEvidenceName("error")},
-                           {L"value", Wide(platform::ErrorText(result.error))}}));
+    lines->push_back(
+        Fill(kAssistantCheckEvidence, {{L"name", AssistantEvidenceName("error")},
+                                       {L"value", Wide(platform::ErrorText(result.error))}}));
   }
 }
 
@@ -298,10 +304,12 @@ std::vector<std::wstring> AssistantSystemCheckReport(
   std::vector<std::wstring> lines{Verdict(results)};
   for (const diagnose::CheckResult& result : results) {
     lines.emplace_back();
-    lines.push_back(Fill(kAssistantCheckHeading, {{L"verdict", AssistantVerdictName(result.verdict)},
-                                                  {L"title", AssistantCheckTitle(result.id)}}));
+    lines.push_back(
+        Fill(kAssistantCheckHeading, {{L"verdict", AssistantVerdictName(result.verdict)},
+                                      {L"title", AssistantCheckTitle(result.id)}}));
     AddEvidence(result, &lines);
-    lines.push_back(Fill(kAssistantCheckAdvice, {{L"advice", AssistantCheckAdvice(result.finding)}}));
+    lines.push_back(
+        Fill(kAssistantCheckAdvice, {{L"advice", AssistantCheckAdvice(result.finding)}}));
   }
   return lines;
 }

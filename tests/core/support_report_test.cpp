@@ -82,7 +82,8 @@ TEST(SupportReport, ReportsInOrderWithTheLogsThereAndTheClosestReleaseWhenInDoub
        },
        {"verification.json", "identification.json", "check.json", "analysis.json",
         "logs/output_log.txt"}},
-      {"sound, no marker", [](const TempTree& t) { CopySampleInstallation(t); },
+      {"sound, no marker",
+       [](const TempTree& t) { CopySampleInstallation(t); },
        {"verification.json", "identification.json", "check.json", "analysis.json",
         "logs/output_log.txt"},
        false},
@@ -116,9 +117,9 @@ TEST(BundlePlacement, FirstFolderIsTheFirstThatIsAFolder) {
   tree.MakeDir("downloads");
   tree.MakeDir("home");
   const platform::NativePath none = tree.Path("none");
-  EXPECT_EQ(bundle::FirstFolder({none, tree.Path("file"), {}, tree.Path("downloads"),
-                                 tree.Path("home")}),
-            platform::NativePath(tree.Path("downloads")));
+  EXPECT_EQ(
+      bundle::FirstFolder({none, tree.Path("file"), {}, tree.Path("downloads"), tree.Path("home")}),
+      platform::NativePath(tree.Path("downloads")));
   EXPECT_TRUE(bundle::FirstFolder({none, tree.Path("file")}).empty());
 }
 

@@ -55,10 +55,11 @@ class AssistantSupport : public testing::Test {
   wxArrayString Run(AssistantFrame* frame, int id, bool cancellable) {
     Click(frame, id);
     EXPECT_TRUE(frame->IsBusy()) << "the work runs on the worker, not in the click";
-    for (int other : {assistant::ID_ASSISTANT_CHECK, assistant::ID_ASSISTANT_ANALYSE,
-                      assistant::ID_ASSISTANT_BROWSE, assistant::ID_ASSISTANT_REPAIR_FROM_PACK,
-                      assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER,
-                      assistant::ID_ASSISTANT_SYSTEM_CHECK, assistant::ID_ASSISTANT_EXPORT_BUNDLE}) {
+    for (int other :
+         {assistant::ID_ASSISTANT_CHECK, assistant::ID_ASSISTANT_ANALYSE,
+          assistant::ID_ASSISTANT_BROWSE, assistant::ID_ASSISTANT_REPAIR_FROM_PACK,
+          assistant::ID_ASSISTANT_REPAIR_FROM_FOLDER, assistant::ID_ASSISTANT_SYSTEM_CHECK,
+          assistant::ID_ASSISTANT_EXPORT_BUNDLE}) {
       EXPECT_FALSE(frame->FindWindow(other)->IsEnabled()) << "button " << other << " while busy";
     }
     EXPECT_EQ(frame->FindWindow(assistant::ID_ASSISTANT_CANCEL)->IsEnabled(), cancellable);
@@ -136,8 +137,8 @@ TEST_F(AssistantSupport, BundleGoesToTheFirstFolderThereAndIsShownSelected) {
   const TestPath written = tree.Path("Downloads/" + bundles[0]);
   const wxString shown_path = Normalized(FromNative(written));
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], texts::Fill(texts::kAssistantBundleWritten,
-                                  {{L"path", shown_path.ToStdWstring()}}));
+  EXPECT_EQ(lines[0],
+            texts::Fill(texts::kAssistantBundleWritten, {{L"path", shown_path.ToStdWstring()}}));
   EXPECT_EQ(frame->ProgressText(), lines[0]) << "the status line names the file";
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(Normalized(shown[0]), shown_path);
@@ -147,8 +148,8 @@ TEST_F(AssistantSupport, BundleGoesToTheFirstFolderThereAndIsShownSelected) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : zip) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"verification.json", "identification.json",
-                                             "check.json", "analysis.json",
-                                             "logs/output_log.txt", bundle::kManifestName}));
+                                             "check.json", "analysis.json", "logs/output_log.txt",
+                                             bundle::kManifestName}));
   EXPECT_TRUE(Has(EntryOf(zip, "analysis.json"), "\"device-removed\"")) << "the log analysed";
   for (const auto& [name, bytes] : zip) {
     for (const char* personal : {"zhang.san@example.com", "203.0.113.7"}) {
@@ -220,12 +221,21 @@ TEST_F(AssistantSupport, EachRefusalIsOneSentenceAndWritesNothing) {
     std::wstring expected_start;
   };
   const Case cases[] = {
-      {"no folder offered is there", "game", {}, assistant::ID_ASSISTANT_EXPORT_BUNDLE,
+      {"no folder offered is there",
+       "game",
+       {},
+       assistant::ID_ASSISTANT_EXPORT_BUNDLE,
        texts::kAssistantBundleNoFolder},
-      {"the game folder is not there: export", "gone", {"Desktop"},
-       assistant::ID_ASSISTANT_EXPORT_BUNDLE, L"找不到游戏目录 "},
-      {"the game folder is not there: system check", "gone", {"Desktop"},
-       assistant::ID_ASSISTANT_SYSTEM_CHECK, L"找不到游戏目录 "},
+      {"the game folder is not there: export",
+       "gone",
+       {"Desktop"},
+       assistant::ID_ASSISTANT_EXPORT_BUNDLE,
+       L"找不到游戏目录 "},
+      {"the game folder is not there: system check",
+       "gone",
+       {"Desktop"},
+       assistant::ID_ASSISTANT_SYSTEM_CHECK,
+       L"找不到游戏目录 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
