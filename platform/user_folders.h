@@ -19,7 +19,7 @@ struct PlayerFolders {
 PlayerFolders PlayerFolderPaths();
 
 // The most of user-dirs.dirs read: the file xdg-user-dirs writes holds eight short lines.
-inline constexpr std::size_t kUserDirsBytes = 64 * 1024;
+inline constexpr std::size_t kUserDirsBytes = std::size_t{64} * 1024;
 
 // The folder XDG_<name>_DIR names in the text of a user-dirs.dirs (name "DESKTOP", "DOWNLOAD"),
 // as xdg-user-dirs reads it: a line XDG_NAME_DIR="VALUE", VALUE "$HOME/..." (home put in) or an
