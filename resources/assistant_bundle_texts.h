@@ -25,8 +25,8 @@ inline constexpr const wchar_t* kAssistantBundleWriting = L"导出诊断包：�
 inline constexpr const wchar_t* kAssistantBundleWritten =
     L"诊断包已保存为 {path}，请把这个文件发给客服。";
 inline constexpr const wchar_t* kAssistantBundleContents =
-    L"诊断包中有 {files} 个文件：校验和系统检查的结果、崩溃分析和游戏日志；其中 {redactions} "
-    L"处个人信息（用户名、电脑名、IP 和邮箱地址）已替换。";
+    L"诊断包中有 {files} 个文件：校验、系统检查和崩溃分析的结果，以及找到的游戏日志；其中 "
+    L"{redactions} 处个人信息（用户名、电脑名、IP 和邮箱地址）已替换。";
 inline constexpr const wchar_t* kAssistantBundleLogInPart =
     L"{name} 没有读完（{reason}），诊断包中只有读到的部分。";
 inline constexpr const wchar_t* kAssistantBundleFailed = L"无法保存诊断包 {path}：{reason}";

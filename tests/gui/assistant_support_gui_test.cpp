@@ -5,6 +5,7 @@
 // that leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <string>
 #include <vector>
@@ -203,6 +204,10 @@ TEST_F(AssistantSupport, CancelledExportWritesNothing) {
   };
   Click(frame.get(), assistant::ID_ASSISTANT_EXPORT_BUNDLE);
   ASSERT_TRUE(frame->FindWindow(assistant::ID_ASSISTANT_CANCEL)->IsEnabled());
+  const wxString reading = L"导出诊断包，第一步，校验游戏文件：已检查 ";
+  EXPECT_TRUE(RunEventsUntil([&] { return frame->ProgressText().StartsWith(reading); }))
+      << frame->ProgressText();
+  EXPECT_TRUE(frame->ProgressText().Contains(L"/6 个文件")) << "the files to read are known";
   Click(frame.get(), assistant::ID_ASSISTANT_CANCEL);
   EXPECT_EQ(frame->ProgressText(), wxString(texts::kAssistantCancelling));
   clicked.set_value();
@@ -210,6 +215,32 @@ TEST_F(AssistantSupport, CancelledExportWritesNothing) {
   EXPECT_EQ(frame->ResultText(), wxString(texts::kAssistantBundleCancelled));
   EXPECT_TRUE(tree.Names("Desktop").empty()) << "no bundle, no temporary";
   EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(AssistantSupport, CloseDuringAnExportCancelsItAndWritesNothing) {
+  CopySampleInstallation(tree);
+  tree.MakeDir("Desktop");
+  offered = {FromNative(tree.Path("Desktop"))};
+  AssistantFramePtr frame = Frame();
+  std::promise<void> reached;
+  std::promise<void> closed;
+  std::shared_future<void> window_closed = closed.get_future().share();
+  frame->Bundles().after_file = [&reached, window_closed](std::uint64_t files) {
+    if (files != 1) return;
+    reached.set_value();
+    window_closed.wait();
+  };
+  std::future<void> first_file = reached.get_future();
+  Click(frame.get(), assistant::ID_ASSISTANT_EXPORT_BUNDLE);
+  ASSERT_TRUE(RunEventsUntil(
+      [&] { return first_file.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(frame->Close()) << "not refused: nothing is being written";
+  EXPECT_TRUE(wxPendingDelete.Member(frame.get()));
+  EXPECT_TRUE(frame->Bundles().CancelRequested()) << "the close cancelled the export";
+  wxPendingDelete.DeleteObject(frame.get());
+  closed.set_value();
+  frame.reset();  // joins the export
+  EXPECT_TRUE(tree.Names("Desktop").empty()) << "no bundle, no temporary";
 }
 
 TEST_F(AssistantSupport, EachRefusalIsOneSentenceAndWritesNothing) {
