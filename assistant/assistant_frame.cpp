@@ -1,5 +1,5 @@
 // The assistant's window: laid out with sizers, the check run by CheckWorker, a close that waits
-// for a repair.
+// for a repair and cancels a check or an export.
 #include "assistant/assistant_frame.h"
 
 #include <wx/dirdlg.h>
@@ -8,8 +8,12 @@
 
 #include "app/wx_path.h"
 #include "assistant/assistant_settings.h"
+#include "platform/file_manager.h"
+#include "platform/user_folders.h"
 #include "resources/assistant_analysis_texts.h"
+#include "resources/assistant_bundle_texts.h"
 #include "resources/assistant_repair_texts.h"
+#include "resources/assistant_system_check_texts.h"
 #include "resources/assistant_texts.h"
 
 namespace assistant {
@@ -44,6 +48,21 @@ AssistantFrame::AssistantFrame(const AssistantStart& start)
   SetDropTarget(new PackDropTarget(this));  // the window owns it
   Bind(wxEVT_BUTTON, &AssistantFrame::OnAnalyse, this, ID_ASSISTANT_ANALYSE);
   Bind(EVT_ASSISTANT_ANALYSIS_DONE, &AssistantFrame::OnAnalysisDone, this);
+  BindSupport();
+}
+
+void AssistantFrame::BindSupport() {
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnSystemCheck, this, ID_ASSISTANT_SYSTEM_CHECK);
+  Bind(EVT_ASSISTANT_SYSTEM_CHECK_DONE, &AssistantFrame::OnSystemCheckDone, this);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnExportBundle, this, ID_ASSISTANT_EXPORT_BUNDLE);
+  Bind(EVT_ASSISTANT_BUNDLE_PROGRESS, &AssistantFrame::OnBundleProgress, this);
+  Bind(EVT_ASSISTANT_BUNDLE_DONE, &AssistantFrame::OnBundleDone, this);
+  show_file = [](const wxString& file) { return platform::ShowFileInFolder(ToNative(file)); };
+  bundle_folders = [] {
+    const platform::PlayerFolders folders = platform::PlayerFolderPaths();
+    return std::vector<wxString>{FromNative(folders.desktop), FromNative(folders.downloads),
+                                 FromNative(folders.profile)};
+  };
 }
 
 void AssistantFrame::BuildControls() {
@@ -101,8 +120,12 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   m_open_backup->Disable();  // until a repair has kept old files
   row->Add(m_repair_from_folder, wxSizerFlags().Border(wxRIGHT));
   row->Add(m_open_backup);
-  row->AddSpacer(FromDIP(16));  // reading the log apart from the files
-  row->Add(m_analyse);
+  row->AddSpacer(FromDIP(16));  // reading the log and the system apart from the files
+  row->Add(m_analyse, wxSizerFlags().Border(wxRIGHT));
+  m_system_check = new wxButton(parent, ID_ASSISTANT_SYSTEM_CHECK, texts::kAssistantSystemCheck);
+  m_export_bundle = new wxButton(parent, ID_ASSISTANT_EXPORT_BUNDLE, texts::kAssistantExportBundle);
+  row->Add(m_system_check, wxSizerFlags().Border(wxRIGHT));
+  row->Add(m_export_bundle);
   return row;
 }
 
@@ -129,7 +152,11 @@ void AssistantFrame::OnCheck(wxCommandEvent&) {
 
 void AssistantFrame::OnCancel(wxCommandEvent&) {
   if (!m_busy) return;
-  m_worker.Cancel();
+  if (m_exporting) {
+    m_bundle_worker.Cancel();
+  } else {
+    m_worker.Cancel();
+  }
   m_cancel->Disable();
   m_progress_text->SetLabel(texts::kAssistantCancelling);
 }
@@ -160,7 +187,8 @@ void AssistantFrame::OnClose(wxCloseEvent& event) {
     m_progress_text->SetLabel(texts::kAssistantCloseAfterRepair);
     return;
   }
-  m_worker.Cancel();  // a check stops after its entry; its destructor waits for that
+  m_worker.Cancel();         // a check stops after its entry; its destructor waits for that
+  m_bundle_worker.Cancel();  // an export too, writing nothing; a bundle being written is finished
   Destroy();
 }
 
@@ -189,7 +217,8 @@ void AssistantFrame::ShowBusy(bool busy, bool cancellable) {
   for (wxWindow* control :
        {static_cast<wxWindow*>(m_check), static_cast<wxWindow*>(m_browse),
         static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder),
-        static_cast<wxWindow*>(m_analyse)}) {
+        static_cast<wxWindow*>(m_analyse), static_cast<wxWindow*>(m_system_check),
+        static_cast<wxWindow*>(m_export_bundle)}) {
     control->Enable(!busy);
   }
   m_folder->SetEditable(!busy);

@@ -1,15 +1,20 @@
 // The assistant's one window: the game folder, 检查 and 取消, the repairs (from a pack chosen or
-// dropped on the window, or a folder) and their backup folder, 崩溃分析, the progress, and the
-// result as selectable text. It only shows: the core decides, resources/assistant_texts words.
+// dropped on the window, or a folder) and their backup folder, 崩溃分析, 系统检查, 导出诊断包, the
+// progress, and the result as selectable text. It only shows: the core decides,
+// resources/assistant_texts words.
 #pragma once
 
 #include <wx/wx.h>
 
 #include <functional>
 
+#include <vector>
+
 #include "assistant/analysis_worker.h"
+#include "assistant/bundle_worker.h"
 #include "assistant/check_worker.h"
 #include "assistant/repair_worker.h"
+#include "assistant/system_check_worker.h"
 #include "platform/platform.h"
 
 namespace assistant {
@@ -22,6 +27,8 @@ enum {
   ID_ASSISTANT_REPAIR_FROM_FOLDER,
   ID_ASSISTANT_ANALYSE,
   ID_ASSISTANT_OPEN_BACKUP,
+  ID_ASSISTANT_SYSTEM_CHECK,
+  ID_ASSISTANT_EXPORT_BUNDLE,
 };
 
 // Where the window starts: the game folder offered, and the folder the catalogues are searched
@@ -40,10 +47,12 @@ class AssistantFrame : public wxFrame {
   wxString ResultText() const { return m_result->GetValue(); }
   wxString ProgressText() const { return m_progress_text->GetLabel(); }
   int ProgressPercent() const { return m_gauge->GetValue(); }
-  // A check, a repair plan, a repair or an analysis is running on a worker.
+  // A check, a repair plan, a repair, an analysis, a system check or an export is running on a
+  // worker.
   bool IsBusy() const { return m_busy; }
   CheckWorker& Worker() { return m_worker; }
   RepairWorker& Repairs() { return m_repair_worker; }
+  BundleWorker& Bundles() { return m_bundle_worker; }
   // Files dropped on the window: one .zip starts the repair from it, as if chosen with 用修复包
   // 修复; anything else is refused in the progress line. Ignored while busy. Whether it started.
   bool DropFiles(const wxArrayString& files);
@@ -54,9 +63,16 @@ class AssistantFrame : public wxFrame {
   // default wxLaunchDefaultApplication, which hands a folder to the file manager on GTK and
   // Windows.
   std::function<bool(const wxString&)> open_folder;
+  // Seam for tests: shows a file in its folder, selected, false when the system could not (then
+  // open_folder opens the folder); by default platform::ShowFileInFolder.
+  std::function<bool(const wxString&)> show_file;
+  // Seam for tests: the folders 导出诊断包 offers, in order (the first that is there takes the
+  // bundle); by default the Desktop, the Downloads folder and the home folder.
+  std::function<std::vector<wxString>()> bundle_folders;
 
  private:
   void BuildControls();
+  void BindSupport();
   wxSizer* FolderRow(wxWindow* parent);
   wxSizer* ButtonRow(wxWindow* parent);
   void OnBrowse(wxCommandEvent& event);
@@ -80,6 +96,13 @@ class AssistantFrame : public wxFrame {
   // The crash analysis (assistant_analysis.cpp): the game's log read on the worker, then shown.
   void OnAnalyse(wxCommandEvent& event);
   void OnAnalysisDone(wxThreadEvent& event);
+  // The system check and the support bundle (assistant_support.cpp).
+  bool GameFolderIsThere(const wxString& folder);
+  void OnSystemCheck(wxCommandEvent& event);
+  void OnSystemCheckDone(wxThreadEvent& event);
+  void OnExportBundle(wxCommandEvent& event);
+  void OnBundleProgress(wxThreadEvent& event);
+  void OnBundleDone(wxThreadEvent& event);
 
   platform::NativePath m_catalogue_start;
   wxTextCtrl* m_folder = nullptr;
@@ -90,6 +113,8 @@ class AssistantFrame : public wxFrame {
   wxButton* m_repair_from_folder = nullptr;
   wxButton* m_analyse = nullptr;
   wxButton* m_open_backup = nullptr;
+  wxButton* m_system_check = nullptr;
+  wxButton* m_export_bundle = nullptr;
   wxGauge* m_gauge = nullptr;
   wxStaticText* m_progress_text = nullptr;
   wxTextCtrl* m_result = nullptr;
@@ -97,9 +122,12 @@ class AssistantFrame : public wxFrame {
   bool m_repairing = false;           // the repair worker runs (the plan or the repair)
   bool m_close_after_repair = false;  // a close came meanwhile: the window closes at the end
   bool m_asking = false;              // the question before the repair is shown
+  bool m_exporting = false;           // the bundle worker runs: 取消 stops it
   wxString m_backup_folder;
   // Last: their threads are joined before anything else of the window goes.
   AnalysisWorker m_analysis_worker{this};
+  SystemCheckWorker m_system_check_worker{this};
+  BundleWorker m_bundle_worker{this};
   RepairWorker m_repair_worker{this};
   CheckWorker m_worker{this};
 };

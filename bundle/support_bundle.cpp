@@ -208,12 +208,18 @@ std::string UtcTimeText(std::int64_t seconds) {
   return text;
 }
 
-BundleResult WriteBundle(const BundleRequest& request) {
+namespace {
+
+// The bundle written by place, which is handed the archive's writer and the check of the
+// finished temporary, and says how the writing went.
+using Placing = std::function<platform::WriteResult(const platform::ContentWriter& contents,
+                                                    const platform::TemporaryCheck& check)>;
+
+BundleResult WriteBundleBy(const BundleRequest& request, const Placing& place) {
   Redactor learned(request.identity);
   LearnNames(request, &learned);
   BundleResult result;
-  const platform::WriteResult written = platform::ReplaceCheckedFile(
-      request.output,
+  const platform::WriteResult written = place(
       [&](platform::File& out) {
         return platform::Error(WriteArchive(request, learned, out, &result));
       },
@@ -223,6 +229,23 @@ BundleResult WriteBundle(const BundleRequest& request) {
     result.error = written.error;
   }
   return result;
+}
+
+}  // namespace
+
+BundleResult WriteBundle(const BundleRequest& request) {
+  return WriteBundleBy(
+      request, [&](const platform::ContentWriter& contents, const platform::TemporaryCheck& check) {
+        return platform::ReplaceCheckedFile(request.output, contents, check);
+      });
+}
+
+BundleResult WriteNewBundle(const BundleRequest& request, const platform::Folder& folder,
+                            const platform::NativePath& name) {
+  return WriteBundleBy(
+      request, [&](const platform::ContentWriter& contents, const platform::TemporaryCheck& check) {
+        return platform::CreateNewFileIn(folder, name, contents, check);
+      });
 }
 
 }  // namespace bundle

@@ -68,6 +68,11 @@ inline constexpr const char* kManifestName = "manifest.json";
 // each is left out of every file.
 BundleResult WriteBundle(const BundleRequest& request);
 
+// Writes the bundle (request.output aside) as the new file name inside folder, given its name
+// only once written whole; nothing that already has the name is touched (kWriteFailed, EEXIST).
+BundleResult WriteNewBundle(const BundleRequest& request, const platform::Folder& folder,
+                            const platform::NativePath& name);
+
 // The time as ISO 8601 in UTC, to the second.
 std::string UtcTimeText(std::int64_t seconds);
 

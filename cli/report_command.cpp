@@ -1,92 +1,25 @@
 // report GAME_DIR -o FILE.zip [--catalogues DIR] [--json]: the support bundle a player mails,
-// gathered from what verify, verify --identify, check and analyse print with --json, and the
-// game's logs; the core redacts and writes it.
+// gathered by the core (bundle/support_report.h) in what verify, verify --identify, check and
+// analyse print with --json (report_documents.h), and the game's logs; the core redacts and writes
+// it.
 #include <chrono>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "bundle/support_bundle.h"
+#include "bundle/support_report.h"
 #include "checksum/parallel_crc.h"
-#include "cli/command_json.h"
 #include "cli/commands.h"
 #include "cli/game_folder_argument.h"
 #include "cli/json.h"
+#include "cli/report_documents.h"
 #include "cli/standard_output.h"
-#include "cli/verify_report.h"
-#include "diagnose/game_logs.h"
-#include "diagnose/system_check_facts.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
-#include "verify/identify.h"
-#include "verify/installation.h"
 
 namespace {
-
-bundle::BundleDocument JsonDocument(const std::string& name, const Json& json) {
-  return {name, IndentedJson(json) + "\n"};
-}
-
-// The marker missing or any problem: the closest release says what the installation is.
-bool NeedsIdentification(const verify::Verification& verification) {
-  return !verification.ok() || verification.marker_path.empty() ||
-         platform::KindOf(verification.marker_path) != platform::PathKind::kRegular;
-}
-
-// verification.json, identification.json when needed, check.json. The game is not changed: no
-// marker is written.
-void AddReports(const ReportArgs& args, const platform::NativePath& game,
-                bundle::BundleRequest* request) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
-  const verify::CatalogueSearch catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
-  verify::VerifyOptions options;
-  options.workers = checksum::DefaultWorkers();
-  options.marker_writing = verify::MarkerWriting::kLeave;
-  const verify::Verification verification =
-      verify::VerifyInstallation(game, catalogues, versions, options, nullptr);
-  request->documents.push_back(JsonDocument("verification.json", VerificationJson(verification)));
-  if (NeedsIdentification(verification)) {
-    verify::IdentifyOptions identify;
-    identify.workers = options.workers;
-    request->documents.push_back(
-        JsonDocument("identification.json", IdentificationJson(verify::IdentifyInstallation(
-                                                game, catalogues, versions, identify, nullptr))));
-  }
-  request->documents.push_back(JsonDocument(
-      "check.json",
-      SystemCheckJson(args.game_directory,
-                      diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, catalogues)))));
-}
-
-std::string BundleLogName(diagnose::GameLogKind kind) {
-  switch (kind) {
-    case diagnose::GameLogKind::kOutputLog:
-      return "logs/output_log.txt";
-    case diagnose::GameLogKind::kPlayerLog:
-      return "logs/Player.log";
-    case diagnose::GameLogKind::kPreviousPlayerLog:
-      break;
-  }
-  return "logs/Player-prev.log";
-}
-
-// analysis.json (one record a line, as analyse --json prints them, the newest log first) and
-// the logs that are there.
-void AddLogs(const platform::NativePath& game, bundle::BundleRequest* request) {
-  const diagnose::GameLogs logs = diagnose::ListGameLogs(game);
-  std::string records;
-  for (const diagnose::AnalysedGameLog& analysed : diagnose::AnalyseGameLogs(logs)) {
-    records += CompactJson(LogAnalysisJson(platform::ToDisplay(analysed.log.path), analysed.result,
-                                           nullptr)) +
-               "\n";
-  }
-  request->documents.push_back({"analysis.json", records});
-  for (const diagnose::GameLog& log : logs.logs) {
-    if (log.exists) request->logs.push_back({BundleLogName(log.kind), log.path});
-  }
-}
 
 Json RedactionsJson(const bundle::RedactionCounts& counts) {
   Json out = Json::object();
@@ -136,8 +69,16 @@ int RunReport(const ReportArgs& args) {
   request.time = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-  AddReports(args, game, &request);
-  AddLogs(game, &request);
+  bundle::ReportSources sources;
+  sources.game = game;
+  sources.versions = verify::StandardVersionTable();
+  sources.catalogues =
+      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), sources.versions);
+  sources.workers = checksum::DefaultWorkers();
+  bundle::GatheredReport gathered =
+      bundle::GatherReport(sources, ReportJson(args.game_directory), nullptr);
+  request.documents = std::move(gathered.documents);
+  request.logs = std::move(gathered.logs);
   const bundle::BundleResult result = bundle::WriteBundle(request);
   if (args.json) PrintLine(IndentedJson(SummaryJson(args, result)));
   if (result.status != bundle::BundleStatus::kWritten) {

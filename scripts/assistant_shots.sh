@@ -8,6 +8,7 @@
 #   PREFIX-4-question.png   用修复包修复's plan and its question (确认修复)
 #   PREFIX-5-repaired.png   the repair's result: each file, the backup folder, the final check
 #   PREFIX-6-analysis.png   崩溃分析's result on the game's crash log
+#   PREFIX-7-system.png     系统检查's result: each check's verdict, evidence and advice
 #
 #   assistant_shots.sh gtk|msw PREFIX GAME PACK LARGE_FILE COMMAND...
 # The current directory holds the release's catalogue; COMMAND starts the assistant (its --game
@@ -199,3 +200,8 @@ before=$(window_digest "$main")
 press_on "$main" alt+a
 wait_settled "$main" "$before"
 shoot_framed "$shots-6-analysis.png" "$main"
+
+before=$(window_digest "$main")
+press_on "$main" alt+s
+wait_settled "$main" "$before"
+shoot_framed "$shots-7-system.png" "$main"
