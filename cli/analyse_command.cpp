@@ -1,6 +1,6 @@
-// analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--catalogues DIR]: what a
-// crash log says happened, each finding once, with the machine's facts and, on request, the
-// installation's state and the totals over all the logs.
+// analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--for-player-reply]
+// [--catalogues DIR]: what a crash log says happened, each finding once, with the machine's facts
+// and, on request, the installation's state and the totals over all the logs.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
+#include "resources/reply_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
@@ -54,13 +55,13 @@ Json VerifyJson(const std::optional<TimedVerification>& verification) {
 }
 
 Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis, const Json& verify,
-                const platform::Error& error) {
+                const platform::Error& error, texts::AdviceForm form) {
   Json findings = Json::array();
   for (const diagnose::FindingReport& finding : analysis.findings) {
     findings.push_back({{"id", finding.rule->id},
                         {"line", finding.line},
                         {"count", finding.count},
-                        {"text", texts::Utf8(texts::FindingText(finding.rule->finding))}});
+                        {"text", texts::Utf8(texts::AdviceText(finding.rule->finding, form))}});
   }
   Json crash = nullptr;
   if (analysis.crash_line) crash = {{"line", *analysis.crash_line}};
@@ -82,21 +83,26 @@ Json UnreadableJson(const std::string& log_name, const Json& verify, const platf
           {"verify", verify}, {"error", texts::Reason(error)}};
 }
 
+// The form of the advice the options ask for: without its request for the log in a reply.
+texts::AdviceForm AdviceFormOf(const AnalyseArgs& args) {
+  return args.for_player_reply ? texts::AdviceForm::kReply : texts::AdviceForm::kWhole;
+}
+
 // One object per line.
 void PrintJson(const Json& report) { PrintLine(CompactJson(report)); }
 
 // A log read only in part gets no "nothing found": what was not read may hold the cause.
 void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it,
-               bool read_whole) {
+               bool read_whole, texts::AdviceForm form) {
   if (name_it) {
     PrintLine(texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}));
   }
   PrintLine(texts::AnalyseGpuLine(analysis.system));
   PrintLine(texts::AnalyseSystemLine(analysis.system));
   for (const diagnose::FindingReport& finding : analysis.findings) {
-    PrintLine(texts::AnalyseFindingLine(finding));
+    PrintLine(texts::AnalyseFindingLine(finding, form));
   }
-  if (analysis.findings.empty() && read_whole) PrintLine(texts::Utf8(texts::kAdviceFallback));
+  if (analysis.findings.empty() && read_whole) PrintLine(texts::Utf8(texts::FallbackAdvice(form)));
   if (analysis.crash_line) PrintLine(texts::AnalyseCrashLine(*analysis.crash_line));
 }
 
@@ -150,9 +156,10 @@ bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool 
     return false;
   }
   if (args.json) {
-    PrintJson(LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification)));
+    PrintJson(LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification),
+                              AdviceFormOf(args)));
   } else if (!args.summary) {
-    PrintText(log_name, result.analysis, several_logs, !result.read_error);
+    PrintText(log_name, result.analysis, several_logs, !result.read_error, AdviceFormOf(args));
   }
   // A log read only in part is reported for what was read, and fails the run.
   if (result.read_error) PrintError(texts::ErrorLine(log_name, result.error));
@@ -190,10 +197,10 @@ void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
 }  // namespace
 
 Json LogAnalysisJson(const std::string& log_name, const diagnose::AnalysisResult& result,
-                     const Json& verify) {
+                     const Json& verify, texts::AdviceForm form) {
   if (!result.opened) return UnreadableJson(log_name, verify, result.error);
   return ReportJson(log_name, result.analysis, verify,
-                    result.read_error ? result.error : platform::Error());
+                    result.read_error ? result.error : platform::Error(), form);
 }
 
 int RunAnalyse(const AnalyseArgs& args) {

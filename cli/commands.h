@@ -101,13 +101,16 @@ struct ShowArgs {
 };
 int RunShow(const ShowArgs& args);
 
-// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--catalogues DIR]
+// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--for-player-reply]
+// [--catalogues DIR]
 struct AnalyseArgs {
   std::string game_dir;
   std::vector<std::string> logs;
   bool json = false;
   bool summary = false;  // the totals over all logs at the end, instead of each log's text report
   bool verify = false;
+  // The advice without its request to mail the log, for support's reply to a player who has.
+  bool for_player_reply = false;
   std::string catalogues;  // as VerifyArgs::catalogues
   unsigned jobs = 1;
 };
