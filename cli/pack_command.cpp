@@ -27,7 +27,7 @@ repair::ReportReading ReadReportFile(const std::string& name) {
   platform::File file = platform::StandardInput(&unread.error);
   if (!file) return unread;
   diagnose::FileBytes bytes(file);
-  return repair::ReadReport(&bytes);
+  return repair::ReadReportStream(&bytes);
 }
 
 int ExitStatus(repair::PackWriteStatus status) {

@@ -43,6 +43,27 @@ class BoundedBytes : public diagnose::ByteSource {
   bool m_over = false;
 };
 
+// The bytes read to look at the first ones, then the rest of the source.
+class ReplayedBytes : public diagnose::ByteSource {
+ public:
+  // rest: nullptr when the head was all there is.
+  ReplayedBytes(std::string head, diagnose::ByteSource* rest)
+      : m_head(std::move(head)), m_rest(rest) {}
+
+  std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
+    const std::size_t from_head = std::min(size, m_head.size() - m_used);
+    std::copy_n(m_head.data() + m_used, from_head, buffer);
+    m_used += from_head;
+    if (from_head == size || m_rest == nullptr) return from_head;
+    return from_head + m_rest->Read(buffer + from_head, size - from_head, error);
+  }
+
+ private:
+  std::string m_head;
+  std::size_t m_used = 0;
+  diagnose::ByteSource* m_rest;
+};
+
 ReportReading Refused(ReportStatus status, platform::Error error = platform::Error()) {
   ReportReading reading;
   reading.status = status;
@@ -75,6 +96,22 @@ ReportReading ReadBundleReport(const platform::NativePath& path) {
   if (bounded.over()) return Refused(ReportStatus::kBundleReportTooLarge);
   reading.in_bundle = true;
   return reading;
+}
+
+ReportReading ReadReportStream(diagnose::ByteSource* source) {
+  ReportReading unread;
+  unread.status = ReportStatus::kUnreadable;
+  std::string head(diagnose::kMagicBytes, '\0');
+  head.resize(source->Read(head.data(), head.size(), &unread.error));
+  if (!unread.error.ok()) return unread;
+  if (diagnose::ContainerOf(head) == diagnose::Container::kZip) {
+    unread.error = platform::Error(diagnose::kArchiveNotSeekable);
+    return unread;
+  }
+  // A short first read was the end: the source is not asked again.
+  const bool ended = head.size() < diagnose::kMagicBytes;
+  ReplayedBytes bytes(std::move(head), ended ? nullptr : source);
+  return ReadReport(&bytes);
 }
 
 ReportReading ReadReportOrBundle(const platform::NativePath& path) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "diagnose/byte_source.h"
 #include "platform/platform.h"
 #include "repair/report_reading.h"
 
@@ -20,6 +21,11 @@ inline constexpr std::uint64_t kLongestBundleReport = std::uint64_t{64} << 20;  
 // The report in the file at path: its verification.json when the file is a zip archive, else the
 // file itself as ReadReport reads it.
 ReportReading ReadReportOrBundle(const platform::NativePath& path);
+
+// The report on a stream (standard input, a pipe): ReadReport's reading, except that a zip
+// archive's first bytes make it kUnreadable with kArchiveNotSeekable, since a bundle's directory is
+// read from its end and so from a file.
+ReportReading ReadReportStream(diagnose::ByteSource* source);
 
 // The verification report of the support bundle at path: kUnreadable with the archive's error
 // (kDamagedArchive, kEncryptedEntry, kOverlappingEntry, ...), kNoBundleReport,

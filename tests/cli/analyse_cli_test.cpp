@@ -103,7 +103,9 @@ TEST_F(AnalyseCli, ForAPlayerReplyTheAdviceDoesNotAskForTheLog) {
     for (std::size_t f = 0; f < expected["findings"].size(); ++f) {
       const std::string text = expected["findings"][f]["text"];
       const std::string reply_text = got["findings"][f]["text"];
-      if (text.find(mailbox) == std::string::npos) EXPECT_EQ(reply_text, text);
+      if (text.find(mailbox) == std::string::npos) {
+        EXPECT_EQ(reply_text, text);
+      }
       expected["findings"][f]["text"] = reply_text;
     }
     EXPECT_EQ(got, expected) << logs[i] << ": only the texts differ";

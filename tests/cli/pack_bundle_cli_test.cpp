@@ -87,4 +87,19 @@ TEST(PackBundleCli, AForgedBundleIsRefusedWithItsReason) {
   }
 }
 
+// A bundle's directory is at its end: on standard input it is named as a bundle, not misread.
+TEST(PackBundleCli, ABundleOnStandardInputIsToldToBeNamed) {
+  TempTree tree;
+  CopyBrokenSampleInstallation(tree);
+  ASSERT_EQ(RunInTree(tree, {"report", "game", "-o", "bundle.zip"}).status, 0);
+  const CliRun run = RunInTree(tree, {"pack", "--from", "good", "--for", "-", "-o", "fix.zip"},
+                               tree.Read("bundle.zip"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.err,
+                  "tavrin-doctor-cli: -: a zip archive is read from a file, not from "
+                  "standard input or a pipe"))
+      << run.err;
+  EXPECT_FALSE(tree.Exists("fix.zip"));
+}
+
 }  // namespace

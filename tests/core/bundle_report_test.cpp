@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagnose/byte_source.h"
@@ -97,6 +99,52 @@ TEST(BundleReport, AForgedBundleIsRefused) {
     EXPECT_TRUE(reading.keys.empty());
     if (c.cause != 0) {
       EXPECT_EQ(reading.error.code(), c.cause);
+    }
+  }
+}
+
+// A source over bytes held, which fails the test when it is read again after its end.
+class OnceThrough : public diagnose::ByteSource {
+ public:
+  explicit OnceThrough(std::string bytes) : m_bytes(std::move(bytes)) {}
+  std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
+    EXPECT_FALSE(m_ended) << "read again after its end (a terminal would wait)";
+    const std::size_t count = std::min(size, m_bytes.size() - m_at);
+    std::memcpy(buffer, m_bytes.data() + m_at, count);
+    m_at += count;
+    m_ended = count < size;
+    return count;
+  }
+
+ private:
+  std::string m_bytes;
+  std::size_t m_at = 0;
+  bool m_ended = false;
+};
+
+TEST(BundleReport, OnAStreamABundleIsNamedAsSuchAndAReportIsReadWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ReportStatus status;
+  };
+  const Case cases[] = {
+      {"a report", kReport, ReportStatus::kRead},
+      {"a bundle", ZipOf({{"verification.json", {kReport}}}), ReportStatus::kUnreadable},
+      {"shorter than a zip's magic", "{}", ReportStatus::kNotAReport},
+      {"nothing", "", ReportStatus::kNotAReport},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnceThrough source(c.bytes);
+    const repair::ReportReading reading = repair::ReadReportStream(&source);
+    EXPECT_EQ(reading.status, c.status);
+    EXPECT_FALSE(reading.in_bundle);
+    if (c.status == ReportStatus::kRead) {
+      EXPECT_EQ(reading.keys.size(), 2u);
+    }
+    if (c.status == ReportStatus::kUnreadable) {
+      EXPECT_EQ(reading.error.code(), diagnose::kArchiveNotSeekable);
     }
   }
 }
