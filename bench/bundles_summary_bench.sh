@@ -13,7 +13,7 @@
 # the size of a whole player log (4 KiB to 1 MiB on a log scale, a fixed seed) by lines of the
 # corpus that hold no marker, put after the log's first 25 lines, so that it says what the real
 # log says. The same grown logs are written as plain files for the comparison. Set BUNDLES
-# (default 1000) and RUNS (default 9). Needs python3 and GNU time. The target: the bundles within
+# (default 1000) and RUNS (default 9); KEEP=1 keeps the scratch folder. Needs python3 and GNU time. The target: the bundles within
 # 1.2x the plain logs.
 set -euo pipefail
 
@@ -32,7 +32,8 @@ if [ $# -ge 1 ] && [ -n "$1" ]; then
 else
   SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/bundles-bench.XXXXXX")
 fi
-trap 'rm -rf "$SCRATCH"' EXIT
+# KEEP=1 keeps the scratch folder (to profile the commands on it), and names it.
+if [ -n "${KEEP:-}" ]; then echo "scratch kept: $SCRATCH"; else trap 'rm -rf "$SCRATCH"' EXIT; fi
 mkdir -p "$SCRATCH/base" "$SCRATCH/bundles" "$SCRATCH/logs"
 
 # One bundle per real log, as a player's report writes it (a home of its own: nothing of this
@@ -96,7 +97,7 @@ print(f"{count} bundles of {len(bases)} kinds, their logs {total / 1e6:.1f} MB")
 PY
 
 python3 - "$CLI" "$SCRATCH" "$RUNS" <<'PY'
-import json, statistics, subprocess, sys, time
+import json, resource, statistics, subprocess, sys, time
 cli, scratch, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 commands = {"bundles": [cli, "analyse", "--summary", "--log", f"{scratch}/bundles"],
             "logs": [cli, "analyse", "--summary", "--log", f"{scratch}/logs"]}
@@ -107,20 +108,29 @@ for name, command in commands.items():
     print(f"{name:8} exit {run.returncode}, logs {last.get('logs')}, analysed {last.get('analysed')}, "
           f"crashes {last.get('crashes')}, {len(run.stderr.splitlines())} lines on standard error")
     assert run.returncode == 0, run.stderr[-2000:]
+# Wall time, and CPU time (user + system, from the children's resource usage), which other load
+# on the machine disturbs less.
 times = {name: [] for name in commands}
+cpu = {name: [] for name in commands}
 for _ in range(runs):
     for name, command in commands.items():
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         times[name].append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu[name].append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
 for name, command in commands.items():
     report = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, check=True).stderr
     t = times[name]
     print(f"{name:8} median {statistics.median(t):.3f} s (min {min(t):.3f}, max {max(t):.3f}), "
+          f"CPU {statistics.median(cpu[name]):.3f} s, "
           f"peak memory {int(report.strip().splitlines()[-1]) / 1024:.1f} MiB")
 ratio = statistics.median(times["bundles"]) / statistics.median(times["logs"])
 rounds = statistics.median(b / l for b, l in zip(times["bundles"], times["logs"]))
-print(f"bundles / logs: {ratio:.2f}x (medians), {rounds:.2f}x (median of the rounds' ratios); "
-      f"target at most 1.20x -> {'met' if ratio <= 1.2 else 'MISSED'}")
+cpu_ratio = statistics.median(cpu["bundles"]) / statistics.median(cpu["logs"])
+print(f"bundles / logs: {ratio:.2f}x (medians), {rounds:.2f}x (median of the rounds' ratios), "
+      f"{cpu_ratio:.2f}x (CPU time); target at most 1.20x -> "
+      f"{'met' if ratio <= 1.2 else 'MISSED'}")
 PY

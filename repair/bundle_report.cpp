@@ -98,35 +98,43 @@ ReportReading ReadBundleReport(const platform::NativePath& path) {
   return reading;
 }
 
-ReportReading ReadReportStream(diagnose::ByteSource* source) {
+namespace {
+
+// The report on source, its first bytes read to tell a zip archive: then what on_zip gives.
+template <typename OnZip>
+ReportReading ReadUnlessZip(diagnose::ByteSource* source, OnZip on_zip) {
   ReportReading unread;
   unread.status = ReportStatus::kUnreadable;
   std::string head(diagnose::kMagicBytes, '\0');
   head.resize(source->Read(head.data(), head.size(), &unread.error));
   if (!unread.error.ok()) return unread;
-  if (diagnose::ContainerOf(head) == diagnose::Container::kZip) {
-    unread.error = platform::Error(diagnose::kArchiveNotSeekable);
-    return unread;
-  }
+  if (diagnose::ContainerOf(head) == diagnose::Container::kZip) return on_zip();
   // A short first read was the end: the source is not asked again.
   const bool ended = head.size() < diagnose::kMagicBytes;
   ReplayedBytes bytes(std::move(head), ended ? nullptr : source);
   return ReadReport(&bytes);
 }
 
+}  // namespace
+
+ReportReading ReadReportStream(diagnose::ByteSource* source) {
+  return ReadUnlessZip(source, [] {
+    ReportReading unread;
+    unread.status = ReportStatus::kUnreadable;
+    unread.error = platform::Error(diagnose::kArchiveNotSeekable);
+    return unread;
+  });
+}
+
+// The first bytes are read as the rest are (never at an offset: on Windows a read at an offset
+// moves the position the next read starts from).
 ReportReading ReadReportOrBundle(const platform::NativePath& path) {
   ReportReading unread;
   unread.status = ReportStatus::kUnreadable;
   platform::File file = platform::OpenForReading(path, &unread.error);
   if (!file) return unread;
-  char first[diagnose::kMagicBytes];
-  const std::size_t got = file.ReadAt(first, sizeof first, 0, &unread.error);
-  if (!unread.error.ok()) return unread;
-  if (diagnose::ContainerOf(std::string(first, got)) == diagnose::Container::kZip) {
-    return ReadBundleReport(path);
-  }
   diagnose::FileBytes bytes(file);
-  return ReadReport(&bytes);
+  return ReadUnlessZip(&bytes, [&] { return ReadBundleReport(path); });
 }
 
 }  // namespace repair

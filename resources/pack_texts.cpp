@@ -142,7 +142,7 @@ std::string ReportReason(const repair::ReportReading& report) {
 }  // namespace
 
 std::string ReportProblemReason(const repair::ReportReading& report) {
-  const std::string reason = ReportReason(report);
+  std::string reason = ReportReason(report);
   // The archive itself could not be read, or its entry is missing, doubled or too large: said of
   // the bundle; what the entry's own bytes hold is said of verification.json.
   const bool of_entry = report.status == repair::ReportStatus::kNotAReport ||
