@@ -1,6 +1,7 @@
 // A support bundle's verification report: the archive's directory listed for the one entry, the
 // entry refused when its recorded size is beyond the bound, and read through a counter that ends
-// it one byte past the bound when the data inflates to more than the directory said.
+// it one byte past the bound. minizip itself stops at the recorded size (a bomb that claims little
+// then fails its CRC-32 there); the counter keeps the bound whatever the zip reader does.
 #include "repair/bundle_report.h"
 
 #include <algorithm>
