@@ -13,7 +13,8 @@
 # the size of a whole player log (4 KiB to 1 MiB on a log scale, a fixed seed) by lines of the
 # corpus that hold no marker, put after the log's first 25 lines, so that it says what the real
 # log says. The same grown logs are written as plain files for the comparison. Set BUNDLES
-# (default 1000) and RUNS (default 9); KEEP=1 keeps the scratch folder. Needs python3 and GNU time. The target: the bundles within
+# (default 1000) and RUNS (default 9); KEEP=1 keeps the scratch folder; COUNT_INSTRUCTIONS=1 also
+# counts the instructions of each command (valgrind), which other load does not change. Needs python3 and GNU time. The target: the bundles within
 # 1.2x the plain logs.
 set -euo pipefail
 
@@ -97,7 +98,7 @@ print(f"{count} bundles of {len(bases)} kinds, their logs {total / 1e6:.1f} MB")
 PY
 
 python3 - "$CLI" "$SCRATCH" "$RUNS" <<'PY'
-import json, resource, statistics, subprocess, sys, time
+import json, os, re, resource, statistics, subprocess, sys, time
 cli, scratch, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 commands = {"bundles": [cli, "analyse", "--summary", "--log", f"{scratch}/bundles"],
             "logs": [cli, "analyse", "--summary", "--log", f"{scratch}/logs"]}
@@ -127,6 +128,17 @@ for name, command in commands.items():
     print(f"{name:8} median {statistics.median(t):.3f} s (min {min(t):.3f}, max {max(t):.3f}), "
           f"CPU {statistics.median(cpu[name]):.3f} s, "
           f"peak memory {int(report.strip().splitlines()[-1]) / 1024:.1f} MiB")
+# With COUNT_INSTRUCTIONS=1, the instructions each command executes (valgrind's callgrind, about
+# 50 times slower): the one figure other load on the machine does not move.
+if os.environ.get("COUNT_INSTRUCTIONS") == "1":
+    counts = {}
+    for name, command in commands.items():
+        run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                              *command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True, check=True)
+        counts[name] = int(re.search(r"Collected : (\d+)", run.stderr).group(1))
+    print(f"instructions: bundles {counts['bundles'] / 1e9:.2f} G, logs "
+          f"{counts['logs'] / 1e9:.2f} G, {counts['bundles'] / counts['logs']:.2f}x")
 ratio = statistics.median(times["bundles"]) / statistics.median(times["logs"])
 rounds = statistics.median(b / l for b, l in zip(times["bundles"], times["logs"]))
 cpu_ratio = statistics.median(cpu["bundles"]) / statistics.median(cpu["logs"])
