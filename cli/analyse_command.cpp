@@ -1,6 +1,6 @@
-// analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--catalogues DIR]: what a
-// crash log says happened, each finding once, with the machine's facts and, on request, the
-// installation's state and the totals over all the logs.
+// analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--for-player-reply]
+// [--catalogues DIR]: what a crash log says happened, each finding once, with the machine's facts
+// and, on request, the installation's state and the totals over all the logs.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
+#include "resources/reply_texts.h"
 #include "resources/texts.h"
 #include "resources/triage_texts.h"
 #include "verify/catalogue_search.h"
@@ -57,13 +58,13 @@ Json VerifyJson(const std::optional<TimedVerification>& verification) {
 }
 
 Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis, const Json& verify,
-                const platform::Error& error) {
+                const platform::Error& error, texts::AdviceForm form) {
   Json findings = Json::array();
   for (const diagnose::FindingReport& finding : analysis.findings) {
     findings.push_back({{"id", finding.rule->id},
                         {"line", finding.line},
                         {"count", finding.count},
-                        {"text", texts::Utf8(texts::FindingText(finding.rule->finding))}});
+                        {"text", texts::Utf8(texts::AdviceText(finding.rule->finding, form))}});
   }
   Json crash = nullptr;
   if (analysis.crash_line) crash = {{"line", *analysis.crash_line}};
@@ -85,21 +86,26 @@ Json UnreadableJson(const std::string& log_name, const Json& verify, const platf
           {"verify", verify}, {"error", texts::Reason(error)}};
 }
 
+// The form of the advice the options ask for: without its request for the log in a reply.
+texts::AdviceForm AdviceFormOf(const AnalyseArgs& args) {
+  return args.for_player_reply ? texts::AdviceForm::kReply : texts::AdviceForm::kWhole;
+}
+
 // One object per line.
 void PrintJson(const Json& report) { PrintLine(CompactJson(report)); }
 
 // A log read only in part gets no "nothing found": what was not read may hold the cause.
 void PrintText(const std::string& log_name, const diagnose::Analysis& analysis, bool name_it,
-               bool read_whole) {
+               bool read_whole, texts::AdviceForm form) {
   if (name_it) {
     PrintLine(texts::Fill(texts::kAnalyseLog, {{"log", texts::Printable(log_name)}}));
   }
   PrintLine(texts::AnalyseGpuLine(analysis.system));
   PrintLine(texts::AnalyseSystemLine(analysis.system));
   for (const diagnose::FindingReport& finding : analysis.findings) {
-    PrintLine(texts::AnalyseFindingLine(finding));
+    PrintLine(texts::AnalyseFindingLine(finding, form));
   }
-  if (analysis.findings.empty() && read_whole) PrintLine(texts::Utf8(texts::kAdviceFallback));
+  if (analysis.findings.empty() && read_whole) PrintLine(texts::Utf8(texts::FallbackAdvice(form)));
   if (analysis.crash_line) PrintLine(texts::AnalyseCrashLine(*analysis.crash_line));
 }
 
@@ -141,8 +147,9 @@ std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
 // One log's record, with its bundle's state when it comes from one.
 Json RecordJson(const diagnose::LogSource& source, const diagnose::AnalysisResult& result,
                 const std::optional<TimedVerification>& verification,
-                const bundle::BundleReading* in_bundle) {
-  Json record = LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification));
+                const bundle::BundleReading* in_bundle, texts::AdviceForm form) {
+  Json record =
+      LogAnalysisJson(diagnose::DisplayName(source), result, VerifyJson(verification), form);
   if (in_bundle != nullptr)
     record["bundle"] = BundleJson(AnalyseBundles::NameOf(source), *in_bundle);
   return record;
@@ -174,13 +181,15 @@ bool ReportLog(const AnalyseArgs& args, const diagnose::LogSource& source, bool 
   const bool bundle_whole = ReportBundle(args, source, bundles);
   if (!result.opened) {
     PrintError(texts::ErrorLine(log_name, result.error));
-    if (args.json) PrintJson(RecordJson(source, result, verification, in_bundle));
+    if (args.json)
+      PrintJson(RecordJson(source, result, verification, in_bundle, AdviceFormOf(args)));
     return false;
   }
   if (args.json) {
-    PrintJson(RecordJson(source, result, verification, in_bundle));
+    PrintJson(RecordJson(source, result, verification, in_bundle, AdviceFormOf(args)));
   } else if (!args.summary) {
-    PrintText(log_name, result.analysis, several_logs || in_bundle != nullptr, !result.read_error);
+    PrintText(log_name, result.analysis, several_logs || in_bundle != nullptr, !result.read_error,
+              AdviceFormOf(args));
   }
   // A log read only in part is reported for what was read, and fails the run.
   if (result.read_error) PrintError(texts::ErrorLine(log_name, result.error));
@@ -226,10 +235,10 @@ void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
 }  // namespace
 
 Json LogAnalysisJson(const std::string& log_name, const diagnose::AnalysisResult& result,
-                     const Json& verify) {
+                     const Json& verify, texts::AdviceForm form) {
   if (!result.opened) return UnreadableJson(log_name, verify, result.error);
   return ReportJson(log_name, result.analysis, verify,
-                    result.read_error ? result.error : platform::Error());
+                    result.read_error ? result.error : platform::Error(), form);
 }
 
 int RunAnalyse(const AnalyseArgs& given) {

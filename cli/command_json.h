@@ -8,6 +8,7 @@
 #include "cli/json.h"
 #include "diagnose/analysis.h"
 #include "diagnose/system_check.h"
+#include "resources/reply_texts.h"
 #include "verify/identify.h"
 
 // verify --identify --json's object (identify_command.cpp).
@@ -18,5 +19,6 @@ Json SystemCheckJson(const std::string& game, const std::vector<diagnose::CheckR
 
 // One log's record as analyse --json prints it, verify being its "verify" value (null without
 // --verify); a log that could not be opened gets the record of one unread (analyse_command.cpp).
+// The findings' "text" is the advice in the form asked for (--for-player-reply: kReply).
 Json LogAnalysisJson(const std::string& log_name, const diagnose::AnalysisResult& result,
-                     const Json& verify);
+                     const Json& verify, texts::AdviceForm form = texts::AdviceForm::kWhole);

@@ -216,8 +216,9 @@ void AddPackCommand(CLI::App* app, int* exit_status) {
       ->check(NonEmpty());
   command
       ->add_option("--for", args->report,
-                   "The player's report: the output of 'verify --json' (or 'repair --json'); - "
-                   "reads standard input")
+                   "The player's report: the output of 'verify --json' (or 'repair --json'), "
+                   "or the support bundle 'report' wrote (its verification.json is read); - "
+                   "reads a report from standard input")
       ->option_text("REPORT")
       ->required()
       ->check(NonEmpty());
@@ -280,6 +281,9 @@ void AddAnalyseCommand(CLI::App* app, int* exit_status) {
       ->add_flag("--verify", args->verify,
                  "Also verify the installation in GAME_DIR, as verify does")
       ->needs(game_dir);
+  command->add_flag("--for-player-reply", args->for_player_reply,
+                    "The advice without its request to mail the log, for a reply to a player who "
+                    "has mailed it (the findings' \"text\" with --json)");
   AddCataloguesOption(command, &args->catalogues);
   AddJobsOption(command, &args->jobs);
   command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });

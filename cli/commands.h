@@ -101,7 +101,8 @@ struct ShowArgs {
 };
 int RunShow(const ShowArgs& args);
 
-// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--catalogues DIR]
+// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--for-player-reply]
+// [--catalogues DIR]
 struct AnalyseArgs {
   std::string game_dir;
   std::vector<std::string> logs;
@@ -109,6 +110,8 @@ struct AnalyseArgs {
   bool summary = false;  // the totals over all logs at the end, instead of each log's text report
   bool triage = false;   // with the summary, one row per input and the crashes grouped
   bool verify = false;
+  // The advice without its request to mail the log, for support's reply to a player who has.
+  bool for_player_reply = false;
   std::string catalogues;  // as VerifyArgs::catalogues
   unsigned jobs = 1;
 };

@@ -1,5 +1,6 @@
-// pack --from GOOD_GAME --for REPORT.json -o PACK [--catalogues DIR] [--json]: a repair pack of
-// the files a player's report names, for repair --from PACK.
+// pack --from GOOD_GAME --for (REPORT.json | BUNDLE.zip) -o PACK [--catalogues DIR] [--json]: a
+// repair pack of the files a player's report (or the one in their support bundle) names, for
+// repair --from PACK.
 #include <utility>
 
 #include "cli/commands.h"
@@ -7,6 +8,7 @@
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
+#include "repair/bundle_report.h"
 #include "repair/pack_writer.h"
 #include "repair/report_reading.h"
 #include "resources/outcome_texts.h"
@@ -16,16 +18,16 @@
 
 namespace {
 
-// The report, from the file or from standard input ("-").
+// The report, from standard input ("-"), or from the file: a report, or a support bundle holding
+// one.
 repair::ReportReading ReadReportFile(const std::string& name) {
+  if (name != "-") return repair::ReadReportOrBundle(platform::FromUtf8(name));
   repair::ReportReading unread;
   unread.status = repair::ReportStatus::kUnreadable;
-  platform::File file = name == "-"
-                            ? platform::StandardInput(&unread.error)
-                            : platform::OpenForReading(platform::FromUtf8(name), &unread.error);
+  platform::File file = platform::StandardInput(&unread.error);
   if (!file) return unread;
   diagnose::FileBytes bytes(file);
-  return repair::ReadReport(&bytes);
+  return repair::ReadReportStream(&bytes);
 }
 
 int ExitStatus(repair::PackWriteStatus status) {

@@ -28,6 +28,10 @@ enum class ReportStatus {
   kTooLarge,      // longer than kLongestReport
   kTooDeep,       // arrays or objects nested deeper than kDeepestReport
   kTooLongToken,  // a string or number longer than kLongestReportToken
+  // A support bundle's (bundle_report.h):
+  kNoBundleReport,        // a zip archive without verification.json
+  kSeveralBundleReports,  // verification.json stored more than once: which one counts is unclear
+  kBundleReportTooLarge,  // verification.json longer than kLongestBundleReport, or inflating so
 };
 
 struct ReportReading {
@@ -35,6 +39,7 @@ struct ReportReading {
   platform::Error error;             // kUnreadable: why
   std::string release;               // each character one byte, as verification holds releases
   std::vector<std::u16string> keys;  // missing, then differing, then unreadable, as listed
+  bool in_bundle = false;            // read from a support bundle's verification.json
 };
 
 // The report whose bytes source gives, read to its end (or to the first byte past the size).

@@ -608,11 +608,11 @@ std::string AnalyseSystemLine(const diagnose::SystemFacts& facts) {
               {{"os", shown(facts.os)}, {"bits", bits}, {"engine", shown(facts.engine)}});
 }
 
-std::string AnalyseFindingLine(const diagnose::FindingReport& finding) {
+std::string AnalyseFindingLine(const diagnose::FindingReport& finding, AdviceForm form) {
   return Fill(kAnalyseFinding, {{"id", finding.rule->id},
                                 {"count", Number(finding.count)},
                                 {"line", Number(finding.line)},
-                                {"text", Utf8(FindingText(finding.rule->finding))}});
+                                {"text", Utf8(AdviceText(finding.rule->finding, form))}});
 }
 
 std::string AnalyseCrashLine(std::uint64_t line) {

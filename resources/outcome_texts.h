@@ -13,6 +13,7 @@
 #include "diagnose/analysis.h"
 #include "diagnose/finding.h"
 #include "platform/platform.h"
+#include "resources/reply_texts.h"
 #include "verify/identify.h"
 #include "verify/installation.h"
 
@@ -154,7 +155,9 @@ std::string FailureLine(const std::string& reason);
 // the system, the engine) is made Printable.
 std::string AnalyseGpuLine(const diagnose::SystemFacts& facts);
 std::string AnalyseSystemLine(const diagnose::SystemFacts& facts);
-std::string AnalyseFindingLine(const diagnose::FindingReport& finding);
+// The finding's advice in the form asked for (reply_texts.h).
+std::string AnalyseFindingLine(const diagnose::FindingReport& finding,
+                               AdviceForm form = AdviceForm::kWhole);
 std::string AnalyseCrashLine(std::uint64_t line);
 // A GPU vendor's name, as analyse shows it.
 const char* VendorText(diagnose::GpuVendor vendor);

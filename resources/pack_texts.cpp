@@ -111,7 +111,10 @@ const char* PackFileOutcomeId(repair::PackFileOutcome outcome) {
   return "differs";
 }
 
-std::string ReportProblemReason(const repair::ReportReading& report) {
+namespace {
+
+// Why the report itself (a file, standard input, or a bundle's entry) is no usable report.
+std::string ReportReason(const repair::ReportReading& report) {
   switch (report.status) {
     case repair::ReportStatus::kUnreadable:
       return Reason(report.error);
@@ -123,11 +126,31 @@ std::string ReportProblemReason(const repair::ReportReading& report) {
       return kReasonReportTooDeep;
     case repair::ReportStatus::kTooLongToken:
       return kReasonReportTooLongToken;
+    case repair::ReportStatus::kNoBundleReport:
+      return kReasonBundleWithoutReport;
+    case repair::ReportStatus::kSeveralBundleReports:
+      return kReasonBundleSeveralReports;
+    case repair::ReportStatus::kBundleReportTooLarge:
+      return kReasonBundleReportTooLarge;
     case repair::ReportStatus::kRead:
     case repair::ReportStatus::kNotAReport:
       break;
   }
   return kReasonNotAReport;
+}
+
+}  // namespace
+
+std::string ReportProblemReason(const repair::ReportReading& report) {
+  std::string reason = ReportReason(report);
+  // The archive itself could not be read, or its entry is missing, doubled or too large: said of
+  // the bundle; what the entry's own bytes hold is said of verification.json.
+  const bool of_entry = report.status == repair::ReportStatus::kNotAReport ||
+                        report.status == repair::ReportStatus::kNoRelease ||
+                        report.status == repair::ReportStatus::kTooDeep ||
+                        report.status == repair::ReportStatus::kTooLongToken;
+  if (!report.in_bundle || !of_entry) return reason;
+  return Fill(kReasonInBundle, {{"reason", reason}});
 }
 
 }  // namespace texts

@@ -113,6 +113,17 @@ inline constexpr const wchar_t* kAdviceCrash =
     L"并更新显卡驱动后再试；如问题依旧，请把游戏安装目录/Tavrin_Data/"
     L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。";
 
+// The closing requests of the advice above to mail the log, as they stand at their ends. Support
+// replies to a player who has mailed it already (analyse --for-player-reply): there the advice
+// ends before the request, the sentence closed by kReplySentenceEnd instead.
+inline constexpr const wchar_t* kSendLogEndings[] = {
+    L"；如问题依旧，请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。",
+    L"，如果数据校验完成并且数据正常且发生崩溃，请把游戏安装目录/Tavrin_Data/"
+    L"output_log.txt发送至客服邮箱" TAVRIN_CUSTOMER_SERVICE_EMAIL L"。",
+};
+inline constexpr const wchar_t* kReplySentenceEnd = L"。";
+
 // ---- command line -----------------------------------------------------------------------
 // Problem lines of verify, one per problem; {kind} is one of the kinds above.
 inline constexpr const char* kLineMissing = "{kind} {path}";
@@ -234,6 +245,16 @@ inline constexpr const char* kReasonReportTooLongToken =
     "holds a text or number longer than 64 KiB, which no report does; not read further";
 inline constexpr const char* kReasonReportTooDeep =
     "nested more than 64 levels deep, which no report is; not read further";
+// A support bundle given for the report (pack --for BUNDLE.zip): what its verification.json lacks,
+// and any other reason said of that entry (kReasonInBundle, {reason} one of the above).
+inline constexpr const char* kReasonBundleWithoutReport =
+    "a zip archive without verification.json: not a support bundle of 'tavrin-doctor-cli report'";
+inline constexpr const char* kReasonBundleSeveralReports =
+    "holds verification.json more than once, which no bundle does; not read";
+inline constexpr const char* kReasonBundleReportTooLarge =
+    "its verification.json is larger than 64 MiB (or inflates to more), far beyond any real "
+    "report; not read further";
+inline constexpr const char* kReasonInBundle = "its verification.json: {reason}";
 inline constexpr const char* kReasonNothingToPack =
     "the report names no broken file; no pack written";
 inline constexpr const char* kReasonGoodNotFolder = "not a folder to pack from";

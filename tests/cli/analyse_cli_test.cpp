@@ -63,6 +63,56 @@ TEST_F(AnalyseCli, ALogWithoutFindingsGetsTheGeneralAdvice) {
   EXPECT_EQ(SplitLines(run.out), expected);
 }
 
+// --for-player-reply, over logs whose advice asks for the log (a crash, an exception storm, no
+// finding) and one whose advice does not: the same report line for line, the finding texts in
+// their reply form, none asking to mail the log; in JSON only the findings' "text" differs.
+TEST_F(AnalyseCli, ForAPlayerReplyTheAdviceDoesNotAskForTheLog) {
+  const std::vector<std::string> logs = {"ksp-gdi-generic-crash.log",
+                                         "rimworld-rtx3050laptop-exception-storm.log",
+                                         "oni-gtx960-startup.log", "eco-hd630-device-removed.log"};
+  std::vector<std::string> named;
+  for (const std::string& log : logs) named.insert(named.end(), {"--log", kCorpus + "/" + log});
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "analyse");
+    args.insert(args.end(), named.begin(), named.end());
+    const CliRun done = RunCli(args);
+    EXPECT_EQ(done.status, 0) << done.err;
+    return SplitLines(done.out);
+  };
+  const std::string mailbox = TAVRIN_CUSTOMER_SERVICE_EMAIL;
+  const std::vector<std::string> whole = run({});
+  const std::vector<std::string> reply = run({"--for-player-reply"});
+  ASSERT_EQ(reply.size(), whole.size());
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(reply[i].find(mailbox), std::string::npos) << reply[i];
+    if (reply[i] == whole[i]) continue;
+    ++changed;
+    EXPECT_NE(whole[i].find(mailbox), std::string::npos)
+        << "only a line asking for the log: " << whole[i];
+  }
+  EXPECT_EQ(changed, 3u) << "the crash, the storm, the fallback";
+
+  const std::vector<std::string> whole_json = run({"--json"});
+  const std::vector<std::string> reply_json = run({"--json", "--for-player-reply"});
+  ASSERT_EQ(reply_json.size(), logs.size());
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    json expected = json::parse(whole_json[i]);
+    const json got = json::parse(reply_json[i]);
+    ASSERT_EQ(got["findings"].size(), expected["findings"].size());
+    for (std::size_t f = 0; f < expected["findings"].size(); ++f) {
+      const std::string text = expected["findings"][f]["text"];
+      const std::string reply_text = got["findings"][f]["text"];
+      if (text.find(mailbox) == std::string::npos) {
+        EXPECT_EQ(reply_text, text);
+      }
+      expected["findings"][f]["text"] = reply_text;
+    }
+    EXPECT_EQ(got, expected) << logs[i] << ": only the texts differ";
+    EXPECT_EQ(got.dump().find(mailbox), std::string::npos) << got.dump();
+  }
+}
+
 // Several logs: one JSON object per line for each, the unreadable one with its reason in "error"
 // and named on standard error, and status 2.
 TEST_F(AnalyseCli, JsonLinesForSeveralLogsOneOfThemMissing) {
