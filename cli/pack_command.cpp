@@ -24,7 +24,7 @@ repair::ReportReading ReadReportFile(const std::string& name) {
                             ? platform::StandardInput(&unread.error)
                             : platform::OpenForReading(platform::FromUtf8(name), &unread.error);
   if (!file) return unread;
-  diagnose::FileBytes bytes(file);
+  archive::FileBytes bytes(file);
   return repair::ReadReport(&bytes);
 }
 

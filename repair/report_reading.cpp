@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 // (a string, a number) past its limit, since the parser holds each token whole.
 class CountedBytes {
  public:
-  explicit CountedBytes(diagnose::ByteSource* source) : m_source(source) {}
+  explicit CountedBytes(archive::ByteSource* source) : m_source(source) {}
 
   int Next() {
     if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
@@ -75,7 +75,7 @@ class CountedBytes {
     return !m_tooLongToken;
   }
 
-  diagnose::ByteSource* m_source;
+  archive::ByteSource* m_source;
   std::size_t m_tokenBytes = 0;
   bool m_inString = false;
   bool m_escaped = false;
@@ -354,7 +354,7 @@ ReportReading Judged(Candidate& candidate) {
 }
 
 // A source over bytes held.
-class HeldBytes : public diagnose::ByteSource {
+class HeldBytes : public archive::ByteSource {
  public:
   explicit HeldBytes(std::string_view text) : m_text(text) {}
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
@@ -370,7 +370,7 @@ class HeldBytes : public diagnose::ByteSource {
 
 }  // namespace
 
-ReportReading ReadReport(diagnose::ByteSource* source) {
+ReportReading ReadReport(archive::ByteSource* source) {
   auto bytes = std::make_unique<CountedBytes>(source);
   ReportHandler handler;
   const bool parsed = Json::sax_parse(ByteIterator(bytes.get()), ByteIterator(), &handler);

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/path_text.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
@@ -112,27 +112,27 @@ namespace {
 // The causes the log sources give beside the system's error numbers; nullptr for those.
 const char* LogSourceReason(platform::ErrorCode error) {
   switch (error) {
-    case diagnose::kTruncatedData:
+    case archive::kTruncatedData:
       return kReasonTruncatedData;
-    case diagnose::kDamagedData:
+    case archive::kDamagedData:
       return kReasonDamagedData;
-    case diagnose::kDamagedArchive:
+    case archive::kDamagedArchive:
       return kReasonDamagedArchive;
-    case diagnose::kEncryptedEntry:
+    case archive::kEncryptedEntry:
       return kReasonEncryptedEntry;
-    case diagnose::kUnsupportedMethod:
+    case archive::kUnsupportedMethod:
       return kReasonUnsupportedMethod;
-    case diagnose::kArchiveNotSeekable:
+    case archive::kArchiveNotSeekable:
       return kReasonArchiveNotSeekable;
-    case diagnose::kNestedArchive:
+    case archive::kNestedArchive:
       return kReasonNestedArchive;
     case diagnose::kNoLogInArchive:
       return kReasonNoLogInArchive;
     case diagnose::kNoLogInFolder:
       return kReasonNoLogInFolder;
-    case diagnose::kInflationLimit:
+    case archive::kInflationLimit:
       return kReasonInflationLimit;
-    case diagnose::kOverlappingEntry:
+    case archive::kOverlappingEntry:
       return kReasonOverlappingEntry;
     default:
       return nullptr;
