@@ -2,6 +2,7 @@
 // the files a player's report names, for repair --from PACK.
 #include <utility>
 
+#include "checksum/hex.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/progress.h"
@@ -64,8 +65,8 @@ Json PackJson(const repair::PackWriteResult& result, const PackArgs& args,
     out["files"].push_back(
         {{"path", platform::ToDisplay(file.key)},
          {"outcome", texts::PackFileOutcomeId(file.outcome)},
-         {"expected", texts::Hex(file.expected)},
-         {"actual", read ? Json(texts::Hex(file.actual)) : Json(nullptr)},
+         {"expected", checksum::CrcHex(file.expected)},
+         {"actual", read ? Json(checksum::CrcHex(file.actual)) : Json(nullptr)},
          {"error",
           packed ? Json(nullptr) : Json(texts::PackFileReason(file, release, args.good_game))},
          {"expected_sha256", sha256(file.expected_sha256)},

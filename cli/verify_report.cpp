@@ -2,6 +2,7 @@
 #include "cli/verify_report.h"
 #include "cli/standard_output.h"
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
@@ -37,8 +38,8 @@ namespace {
 // path, expected, actual; after a SHA-256 check also expected_sha256 and actual_sha256.
 Json DifferingJson(const verify::Problem& p) {
   Json entry = {{"path", platform::ToDisplay(p.path)},
-                {"expected", texts::Hex(p.expected)},
-                {"actual", texts::Hex(p.actual)}};
+                {"expected", checksum::CrcHex(p.expected)},
+                {"actual", checksum::CrcHex(p.actual)}};
   if (p.sha256_checked) {
     entry["expected_sha256"] = checksum::Sha256Hex(p.expected_sha256);
     entry["actual_sha256"] = checksum::Sha256Hex(p.actual_sha256);

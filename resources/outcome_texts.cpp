@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "archive/byte_source.h"
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
@@ -162,9 +163,8 @@ std::wstring ProblemReport(const verify::Problem& problem) {
 
 std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& file) {
   if (file.status != checksum::FileCrcStatus::kOk) return Fill(kFileCannotOpen, {{L"path", path}});
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(file.crc));
-  return Fill(kFileCrcResult, {{L"path", path}, {L"crc", Wide(crc)}});
+  const std::string crc = checksum::CrcHex(file.crc, checksum::HexLetters::kUpper);
+  return Fill(kFileCrcResult, {{L"path", path}, {L"crc", Wide(crc.c_str())}});
 }
 
 namespace {
@@ -256,8 +256,8 @@ std::string ProblemLine(const verify::Problem& problem) {
       }
       return Fill(kLineDiffering, {{"kind", kind},
                                    {"path", path},
-                                   {"expected", Hex(problem.expected)},
-                                   {"actual", Hex(problem.actual)}});
+                                   {"expected", checksum::CrcHex(problem.expected)},
+                                   {"actual", checksum::CrcHex(problem.actual)}});
     case verify::ProblemKind::kUnreadable:
       return Fill(kLineUnreadable,
                   {{"kind", kind}, {"path", path}, {"reason", Reason(problem.error)}});
@@ -646,12 +646,6 @@ std::string HumanBytes(std::uint64_t bytes) {
   }
   char text[32];
   std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, kByteUnits[unit]);
-  return text;
-}
-
-std::string Hex(std::uint32_t crc) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
   return text;
 }
 

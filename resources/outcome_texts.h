@@ -172,7 +172,4 @@ std::string ProgressText(const Progress& progress);
 // "1.5 GiB", "300 KiB", "12 B".
 std::string HumanBytes(std::uint64_t bytes);
 
-// A CRC-32 as 8 lower-case hex digits.
-std::string Hex(std::uint32_t crc);
-
 }  // namespace texts

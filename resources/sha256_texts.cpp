@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -119,7 +120,7 @@ std::string CatalogueLacksReason(const verify::Verification& verification) {
 std::string Sha256DifferingLine(const verify::Problem& problem) {
   return Fill(kSha256Differing, {{"kind", Utf8(kDifferingFile)},
                                  {"path", Shown(problem.path)},
-                                 {"crc", Hex(problem.actual)},
+                                 {"crc", checksum::CrcHex(problem.actual)},
                                  {"expected", checksum::Sha256Hex(problem.expected_sha256)},
                                  {"actual", checksum::Sha256Hex(problem.actual_sha256)}});
 }
