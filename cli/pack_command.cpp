@@ -14,6 +14,7 @@
 #include "resources/pack_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
+#include "verify/release.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ int RunPack(const PackArgs& args) {
   request.output = platform::FromUtf8(args.output);
   const repair::PackWriteResult result = repair::WritePack(request);
   progress.Finish();
-  const std::string release = platform::ToDisplay(platform::FromLatin1(report.release));
+  const std::string release = verify::ReleaseUtf8(report.release);
   if (args.json) {
     const std::string error = result.status == repair::PackWriteStatus::kWritten
                                   ? std::string()

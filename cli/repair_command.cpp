@@ -14,6 +14,7 @@
 #include "resources/repair_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
+#include "verify/release.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
     out["sha256_list"] = platform::ToDisplay(result.before.sha256_list_path);
   }
   if (!result.pack_release.empty()) {
-    out["pack_release"] = platform::ToDisplay(platform::FromLatin1(result.pack_release));
+    out["pack_release"] = verify::ReleaseUtf8(result.pack_release);
   }
   for (const repair::RefusedEntry& entry : result.refused) {
     out["refused"].push_back(RefusedJson(entry));

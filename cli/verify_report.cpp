@@ -8,6 +8,7 @@
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
+#include "verify/release.h"
 
 Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over) {
   Json out = Json::array();
@@ -103,7 +104,7 @@ Json VerificationJson(const verify::Verification& result) {
               {"sha256_checked", result.sha256_checked},
               {"catalogue_lacks", result.catalogue_lacks}};
   AddSha256List(result, &out);
-  if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
+  if (result.release) out["release"] = verify::ReleaseUtf8(*result.release);
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
   }

@@ -5,6 +5,7 @@
 
 #include "checksum/hex.h"
 #include "utf8.h"
+#include "verify/release.h"
 
 namespace repair {
 namespace {
@@ -13,13 +14,6 @@ constexpr std::string_view kFirstLine = "tavrin-doctor repair pack";
 constexpr std::string_view kReleaseField = "release ";
 constexpr std::size_t kCrcDigits = 8;
 constexpr std::size_t kSha256Digits = 64;
-
-// Each byte one character, as UTF-8 (the release as verification holds it, for people).
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (const unsigned char byte : bytes) utf8::append(char32_t{byte}, std::back_inserter(out));
-  return out;
-}
 
 std::optional<std::string> Utf8ToLatin1(std::string_view text) {
   if (!utf8::is_valid(text.begin(), text.end())) return std::nullopt;
@@ -80,7 +74,7 @@ std::string ManifestText(const PackManifest& manifest) {
   std::string text(kFirstLine);
   text += '\n';
   text += kReleaseField;
-  text += Latin1ToUtf8(manifest.release);
+  text += verify::ReleaseUtf8(manifest.release);
   text += '\n';
   for (const auto& [key, file] : manifest.files) {
     text += checksum::CrcHex(file.crc);

@@ -9,6 +9,7 @@
 #include "platform/path_text.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
+#include "verify/release.h"
 
 namespace texts {
 namespace {
@@ -196,6 +197,10 @@ void AppendOctal(unsigned char byte, std::string* out) {
 
 }  // namespace
 
+std::string ReleaseShown(const std::string& release) {
+  return Printable(verify::ReleaseUtf8(release));
+}
+
 std::string Printable(std::string_view name) {
   const std::string escaped = ControlsEscaped(name);
   std::string out;
@@ -271,10 +276,10 @@ std::string ProblemLine(const verify::Problem& problem) {
 
 namespace {
 
-std::string ReleaseShown(const verify::Verification& verification) {
+std::string ReleaseOrNone(const verify::Verification& verification) {
   const std::string release = verification.release.value_or("");
   if (release.empty()) return kNoRelease;
-  return Printable(platform::ToDisplay(platform::FromLatin1(release)));
+  return ReleaseShown(release);
 }
 
 std::string DamagedReason(std::uint64_t offset) {
@@ -323,11 +328,11 @@ std::string FolderList(const std::vector<platform::NativePath>& folders) {
 
 std::string CatalogueLookupLine(const verify::Verification& verification) {
   if (verification.catalogue_path.empty()) {
-    return Fill(kCliNoReleaseLookup, {{"release", ReleaseShown(verification)},
+    return Fill(kCliNoReleaseLookup, {{"release", ReleaseOrNone(verification)},
                                       {"reason", CatalogueReason(verification)}});
   }
   std::string line = Fill(kCliCatalogueLookup,
-                          {{"release", ReleaseShown(verification)},
+                          {{"release", ReleaseOrNone(verification)},
                            {"path", Printable(platform::ToUserPath(verification.catalogue_path))},
                            {"reason", CatalogueReason(verification)}});
   if (!verification.catalogue_folders_searched.empty()) {
@@ -364,13 +369,12 @@ std::string MarkerNotWrittenLine(const std::string& marker,
                                  const verify::Verification& verification) {
   return Fill(kCliMarkerNotWritten, {{"marker", Printable(marker)},
                                      {"reason", Reason(verification.marker_error)},
-                                     {"release", ReleaseShown(verification)}});
+                                     {"release", ReleaseOrNone(verification)}});
 }
 
 std::string VerifySummary(const verify::Verification& verification, double seconds) {
   const verify::VerifyReport& report = verification.report;
-  const std::string release =
-      platform::ToDisplay(platform::FromLatin1(verification.release.value_or("")));
+  const std::string release = verify::ReleaseUtf8(verification.release.value_or(""));
   std::string line = Fill(
       kVerifySummary, {{"release", release},
                        {"files", Number(report.files)},
@@ -386,13 +390,12 @@ std::string VerifySummary(const verify::Verification& verification, double secon
 }
 
 std::string IdentifyReleaseLine(const verify::ReleaseScore& score) {
-  return Fill(kIdentifyRelease,
-              {{"release", Printable(platform::ToDisplay(platform::FromLatin1(score.release)))},
-               {"files", Number(score.files)},
-               {"matching", Number(score.matching)},
-               {"differing", Number(score.differing)},
-               {"missing", Number(score.missing)},
-               {"unreadable", Number(score.unreadable)}});
+  return Fill(kIdentifyRelease, {{"release", ReleaseShown(score.release)},
+                                 {"files", Number(score.files)},
+                                 {"matching", Number(score.matching)},
+                                 {"differing", Number(score.differing)},
+                                 {"missing", Number(score.missing)},
+                                 {"unreadable", Number(score.unreadable)}});
 }
 
 std::string IdentifyClosestLine(const verify::Identification& identification) {
@@ -400,8 +403,7 @@ std::string IdentifyClosestLine(const verify::Identification& identification) {
   std::string releases;
   for (std::size_t index : identification.closest) {
     if (!releases.empty()) releases += kIdentifyReleaseSeparator;
-    releases += Printable(
-        platform::ToDisplay(platform::FromLatin1(identification.releases[index].release)));
+    releases += Printable(verify::ReleaseUtf8(identification.releases[index].release));
   }
   std::string line = Fill(kIdentifyClosest, {{"releases", releases}});
   if (identification.closest.size() > 1) line += kIdentifyTie;
@@ -443,7 +445,7 @@ std::string SkippedCatalogueProblemId(const verify::SkippedCatalogue& skipped) {
 
 std::string SkippedCatalogueLine(const verify::SkippedCatalogue& skipped) {
   return Fill(kCliCatalogueLookup,
-              {{"release", Printable(platform::ToDisplay(platform::FromLatin1(skipped.release)))},
+              {{"release", ReleaseShown(skipped.release)},
                {"path", Printable(platform::ToUserPath(skipped.catalogue_path))},
                {"reason", ReasonForProblem(SkippedCatalogueProblemId(skipped), skipped.read)}}) +
          kCliCatalogueSkipped;

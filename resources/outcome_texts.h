@@ -53,6 +53,8 @@ std::wstring FileCrcReport(const std::wstring& path, const checksum::FileCrc& fi
 // bytes that are not UTF-8 (a name in GBK, say) as octal escapes (\271), so that what is shown is
 // text and says which bytes the name holds.
 std::string Printable(std::string_view name);
+// A release string (each byte one character) as people read it: UTF-8, made printable.
+std::string ReleaseShown(const std::string& release);
 // The control characters alone escaped so, the other bytes left as they are: for JSON, which
 // writes what is not UTF-8 as U+FFFD.
 std::string ControlsEscaped(std::string_view name);

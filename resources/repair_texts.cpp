@@ -18,11 +18,6 @@ std::string ReasonAbout(const char* pattern, const platform::Error& error) {
   return Fill(pattern, {{"path", Shown(error.path())}, {"reason", Reason(error)}});
 }
 
-// A release string (each byte one character) for people.
-std::string ReleaseShown(const std::string& release) {
-  return Printable(platform::ToDisplay(platform::FromLatin1(release)));
-}
-
 }  // namespace
 
 std::string RepairFailureReason(const repair::FileRepair& file) {

@@ -39,10 +39,6 @@ constexpr const char* kExportSha256Skipped = "，跳过 {skipped} 个";
 
 std::string Shown(const std::u16string& key) { return Printable(platform::ToDisplay(key)); }
 
-std::string ReleaseOf(const verify::Verification& verification) {
-  return Printable(platform::ToDisplay(platform::FromLatin1(verification.release.value_or(""))));
-}
-
 }  // namespace
 
 std::string Sha256ListProblemId(const verify::Verification& verification) {
@@ -105,7 +101,7 @@ std::string Sha256ListReadReason(const catalogue::ListRead& read) {
 }
 
 std::string Sha256ListLine(const verify::Verification& verification) {
-  return Fill(kListLine, {{"release", ReleaseOf(verification)},
+  return Fill(kListLine, {{"release", ReleaseShown(verification.release.value_or(""))},
                           {"path", Printable(platform::ToUserPath(verification.sha256_list_path))},
                           {"reason", Sha256ListReason(verification)}});
 }
