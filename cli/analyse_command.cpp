@@ -18,6 +18,7 @@
 #include "diagnose/analysis.h"
 #include "diagnose/log_summary.h"
 #include "platform/path_text.h"
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
 #include "resources/texts.h"

@@ -9,6 +9,7 @@
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "platform/path_text.h"
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 

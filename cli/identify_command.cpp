@@ -10,6 +10,7 @@
 #include "platform/path_text.h"
 #include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
+#include "resources/verify_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/identify.h"
 #include "verify/release.h"

@@ -10,6 +10,7 @@
 #include "platform/path_text.h"
 #include "repair/pack_writer.h"
 #include "repair/report_reading.h"
+#include "resources/catalogue_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/pack_texts.h"
 #include "resources/texts.h"

@@ -13,6 +13,7 @@
 #include "resources/outcome_texts.h"
 #include "resources/repair_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/release.h"
 

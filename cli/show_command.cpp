@@ -9,7 +9,8 @@
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
+#include "resources/checksum_texts.h"
+#include "resources/verify_texts.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
 #include "verify/release.h"
 
 Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over) {

@@ -8,6 +8,7 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
 #include "verify/release.h"
 #include "verify/release_doubt.h"
 

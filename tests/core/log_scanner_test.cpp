@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
+#include "resources/diagnose_texts.h"
 #include "resources/texts.h"
 #include "support/temp_tree.h"
 
