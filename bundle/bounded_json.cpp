@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 // end, at a read error, past the size limit, or past the token limit inside a string or a number.
 class CountedBytes {
  public:
-  CountedBytes(diagnose::ByteSource* source, const JsonLimits& limits)
+  CountedBytes(archive::ByteSource* source, const JsonLimits& limits)
       : m_source(source), m_limits(limits) {}
 
   // A run of blanks outside strings reaches the parser as one blank: the parser keeps every byte
@@ -78,7 +78,7 @@ class CountedBytes {
     return !m_tooLongToken;
   }
 
-  diagnose::ByteSource* m_source;
+  archive::ByteSource* m_source;
   JsonLimits m_limits;
   std::size_t m_tokenBytes = 0;
   bool m_inString = false;
@@ -208,7 +208,7 @@ class PathHandler : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-JsonReading ReadBoundedJson(diagnose::ByteSource* source, const JsonLimits& limits,
+JsonReading ReadBoundedJson(archive::ByteSource* source, const JsonLimits& limits,
                             JsonVisitor* visitor) {
   auto bytes = std::make_unique<CountedBytes>(source, limits);
   PathHandler handler(visitor, limits.depth);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 
 namespace bundle {
@@ -59,7 +59,7 @@ struct JsonReading {
 
 // Reads source to its end (or to the first byte past a limit), telling visitor each value. The
 // visitor may have heard part of a document that then fails.
-JsonReading ReadBoundedJson(diagnose::ByteSource* source, const JsonLimits& limits,
+JsonReading ReadBoundedJson(archive::ByteSource* source, const JsonLimits& limits,
                             JsonVisitor* visitor);
 
 }  // namespace bundle

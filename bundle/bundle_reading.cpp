@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "diagnose/zip_archive.h"
+#include "archive/zip_archive.h"
 
 namespace bundle {
 namespace {
@@ -162,20 +162,20 @@ BundleDamage DamageOf(JsonReadStatus status) {
 }
 
 // Reads one entry into visitor; kNone when it was read whole as JSON.
-BundleDamage ReadDocument(const platform::NativePath& path, const diagnose::ZipEntry& entry,
+BundleDamage ReadDocument(const platform::NativePath& path, const archive::ZipEntry& entry,
                           JsonVisitor* visitor, platform::Error* error) {
   if (entry.overlaps) return BundleDamage::kOverlapping;
-  std::unique_ptr<diagnose::ByteSource> bytes = diagnose::OpenZipEntry(path, entry.offset, error);
+  std::unique_ptr<archive::ByteSource> bytes = archive::OpenZipEntry(path, entry.offset, error);
   if (!bytes) return BundleDamage::kUnreadable;
   const JsonReading reading = ReadBoundedJson(bytes.get(), kBundleDocumentLimits, visitor);
   *error = reading.error;
   return DamageOf(reading.status);
 }
 
-const diagnose::ZipEntry* Find(const std::vector<diagnose::ZipEntry>& entries,
-                               std::string_view name) {
+const archive::ZipEntry* Find(const std::vector<archive::ZipEntry>& entries,
+                              std::string_view name) {
   const auto found = std::find_if(entries.begin(), entries.end(),
-                                  [name](const diagnose::ZipEntry& e) { return e.name == name; });
+                                  [name](const archive::ZipEntry& e) { return e.name == name; });
   return found == entries.end() ? nullptr : &*found;
 }
 
@@ -186,9 +186,9 @@ void MarkDamaged(BundleDamage damage, std::string_view document, BundleReading* 
 }
 
 // The reports beside a manifest that was read: each one there read, the first damage kept.
-void ReadReports(const platform::NativePath& path, const std::vector<diagnose::ZipEntry>& entries,
+void ReadReports(const platform::NativePath& path, const std::vector<archive::ZipEntry>& entries,
                  BundleReading* reading) {
-  if (const diagnose::ZipEntry* entry = Find(entries, kVerification)) {
+  if (const archive::ZipEntry* entry = Find(entries, kVerification)) {
     VerificationVisitor visitor;
     BundleDamage damage = ReadDocument(path, *entry, &visitor, &reading->error);
     reading->verification = visitor.Result();
@@ -198,7 +198,7 @@ void ReadReports(const platform::NativePath& path, const std::vector<diagnose::Z
       return MarkDamaged(damage, kVerification, reading);
     }
   }
-  if (const diagnose::ZipEntry* entry = Find(entries, kCheck)) {
+  if (const archive::ZipEntry* entry = Find(entries, kCheck)) {
     CheckVisitor visitor;
     BundleDamage damage = ReadDocument(path, *entry, &visitor, &reading->error);
     if (damage == BundleDamage::kNone && !visitor.shaped()) damage = BundleDamage::kNotJson;
@@ -220,11 +220,11 @@ bool IsBundleDocument(std::string_view entry_name) {
 
 BundleReading ReadBundle(const platform::NativePath& path) {
   BundleReading reading;
-  std::vector<diagnose::ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   platform::Error error;
   const auto keep = [](const std::string& name) { return IsBundleDocument(name); };
-  if (!diagnose::ListZipEntries(path, keep, &entries, &error)) return reading;
-  const diagnose::ZipEntry* manifest = Find(entries, kManifest);
+  if (!archive::ListZipEntries(path, keep, &entries, &error)) return reading;
+  const archive::ZipEntry* manifest = Find(entries, kManifest);
   if (manifest == nullptr) return reading;
   ManifestVisitor visitor;
   const BundleDamage damage = ReadDocument(path, *manifest, &visitor, &reading.error);

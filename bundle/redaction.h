@@ -97,7 +97,7 @@ class Redactor {
 // its line end; a line longer than kMostLineBytes is given in pieces of at most that, cut after
 // a space where one lies in its last kCutSearchBytes, else on a UTF-8 character's start, so that
 // memory stays bounded whatever the input.
-inline constexpr std::size_t kMostLineBytes = 64 * 1024;
+inline constexpr std::size_t kMostLineBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kCutSearchBytes = 1024;
 
 class LineSplitter {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/zip_writing.h"
 #include "platform/utc_time.h"
-#include "repair/zip_writing.h"
 
 namespace bundle {
 namespace {
@@ -154,7 +154,7 @@ void LearnNames(const BundleRequest& request, Redactor* redactor) {
 }
 
 // One entry whose lines feed gives, each redacted as it is written.
-platform::ErrorCode WriteEntry(repair::ZipWriter* zip, const std::string& name, Redactor* redactor,
+platform::ErrorCode WriteEntry(archive::ZipWriter* zip, const std::string& name, Redactor* redactor,
                                const std::function<platform::ErrorCode(const Sink&)>& feed) {
   if (const platform::ErrorCode failed = zip->BeginEntry(name, 0)) return failed;
   const platform::ErrorCode failed = feed([&](std::string_view line) {
@@ -171,7 +171,7 @@ platform::ErrorCode WriteArchive(const BundleRequest& request, const Redactor& l
                                  platform::File& out, BundleResult* result) {
   Redactor redactor = learned;
   result->files.clear();
-  repair::ZipWriter zip(out);
+  archive::ZipWriter zip(out);
   for (const BundleDocument& document : request.documents) {
     result->files.push_back({document.name, document.text.size(), false, {}});
     const platform::ErrorCode failed =

@@ -15,7 +15,7 @@ namespace bundle {
 // The most of one log a bundle holds: its first and its last half of this, between them a line
 //   --- tavrin-doctor: N bytes left out here ---
 // (kCutLine with N filled in).
-inline constexpr std::uint64_t kMostLogBytes = 4 * 1024 * 1024;
+inline constexpr std::uint64_t kMostLogBytes = std::uint64_t{4} * 1024 * 1024;
 inline constexpr const char* kCutLineStart = "--- tavrin-doctor: ";
 inline constexpr const char* kCutLineEnd = " bytes left out here ---\n";
 

@@ -8,7 +8,7 @@
 #include "catalogue/catalogue_io.h"
 #include "catalogue/walk.h"
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
+#include "resources/catalogue_texts.h"
 #include "resources/texts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/my_frame.h"
 #include "app/wx_path.h"
 #include "checksum/file_crc.h"
-#include "resources/outcome_texts.h"
+#include "resources/checksum_texts.h"
 #include "resources/texts.h"
 
 void MyFrame::BuildCrcTable() { checksum::BuildCrcTable(m_crcPolynomial, &m_crcTable); }

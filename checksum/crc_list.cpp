@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "checksum/hex.h"
+
 namespace checksum {
 namespace {
 
@@ -51,24 +53,6 @@ std::optional<char> OctalAt(std::string_view text, std::size_t i) {
     value = value * 8 + (text[k] - '0');
   }
   return static_cast<char>(value);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<Crc32> ParseHex(std::string_view digits) {
-  if (digits.size() != kHexDigits) return std::nullopt;
-  Crc32 value = 0;
-  for (const char c : digits) {
-    const int digit = HexValue(c);
-    if (digit < 0) return std::nullopt;
-    value = (value << 4) | static_cast<Crc32>(digit);
-  }
-  return value;
 }
 
 }  // namespace
@@ -124,9 +108,8 @@ std::optional<std::string> UnescapeName(std::string_view text) {
 }
 
 std::string FormatListLine(Crc32 crc, std::string_view name) {
-  char hex[kHexDigits + 1];
-  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
-  if (!NeedsEscape(name)) return std::string(hex) + "  " + std::string(name);
+  const std::string hex = CrcHex(crc);
+  if (!NeedsEscape(name)) return hex + "  " + std::string(name);
   return "\\" + std::string(hex) + "  " + EscapeName(name);
 }
 
@@ -137,7 +120,7 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   // "crc", a space, a space or "*", at least one character of the name.
   if (line.size() < kHexDigits + 3 || line[kHexDigits] != ' ') return std::nullopt;
   if (line[kHexDigits + 1] != ' ' && line[kHexDigits + 1] != '*') return std::nullopt;
-  const std::optional<Crc32> crc = ParseHex(line.substr(0, kHexDigits));
+  const std::optional<Crc32> crc = ParseCrcHex(line.substr(0, kHexDigits));
   if (!crc) return std::nullopt;
   const std::string_view text = line.substr(kHexDigits + 2);
   std::optional<std::string> name =
@@ -159,9 +142,7 @@ bool SfvCanHold(std::string_view name, bool backslash_separates) {
 }
 
 std::string FormatSfvLine(Crc32 crc, std::string_view name) {
-  char hex[kHexDigits + 1];
-  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(crc));
-  return std::string(name) + " " + hex;
+  return std::string(name) + " " + CrcHex(crc, HexLetters::kUpper);
 }
 
 std::optional<ListEntry> ParseSfvLine(std::string_view line) {
@@ -170,7 +151,7 @@ std::optional<ListEntry> ParseSfvLine(std::string_view line) {
   const std::size_t end = line.find_last_not_of(kBlanks);
   if (end == line.npos || end + 1 < kHexDigits) return std::nullopt;
   const std::size_t crc_at = end + 1 - kHexDigits;
-  const std::optional<Crc32> crc = ParseHex(line.substr(crc_at, kHexDigits));
+  const std::optional<Crc32> crc = ParseCrcHex(line.substr(crc_at, kHexDigits));
   if (!crc || crc_at == 0 || kBlanks.find(line[crc_at - 1]) == kBlanks.npos) return std::nullopt;
   const std::size_t name_end = line.find_last_not_of(kBlanks, crc_at - 1);
   if (name_end == line.npos) return std::nullopt;

@@ -1,6 +1,8 @@
 // Streaming SHA-256: padding, lengths and hex, over whichever block function this CPU runs best.
 #include "checksum/sha256.h"
 
+#include "checksum/hex.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,27 +26,6 @@ ShaKernel ChooseShaKernel() {
 void RunBlocks(std::uint32_t state[8], const unsigned char* blocks, std::size_t count) {
   static const ShaBlocksFn kernel = ShaKernelFunction(ActiveShaKernel());
   kernel(state, blocks, count);
-}
-
-// Each byte's value as a hex digit: a table, since a million-line list reads 64 million digits
-// (16: no digit.)
-struct HexTable {
-  std::uint8_t value[256];
-  constexpr HexTable() : value() {
-    for (int c = 0; c < 256; ++c) {
-      int digit = 16;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      value[c] = static_cast<std::uint8_t>(digit);
-    }
-  }
-};
-constexpr HexTable kHexTable;
-
-int HexValue(char c) {
-  const int digit = kHexTable.value[static_cast<unsigned char>(c)];
-  return digit < 16 ? digit : -1;
 }
 
 }  // namespace
@@ -147,8 +128,8 @@ std::optional<Sha256Digest> ParseSha256Hex(std::string_view text) {
   Sha256Digest digest;
   if (text.size() != 2 * digest.size()) return std::nullopt;
   for (std::size_t i = 0; i < digest.size(); ++i) {
-    const int high = HexValue(text[2 * i]);
-    const int low = HexValue(text[2 * i + 1]);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     digest[i] = static_cast<std::uint8_t>(high << 4 | low);
   }

@@ -20,6 +20,7 @@
 #include "diagnose/analysis.h"
 #include "diagnose/log_summary.h"
 #include "platform/path_text.h"
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
 #include "resources/reply_texts.h"

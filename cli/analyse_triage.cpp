@@ -20,7 +20,7 @@ TriageInstallation FromBundle(const bundle::BundleVerification& v) {
 TriageInstallation FromVerification(const verify::Verification& verification) {
   TriageInstallation installation;
   if (verification.release) {
-    installation.release = platform::ToDisplay(platform::FromLatin1(*verification.release));
+    installation.release = verify::ReleaseUtf8(*verification.release);
   }
   installation.files = verification.report.files;
   for (const verify::Problem& problem : verification.report.problems) {

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
+#include "resources/checksum_texts.h"
 #include "resources/outcome_texts.h"
 
 namespace {

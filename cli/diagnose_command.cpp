@@ -9,6 +9,7 @@
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "platform/path_text.h"
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
@@ -17,7 +18,7 @@ namespace {
 void PrintText(const std::wstring_view text) { PrintLine(texts::Utf8(text)); }
 
 // Text form: each advice on its own line as it is found, so a long log shows progress.
-diagnose::ScanResult ScanToText(diagnose::ByteSource& log) {
+diagnose::ScanResult ScanToText(archive::ByteSource& log) {
   diagnose::ScanResult result = diagnose::ScanBytes(
       log, [](const diagnose::Hit& hit) { PrintText(texts::FindingText(hit.rule->finding)); });
   if (!result.found && !result.read_error) PrintText(texts::kAdviceFallback);
@@ -26,7 +27,7 @@ diagnose::ScanResult ScanToText(diagnose::ByteSource& log) {
 
 // JSON form: one object, written as the advice is found, so that memory stays bounded whatever
 // the log holds.
-diagnose::ScanResult ScanToJson(diagnose::ByteSource& log, const std::string& log_name) {
+diagnose::ScanResult ScanToJson(archive::ByteSource& log, const std::string& log_name) {
   Print("{\"log\":" + CompactJson(log_name) + ",\"advice\":[");
   bool first = true;
   diagnose::ScanResult result = diagnose::ScanBytes(log, [&](const diagnose::Hit& hit) {
@@ -58,7 +59,7 @@ int DiagnoseOne(const diagnose::LogSource& source, const std::string& named, boo
                 bool name_it) {
   const std::string log_name = diagnose::UserName(source);  // for messages
   platform::Error error;
-  std::unique_ptr<diagnose::ByteSource> log = diagnose::OpenLogSource(source, &error);
+  std::unique_ptr<archive::ByteSource> log = diagnose::OpenLogSource(source, &error);
   if (!log) {
     // The window's words, about what the user named: the directory, or the log itself.
     PrintError(texts::PlayerTextLine(named, texts::kWrongDirectory));

@@ -13,6 +13,8 @@
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
+#include "resources/catalogue_texts.h"
+#include "resources/checksum_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"

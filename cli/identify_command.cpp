@@ -10,17 +10,15 @@
 #include "platform/path_text.h"
 #include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
+#include "resources/verify_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/identify.h"
+#include "verify/release.h"
 
 namespace {
 
-std::string ReleaseJson(const std::string& release) {
-  return platform::ToDisplay(platform::FromLatin1(release));
-}
-
 Json ScoreJson(const verify::ReleaseScore& score) {
-  return {{"release", ReleaseJson(score.release)},
+  return {{"release", verify::ReleaseUtf8(score.release)},
           {"catalogue", platform::ToDisplay(score.catalogue_path)},
           {"files", score.files},
           {"matching", score.matching},
@@ -30,7 +28,7 @@ Json ScoreJson(const verify::ReleaseScore& score) {
 }
 
 Json SkippedJson(const verify::SkippedCatalogue& skipped) {
-  Json out = {{"release", ReleaseJson(skipped.release)},
+  Json out = {{"release", verify::ReleaseUtf8(skipped.release)},
               {"catalogue", platform::ToDisplay(skipped.catalogue_path)},
               {"catalogue_problem", texts::SkippedCatalogueProblemId(skipped)},
               {"catalogue_error", nullptr},
@@ -80,7 +78,7 @@ Json IdentificationJson(const verify::Identification& result) {
               {"catalogues_searched", Json::array()},
               {"catalogues_passed_over", PassedOverJson(result.catalogues_passed_over)}};
   for (std::size_t index : result.closest) {
-    out["closest"].push_back(ReleaseJson(result.releases[index].release));
+    out["closest"].push_back(verify::ReleaseUtf8(result.releases[index].release));
   }
   if (const std::string error = texts::IdentifyErrorText(result); !error.empty()) {
     out["error"] = error;

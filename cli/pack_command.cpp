@@ -3,6 +3,7 @@
 // repair --from PACK.
 #include <utility>
 
+#include "checksum/hex.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/progress.h"
@@ -11,10 +12,12 @@
 #include "repair/bundle_report.h"
 #include "repair/pack_writer.h"
 #include "repair/report_reading.h"
+#include "resources/catalogue_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/pack_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
+#include "verify/release.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ repair::ReportReading ReadReportFile(const std::string& name) {
   unread.status = repair::ReportStatus::kUnreadable;
   platform::File file = platform::StandardInput(&unread.error);
   if (!file) return unread;
-  diagnose::FileBytes bytes(file);
+  archive::FileBytes bytes(file);
   return repair::ReadReportStream(&bytes);
 }
 
@@ -66,8 +69,8 @@ Json PackJson(const repair::PackWriteResult& result, const PackArgs& args,
     out["files"].push_back(
         {{"path", platform::ToDisplay(file.key)},
          {"outcome", texts::PackFileOutcomeId(file.outcome)},
-         {"expected", texts::Hex(file.expected)},
-         {"actual", read ? Json(texts::Hex(file.actual)) : Json(nullptr)},
+         {"expected", checksum::CrcHex(file.expected)},
+         {"actual", read ? Json(checksum::CrcHex(file.actual)) : Json(nullptr)},
          {"error",
           packed ? Json(nullptr) : Json(texts::PackFileReason(file, release, args.good_game))},
          {"expected_sha256", sha256(file.expected_sha256)},
@@ -138,7 +141,7 @@ int RunPack(const PackArgs& args) {
   request.output = platform::FromUtf8(args.output);
   const repair::PackWriteResult result = repair::WritePack(request);
   progress.Finish();
-  const std::string release = platform::ToDisplay(platform::FromLatin1(report.release));
+  const std::string release = verify::ReleaseUtf8(report.release);
   if (args.json) {
     const std::string error = result.status == repair::PackWriteStatus::kWritten
                                   ? std::string()

@@ -2,6 +2,7 @@
 // [--json]: the
 // broken files replaced from a good copy (a folder or a repair pack), then the installation
 // verified again.
+#include "checksum/hex.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/progress.h"
@@ -12,7 +13,9 @@
 #include "resources/outcome_texts.h"
 #include "resources/repair_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
 #include "verify/catalogue_search.h"
+#include "verify/release.h"
 
 namespace {
 
@@ -34,8 +37,8 @@ Json FileJson(const repair::FileRepair& file) {
   return {{"path", platform::ToDisplay(file.key)},
           {"problem", texts::ProblemKindId(file.problem)},
           {"outcome", texts::RepairOutcomeId(file.outcome)},
-          {"expected", texts::Hex(file.expected)},
-          {"source_crc", differs ? Json(texts::Hex(file.source_crc)) : Json(nullptr)},
+          {"expected", checksum::CrcHex(file.expected)},
+          {"source_crc", differs ? Json(checksum::CrcHex(file.source_crc)) : Json(nullptr)},
           {"reason", failed ? Json(texts::RepairFailureId(file.failure)) : Json(nullptr)},
           {"error", failed ? Json(texts::RepairFailureReason(file)) : Json(nullptr)},
           {"source", PathOrNull(file.source)},
@@ -51,8 +54,8 @@ Json RefusedJson(const repair::RefusedEntry& entry) {
                        entry.reason == repair::Refusal::kDiffersFromCatalogue;
   return {{"name", texts::ControlsEscaped(entry.name)},
           {"reason", texts::RefusalId(entry.reason)},
-          {"crc", differs ? Json(texts::Hex(entry.crc)) : Json(nullptr)},
-          {"expected", differs ? Json(texts::Hex(entry.expected)) : Json(nullptr)},
+          {"crc", differs ? Json(checksum::CrcHex(entry.crc)) : Json(nullptr)},
+          {"expected", differs ? Json(checksum::CrcHex(entry.expected)) : Json(nullptr)},
           {"sha256", Sha256OrNull(entry.sha256)},
           {"expected_sha256", Sha256OrNull(entry.expected_sha256)}};
 }
@@ -83,7 +86,7 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
     out["sha256_list"] = platform::ToDisplay(result.before.sha256_list_path);
   }
   if (!result.pack_release.empty()) {
-    out["pack_release"] = platform::ToDisplay(platform::FromLatin1(result.pack_release));
+    out["pack_release"] = verify::ReleaseUtf8(result.pack_release);
   }
   for (const repair::RefusedEntry& entry : result.refused) {
     out["refused"].push_back(RefusedJson(entry));

@@ -4,11 +4,13 @@
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc_list.h"
+#include "checksum/hex.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
+#include "resources/checksum_texts.h"
+#include "resources/verify_texts.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ void PrintJson(const std::string& name, const catalogue::Catalogue& entries) {
   const char* separator = "\n";
   for (const auto& [key, crc] : entries) {
     Print(separator + std::string("    {\n      \"path\": ") + Quoted(platform::ToDisplay(key)) +
-          ",\n      \"crc\": " + Quoted(texts::Hex(crc)) + "\n    }");
+          ",\n      \"crc\": " + Quoted(checksum::CrcHex(crc)) + "\n    }");
     separator = ",\n";
   }
   Print(entries.empty() ? "]\n}\n" : "\n  ]\n}\n");

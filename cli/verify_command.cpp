@@ -6,7 +6,6 @@
 #include "cli/verify_progress.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"

@@ -2,11 +2,14 @@
 #include "cli/verify_report.h"
 #include "cli/standard_output.h"
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/catalogue_choice_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
+#include "verify/release.h"
 
 Json PassedOverJson(const std::vector<verify::PassedOverCatalogue>& passed_over) {
   Json out = Json::array();
@@ -37,8 +40,8 @@ namespace {
 // path, expected, actual; after a SHA-256 check also expected_sha256 and actual_sha256.
 Json DifferingJson(const verify::Problem& p) {
   Json entry = {{"path", platform::ToDisplay(p.path)},
-                {"expected", texts::Hex(p.expected)},
-                {"actual", texts::Hex(p.actual)}};
+                {"expected", checksum::CrcHex(p.expected)},
+                {"actual", checksum::CrcHex(p.actual)}};
   if (p.sha256_checked) {
     entry["expected_sha256"] = checksum::Sha256Hex(p.expected_sha256);
     entry["actual_sha256"] = checksum::Sha256Hex(p.actual_sha256);
@@ -102,7 +105,7 @@ Json VerificationJson(const verify::Verification& result) {
               {"sha256_checked", result.sha256_checked},
               {"catalogue_lacks", result.catalogue_lacks}};
   AddSha256List(result, &out);
-  if (result.release) out["release"] = platform::ToDisplay(platform::FromLatin1(*result.release));
+  if (result.release) out["release"] = verify::ReleaseUtf8(*result.release);
   if (const wchar_t* error = texts::VerifyStatusText(result.status)) {
     out["error"] = texts::Utf8(error);
   }

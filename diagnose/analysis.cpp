@@ -190,7 +190,7 @@ AnalysisResult AnalyseStream(platform::File& file) {
 
 AnalysisResult AnalyseSource(const LogSource& source) {
   AnalysisResult result;
-  std::unique_ptr<ByteSource> bytes = OpenLogSource(source, &result.error);
+  std::unique_ptr<archive::ByteSource> bytes = OpenLogSource(source, &result.error);
   if (!bytes) return result;
   LogAnalyser analyser;
   const LogRead read = ReadLogBytes(*bytes, analyser.reader());

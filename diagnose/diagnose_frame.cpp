@@ -2,7 +2,7 @@
 #include "app/my_frame.h"
 #include "app/wx_path.h"
 #include "diagnose/log_scanner.h"
-#include "resources/outcome_texts.h"
+#include "resources/diagnose_texts.h"
 #include "resources/texts.h"
 
 void MyFrame::OnDiagnoseLog(wxCommandEvent& WXUNUSED(event)) {

@@ -268,10 +268,10 @@ platform::NativePath LogPath(const platform::NativePath& game_directory) {
   return catalogue::GameFilePath(game_directory, catalogue::kRunLogName);
 }
 
-LogRead ReadLogBytes(ByteSource& bytes, LogLineReader& reader) {
+LogRead ReadLogBytes(archive::ByteSource& bytes, LogLineReader& reader) {
   LogRead read;
   read.opened = true;
-  std::vector<char> chunk(kReadChunkBytes);
+  std::vector<char> chunk(archive::kReadChunkBytes);
   for (;;) {
     platform::Error error;
     const std::size_t got = bytes.Read(chunk.data(), chunk.size(), &error);
@@ -289,7 +289,7 @@ LogRead ReadLogBytes(ByteSource& bytes, LogLineReader& reader) {
 }
 
 LogRead ReadLogStream(platform::File& file, LogLineReader& reader) {
-  FileBytes bytes(file);
+  archive::FileBytes bytes(file);
   return ReadLogBytes(bytes, reader);
 }
 

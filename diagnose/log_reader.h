@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "diagnose/copied_text.h"
 #include "diagnose/log_markers.h"
 #include "diagnose/log_text.h"
@@ -173,16 +173,13 @@ struct LogRead {
 // separator added or removed.
 platform::NativePath LogPath(const platform::NativePath& game_directory);
 
-// Bytes read from a file per call.
-inline constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
-
-// Feeds a byte source to its end to reader in chunks of kReadChunkBytes, then finishes it. On a
-// read error the unfinished line is not handed on.
-LogRead ReadLogBytes(ByteSource& bytes, LogLineReader& reader);
+// Feeds a byte source to its end to reader in chunks of archive::kReadChunkBytes, then finishes it.
+// On a read error the unfinished line is not handed on.
+LogRead ReadLogBytes(archive::ByteSource& bytes, LogLineReader& reader);
 
 // Feeds an open file from its position to its end (a file, a pipe, standard input) to reader in
-// chunks of kReadChunkBytes, then finishes it; the caller keeps the file. On a read error the
-// unfinished line is not handed on.
+// chunks of archive::kReadChunkBytes, then finishes it; the caller keeps the file. On a read error
+// the unfinished line is not handed on.
 LogRead ReadLogStream(platform::File& file, LogLineReader& reader);
 
 // Opens the log so that the game may keep writing it, reads it as ReadLogStream does and closes it.

@@ -58,7 +58,7 @@ ScanResult ScanLog(const platform::NativePath& log_path, const HitHandler& on_hi
   return Result(read, scanner);
 }
 
-ScanResult ScanBytes(ByteSource& bytes, const HitHandler& on_hit) {
+ScanResult ScanBytes(archive::ByteSource& bytes, const HitHandler& on_hit) {
   LogScanner scanner(on_hit);
   const LogRead read = ReadLogBytes(bytes, scanner.reader());
   return Result(read, scanner);

@@ -51,7 +51,7 @@ using HitHandler = std::function<void(const Hit& hit)>;
 // each byte is one character (nothing is decoded), a line ends at a line feed, a NUL ends the
 // line's text, and the last line counts even without a line break. Every line is tested whole,
 // however long, in the reader's bounded memory: its segment of kSegmentBytes and a few flags;
-// ScanStream adds its read chunk of kReadChunkBytes.
+// ScanStream adds its read chunk of archive::kReadChunkBytes.
 class LogScanner : private LineSink {
  public:
   static constexpr std::size_t kSegmentBytes = LogLineReader::kSegmentBytes;
@@ -97,6 +97,6 @@ ScanResult ScanStream(platform::File& file, const HitHandler& on_hit);
 ScanResult ScanLog(const platform::NativePath& log_path, const HitHandler& on_hit);
 
 // Scans a log's bytes to their end (OpenLogSource's, decompressed).
-ScanResult ScanBytes(ByteSource& bytes, const HitHandler& on_hit);
+ScanResult ScanBytes(archive::ByteSource& bytes, const HitHandler& on_hit);
 
 }  // namespace diagnose

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "archive/zip_archive.h"
 #include "diagnose/unity_log_head.h"
-#include "diagnose/zip_archive.h"
 #include "platform/path_text.h"
 
 namespace diagnose {
@@ -48,9 +48,9 @@ bool IsArchive(const platform::NativePath& path) {
   platform::Error error;
   platform::File file = platform::OpenShared(path, &error);
   if (!file) return false;
-  std::string head(kMagicBytes, '\0');
+  std::string head(archive::kMagicBytes, '\0');
   head.resize(file.Read(head.data(), head.size(), &error));
-  return ContainerOf(head) == Container::kZip;
+  return archive::ContainerOf(head) == archive::Container::kZip;
 }
 
 LogSource Failed(const platform::NativePath& path, const platform::Error& error) {
@@ -61,17 +61,19 @@ LogSource Failed(const platform::NativePath& path, const platform::Error& error)
 }
 
 // The budget of a file as it is found now: its size, or none known (standard input, a pipe).
-std::shared_ptr<InflationBudget> BudgetOf(const platform::File& file, bool regular) {
-  return std::make_shared<InflationBudget>(InflationLimit(regular ? file.Size() : -1));
+std::shared_ptr<archive::InflationBudget> BudgetOf(const platform::File& file, bool regular) {
+  return std::make_shared<archive::InflationBudget>(
+      archive::InflationLimit(regular ? file.Size() : -1));
 }
 
 // Why bytes (a file or an entry, already unpacked) are no log by their first KiB: not a Unity
 // log's, or not readable; nothing when they are a Unity log's.
-std::optional<PassOver> LookAtHead(ByteSource* bytes, platform::Error* error) {
+std::optional<PassOver> LookAtHead(archive::ByteSource* bytes, platform::Error* error) {
   std::string head(kUnityLogHeadBytes, '\0');
   head.resize(bytes->Read(head.data(), head.size(), error));
   if (!error->ok()) {
-    return error->code() == kNestedArchive ? PassOver::kNestedArchive : PassOver::kUnreadable;
+    return error->code() == archive::kNestedArchive ? PassOver::kNestedArchive
+                                                    : PassOver::kUnreadable;
   }
   if (LooksLikeUnityLog(head)) return std::nullopt;
   return PassOver::kNotAUnityLog;
@@ -90,8 +92,8 @@ class Expansion {
 
  private:
   void AddArchive(const platform::NativePath& path);
-  void AddEntry(const platform::NativePath& path, ZipEntry entry,
-                const std::shared_ptr<InflationBudget>& budget);
+  void AddEntry(const platform::NativePath& path, archive::ZipEntry entry,
+                const std::shared_ptr<archive::InflationBudget>& budget);
   void AddUnnamedFile(const platform::NativePath& path);
   void Skip(const platform::NativePath& path, std::string entry, PassOver reason,
             const platform::Error& error = platform::Error());
@@ -107,25 +109,26 @@ void Expansion::Skip(const platform::NativePath& path, std::string entry, PassOv
 }
 
 void Expansion::AddArchive(const platform::NativePath& path) {
-  std::vector<ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   platform::Error error;
   const auto everything = [](const std::string&) { return true; };
-  if (!ListZipEntries(path, everything, &entries, &error)) {
+  if (!archive::ListZipEntries(path, everything, &entries, &error)) {
     Add(Failed(path, error));
     return;
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const archive::ZipEntry& a, const archive::ZipEntry& b) { return a.name < b.name; });
   platform::File file = platform::OpenShared(path, &error);
   const auto budget = BudgetOf(file, true);
   const std::size_t before = m_sources.size();
-  for (ZipEntry& entry : entries) AddEntry(path, std::move(entry), budget);
+  for (archive::ZipEntry& entry : entries) AddEntry(path, std::move(entry), budget);
   if (m_sources.size() == before) Add(Failed(path, platform::Error(kNoLogInArchive, path)));
 }
 
 // An entry named as a log is taken; another is taken when its head is a Unity log's.
-void Expansion::AddEntry(const platform::NativePath& path, ZipEntry entry,
-                         const std::shared_ptr<InflationBudget>& budget) {
+void Expansion::AddEntry(const platform::NativePath& path, archive::ZipEntry entry,
+                         const std::shared_ptr<archive::InflationBudget>& budget) {
   if (entry.overlaps) {
     Skip(path, std::move(entry.name), PassOver::kOverlapping);
     return;
@@ -137,9 +140,10 @@ void Expansion::AddEntry(const platform::NativePath& path, ZipEntry entry,
       return;
     }
     platform::Error error;
-    std::unique_ptr<ByteSource> bytes = OpenZipEntry(path, entry.offset, &error);
+    std::unique_ptr<archive::ByteSource> bytes = archive::OpenZipEntry(path, entry.offset, &error);
     if (bytes) {
-      bytes = Unpacked(Budgeted(std::move(bytes), budget, path), path, ZipMet::kInArchive, budget);
+      bytes = archive::Unpacked(Budgeted(std::move(bytes), budget, path), path,
+                                archive::ZipMet::kInArchive, budget);
     }
     const std::optional<PassOver> verdict =
         bytes ? LookAtHead(bytes.get(), &error) : PassOver::kUnreadable;
@@ -177,8 +181,8 @@ void Expansion::AddUnnamedFile(const platform::NativePath& path) {
   std::optional<PassOver> verdict = PassOver::kUnreadable;
   if (file) {
     const auto budget = BudgetOf(file, true);
-    const std::unique_ptr<ByteSource> bytes =
-        Unpacked(std::make_unique<FileBytes>(file), path, ZipMet::kFromPipe, budget);
+    const std::unique_ptr<archive::ByteSource> bytes = archive::Unpacked(
+        std::make_unique<archive::FileBytes>(file), path, archive::ZipMet::kFromPipe, budget);
     verdict = LookAtHead(bytes.get(), &error);
   }
   if (verdict) {
@@ -279,27 +283,29 @@ std::string UserName(const PassedOver& file) {
   return file.entry.empty() ? path : path + ":" + file.entry;
 }
 
-std::unique_ptr<ByteSource> OpenLogSource(const LogSource& source, platform::Error* error) {
+std::unique_ptr<archive::ByteSource> OpenLogSource(const LogSource& source,
+                                                   platform::Error* error) {
   if (!source.error.ok()) {
     *error = source.error;
     return nullptr;
   }
   if (!source.entry.empty()) {
-    std::unique_ptr<ByteSource> entry = OpenZipEntry(source.path, source.entry_offset, error);
+    std::unique_ptr<archive::ByteSource> entry =
+        archive::OpenZipEntry(source.path, source.entry_offset, error);
     if (!entry) return nullptr;
-    std::shared_ptr<InflationBudget> budget = source.budget;
-    if (!budget) budget = std::make_shared<InflationBudget>(kInflationCeiling);
-    return Unpacked(Budgeted(std::move(entry), budget, source.path), source.path,
-                    ZipMet::kInArchive, budget);
+    std::shared_ptr<archive::InflationBudget> budget = source.budget;
+    if (!budget) budget = std::make_shared<archive::InflationBudget>(archive::kInflationCeiling);
+    return archive::Unpacked(Budgeted(std::move(entry), budget, source.path), source.path,
+                             archive::ZipMet::kInArchive, budget);
   }
   platform::File file = source.named ? platform::OpenNamedInput(source.path, error)
                                      : platform::OpenShared(source.path, error);
   if (!file) return nullptr;
   const bool regular = source.path != TAVRIN_NATIVE("-") &&
                        platform::KindOf(source.path) == platform::PathKind::kRegular;
-  std::shared_ptr<InflationBudget> budget = BudgetOf(file, regular);
-  return Unpacked(std::make_unique<OwnedFileBytes>(std::move(file)), source.path, ZipMet::kFromPipe,
-                  std::move(budget));
+  std::shared_ptr<archive::InflationBudget> budget = BudgetOf(file, regular);
+  return archive::Unpacked(std::make_unique<archive::OwnedFileBytes>(std::move(file)), source.path,
+                           archive::ZipMet::kFromPipe, std::move(budget));
 }
 
 }  // namespace diagnose

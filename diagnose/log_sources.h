@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/byte_source.h"
-#include "diagnose/inflation_budget.h"
+#include "archive/byte_source.h"
+#include "archive/inflation_budget.h"
 #include "platform/platform.h"
 
 namespace diagnose {
+
+// Causes of a mailed input that holds no log, numbered after archive::ArchiveError's.
+enum LogSourceError : platform::ErrorCode {
+  kNoLogInArchive = -1008,  // a zip archive none of whose entries is named as a log
+  kNoLogInFolder = -1009,   // a folder named to be walked with no log below it
+};
 
 // One log to read.
 struct LogSource {
@@ -25,7 +31,7 @@ struct LogSource {
   platform::Error error;  // not ok: what could not be listed to find logs (a folder or archive)
   // What the file (the archive, for an entry) may inflate to in all, shared by an archive's
   // entries; none: the limit is worked out when the file is opened.
-  std::shared_ptr<InflationBudget> budget;
+  std::shared_ptr<archive::InflationBudget> budget;
 };
 
 // Why a file met in a folder or an archive was not read as a log.
@@ -86,6 +92,6 @@ std::string UserName(const PassedOver& file);
 // opened (or source.error when listing it failed). What is inflated (a gzip log, an archive's
 // entries) is counted against the file's inflation limit: past it a read fails with
 // kInflationLimit.
-std::unique_ptr<ByteSource> OpenLogSource(const LogSource& source, platform::Error* error);
+std::unique_ptr<archive::ByteSource> OpenLogSource(const LogSource& source, platform::Error* error);
 
 }  // namespace diagnose

@@ -11,7 +11,7 @@
 
 namespace {
 
-class HeldBytes : public diagnose::ByteSource {
+class HeldBytes : public archive::ByteSource {
  public:
   explicit HeldBytes(std::string_view text) : m_text(text) {}
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {

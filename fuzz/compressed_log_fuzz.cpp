@@ -13,13 +13,13 @@
 #include <string_view>
 #include <utility>
 
+#include "archive/byte_source.h"
 #include "diagnose/analysis.h"
-#include "diagnose/byte_source.h"
 
 namespace {
 
 // Bytes held in memory, handed out in the reader's chunks.
-class MemoryBytes : public diagnose::ByteSource {
+class MemoryBytes : public archive::ByteSource {
  public:
   explicit MemoryBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
@@ -50,8 +50,8 @@ std::string Gzip(std::string_view plain) {
 
 diagnose::AnalysisResult Analyse(std::string bytes) {
   diagnose::LogAnalyser analyser;
-  auto source = diagnose::Unpacked(std::make_unique<MemoryBytes>(std::move(bytes)),
-                                   platform::NativePath(), diagnose::ZipMet::kFromPipe);
+  auto source = archive::Unpacked(std::make_unique<MemoryBytes>(std::move(bytes)),
+                                  platform::NativePath(), archive::ZipMet::kFromPipe);
   const diagnose::LogRead read = diagnose::ReadLogBytes(*source, analyser.reader());
   return diagnose::AnalysisResult{read, analyser.Result()};
 }
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = 2 + (gzip.size() - 2) * data[0] / 256;
   const diagnose::AnalysisResult part = Analyse(gzip.substr(0, cut));
   const platform::ErrorCode cause = part.error.code();
-  if (!part.read_error || (cause != diagnose::kTruncatedData && cause != diagnose::kDamagedData) ||
+  if (!part.read_error || (cause != archive::kTruncatedData && cause != archive::kDamagedData) ||
       part.analysis.lines > plain.lines) {
     std::abort();
   }

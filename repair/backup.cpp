@@ -18,7 +18,7 @@ platform::Error CheckedCopy(const platform::NativePath& from, const platform::Fo
   platform::Error error;
   platform::File source = platform::OpenForReading(from, &error);
   if (!source) return error;
-  diagnose::FileBytes source_bytes(source);
+  archive::FileBytes source_bytes(source);
   CopyResult copy;
   const platform::WriteResult written = platform::CreateNewFileIn(
       folder, name,

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "diagnose/byte_source.h"
-#include "diagnose/zip_archive.h"
+#include "archive/byte_source.h"
+#include "archive/zip_archive.h"
 
 namespace repair {
 namespace {
 
 // At most limit bytes of source; a byte beyond them ends the reading and is remembered.
-class BoundedBytes : public diagnose::ByteSource {
+class BoundedBytes : public archive::ByteSource {
  public:
-  BoundedBytes(diagnose::ByteSource* source, std::uint64_t limit)
+  BoundedBytes(archive::ByteSource* source, std::uint64_t limit)
       : m_source(source), m_limit(limit) {}
 
   std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
@@ -38,17 +38,17 @@ class BoundedBytes : public diagnose::ByteSource {
   bool over() const { return m_over; }
 
  private:
-  diagnose::ByteSource* m_source;
+  archive::ByteSource* m_source;
   std::uint64_t m_limit;
   std::uint64_t m_given = 0;
   bool m_over = false;
 };
 
 // The bytes read to look at the first ones, then the rest of the source.
-class ReplayedBytes : public diagnose::ByteSource {
+class ReplayedBytes : public archive::ByteSource {
  public:
   // rest: nullptr when the head was all there is.
-  ReplayedBytes(std::string head, diagnose::ByteSource* rest)
+  ReplayedBytes(std::string head, archive::ByteSource* rest)
       : m_head(std::move(head)), m_rest(rest) {}
 
   std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
@@ -62,7 +62,7 @@ class ReplayedBytes : public diagnose::ByteSource {
  private:
   std::string m_head;
   std::size_t m_used = 0;
-  diagnose::ByteSource* m_rest;
+  archive::ByteSource* m_rest;
 };
 
 ReportReading Refused(ReportStatus status, platform::Error error = platform::Error()) {
@@ -76,21 +76,21 @@ ReportReading Refused(ReportStatus status, platform::Error error = platform::Err
 }  // namespace
 
 ReportReading ReadBundleReport(const platform::NativePath& path) {
-  std::vector<diagnose::ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   platform::Error error;
   const auto is_report = [](const std::string& name) { return name == kBundleReportName; };
-  if (!diagnose::ListZipEntries(path, is_report, &entries, &error)) {
+  if (!archive::ListZipEntries(path, is_report, &entries, &error)) {
     return Refused(ReportStatus::kUnreadable, error);
   }
   if (entries.empty()) return Refused(ReportStatus::kNoBundleReport);
   if (entries.size() > 1) return Refused(ReportStatus::kSeveralBundleReports);
-  const diagnose::ZipEntry& entry = entries.front();
+  const archive::ZipEntry& entry = entries.front();
   if (entry.overlaps) {
-    return Refused(ReportStatus::kUnreadable, platform::Error(diagnose::kOverlappingEntry, path));
+    return Refused(ReportStatus::kUnreadable, platform::Error(archive::kOverlappingEntry, path));
   }
   if (entry.size > kLongestBundleReport) return Refused(ReportStatus::kBundleReportTooLarge);
-  const std::unique_ptr<diagnose::ByteSource> inflated =
-      diagnose::OpenZipEntry(path, entry.offset, &error);
+  const std::unique_ptr<archive::ByteSource> inflated =
+      archive::OpenZipEntry(path, entry.offset, &error);
   if (!inflated) return Refused(ReportStatus::kUnreadable, error);
   BoundedBytes bounded(inflated.get(), kLongestBundleReport);
   ReportReading reading = ReadReport(&bounded);
@@ -103,26 +103,26 @@ namespace {
 
 // The report on source, its first bytes read to tell a zip archive: then what on_zip gives.
 template <typename OnZip>
-ReportReading ReadUnlessZip(diagnose::ByteSource* source, OnZip on_zip) {
+ReportReading ReadUnlessZip(archive::ByteSource* source, OnZip on_zip) {
   ReportReading unread;
   unread.status = ReportStatus::kUnreadable;
-  std::string head(diagnose::kMagicBytes, '\0');
+  std::string head(archive::kMagicBytes, '\0');
   head.resize(source->Read(head.data(), head.size(), &unread.error));
   if (!unread.error.ok()) return unread;
-  if (diagnose::ContainerOf(head) == diagnose::Container::kZip) return on_zip();
+  if (archive::ContainerOf(head) == archive::Container::kZip) return on_zip();
   // A short first read was the end: the source is not asked again.
-  const bool ended = head.size() < diagnose::kMagicBytes;
+  const bool ended = head.size() < archive::kMagicBytes;
   ReplayedBytes bytes(std::move(head), ended ? nullptr : source);
   return ReadReport(&bytes);
 }
 
 }  // namespace
 
-ReportReading ReadReportStream(diagnose::ByteSource* source) {
+ReportReading ReadReportStream(archive::ByteSource* source) {
   return ReadUnlessZip(source, [] {
     ReportReading unread;
     unread.status = ReportStatus::kUnreadable;
-    unread.error = platform::Error(diagnose::kArchiveNotSeekable);
+    unread.error = platform::Error(archive::kArchiveNotSeekable);
     return unread;
   });
 }
@@ -134,7 +134,7 @@ ReportReading ReadReportOrBundle(const platform::NativePath& path) {
   unread.status = ReportStatus::kUnreadable;
   platform::File file = platform::OpenForReading(path, &unread.error);
   if (!file) return unread;
-  diagnose::FileBytes bytes(file);
+  archive::FileBytes bytes(file);
   return ReadUnlessZip(&bytes, [&] { return ReadBundleReport(path); });
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 #include "repair/report_reading.h"
 
@@ -25,7 +25,7 @@ ReportReading ReadReportOrBundle(const platform::NativePath& path);
 // The report on a stream (standard input, a pipe): ReadReport's reading, except that a zip
 // archive's first bytes make it kUnreadable with kArchiveNotSeekable, since a bundle's directory is
 // read from its end and so from a file.
-ReportReading ReadReportStream(diagnose::ByteSource* source);
+ReportReading ReadReportStream(archive::ByteSource* source);
 
 // The verification report of the support bundle at path: kUnreadable with the archive's error
 // (kDamagedArchive, kEncryptedEntry, kOverlappingEntry, ...), kNoBundleReport,

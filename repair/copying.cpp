@@ -10,7 +10,7 @@
 
 namespace repair {
 
-CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to, Digests digests) {
+CopyResult CopyWithCrc(archive::ByteSource& from, const ByteSink& to, Digests digests) {
   CopyResult result;
   std::optional<checksum::Sha256> sha;
   if (digests == Digests::kCrc32AndSha256) sha.emplace();
@@ -36,12 +36,12 @@ CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to, Digests d
   }
 }
 
-CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to, Digests digests) {
+CopyResult CopyWithCrc(archive::ByteSource& from, platform::File& to, Digests digests) {
   return CopyWithCrc(
       from, [&to](const char* bytes, std::size_t size) { return to.Write(bytes, size); }, digests);
 }
 
-CopyResult CrcOfBytes(diagnose::ByteSource& from, Digests digests) {
+CopyResult CrcOfBytes(archive::ByteSource& from, Digests digests) {
   return CopyWithCrc(
       from, [](const char*, std::size_t) { return platform::Error(); }, digests);
 }

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "archive/byte_source.h"
 #include "checksum/crc32.h"
 #include "checksum/sha256.h"
-#include "diagnose/byte_source.h"
 #include "platform/platform.h"
 
 namespace repair {
@@ -29,13 +29,13 @@ using ByteSink = std::function<platform::Error(const char* bytes, std::size_t si
 enum class Digests { kCrc32, kCrc32AndSha256 };
 
 // Copies what is left of from into to, computing the digests of the bytes copied.
-CopyResult CopyWithCrc(diagnose::ByteSource& from, const ByteSink& to,
+CopyResult CopyWithCrc(archive::ByteSource& from, const ByteSink& to,
                        Digests digests = Digests::kCrc32);
-CopyResult CopyWithCrc(diagnose::ByteSource& from, platform::File& to,
+CopyResult CopyWithCrc(archive::ByteSource& from, platform::File& to,
                        Digests digests = Digests::kCrc32);
 
 // The digests and size of what is left of from, read to its end (write_error unused).
-CopyResult CrcOfBytes(diagnose::ByteSource& from, Digests digests = Digests::kCrc32);
+CopyResult CrcOfBytes(archive::ByteSource& from, Digests digests = Digests::kCrc32);
 
 // Whether the file at path reads back whole with the given CRC-32, size and (when given) SHA-256:
 // ok, or why not (the read's error, or EIO for other bytes).

@@ -1,10 +1,11 @@
 // Writing and reading a repair pack's manifest, and the names of a pack's entries.
 #include "repair/pack_manifest.h"
 
-#include <cstdio>
 #include <iterator>
 
+#include "checksum/hex.h"
 #include "utf8.h"
+#include "verify/release.h"
 
 namespace repair {
 namespace {
@@ -13,13 +14,6 @@ constexpr std::string_view kFirstLine = "tavrin-doctor repair pack";
 constexpr std::string_view kReleaseField = "release ";
 constexpr std::size_t kCrcDigits = 8;
 constexpr std::size_t kSha256Digits = 64;
-
-// Each byte one character, as UTF-8 (the release as verification holds it, for people).
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (const unsigned char byte : bytes) utf8::append(char32_t{byte}, std::back_inserter(out));
-  return out;
-}
 
 std::optional<std::string> Utf8ToLatin1(std::string_view text) {
   if (!utf8::is_valid(text.begin(), text.end())) return std::nullopt;
@@ -35,21 +29,6 @@ std::optional<std::string> Utf8ToLatin1(std::string_view text) {
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
   if (!utf8::is_valid(text.begin(), text.end())) return std::nullopt;
   return utf8::utf8to16(text);
-}
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-std::optional<std::uint32_t> ParseCrc(std::string_view digits) {
-  if (digits.size() != kCrcDigits) return std::nullopt;
-  std::uint32_t value = 0;
-  for (const char c : digits) {
-    if (!IsHexDigit(c)) return std::nullopt;
-    const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-    value = value << 4 | static_cast<std::uint32_t>(digit);
-  }
-  return value;
 }
 
 bool HasControlCharacter(std::string_view text) {
@@ -74,7 +53,7 @@ std::optional<std::string_view> NextLine(std::string_view text, std::size_t* pos
 bool AddFileLine(std::string_view line, PackManifest* manifest) {
   if (line.size() < kCrcDigits + 2 || line[kCrcDigits] != ' ') return false;
   ManifestFile file;
-  const std::optional<std::uint32_t> crc = ParseCrc(line.substr(0, kCrcDigits));
+  const std::optional<std::uint32_t> crc = checksum::ParseCrcHex(line.substr(0, kCrcDigits));
   std::string_view key_text = line.substr(kCrcDigits + 1);
   if (!crc) return false;
   file.crc = *crc;
@@ -95,12 +74,10 @@ std::string ManifestText(const PackManifest& manifest) {
   std::string text(kFirstLine);
   text += '\n';
   text += kReleaseField;
-  text += Latin1ToUtf8(manifest.release);
+  text += verify::ReleaseUtf8(manifest.release);
   text += '\n';
   for (const auto& [key, file] : manifest.files) {
-    char digits[kCrcDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(file.crc));
-    text += digits;
+    text += checksum::CrcHex(file.crc);
     text += ' ';
     if (file.sha256) {
       text += checksum::Sha256Hex(*file.sha256);

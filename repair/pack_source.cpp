@@ -12,18 +12,18 @@ namespace {
 bool StartsAsZip(const platform::NativePath& path, platform::Error* error) {
   platform::File file = platform::OpenForReading(path, error);
   if (!file) return false;
-  std::string head(diagnose::kMagicBytes, '\0');
+  std::string head(archive::kMagicBytes, '\0');
   head.resize(file.Read(head.data(), head.size(), error));
-  return error->ok() && diagnose::ContainerOf(head) == diagnose::Container::kZip;
+  return error->ok() && archive::ContainerOf(head) == archive::Container::kZip;
 }
 
 // The manifest entry's text; kDamagedManifest for a second manifest, one that is too long or
 // one whose data overlaps another entry's.
 PackStatus ReadManifest(const platform::NativePath& path,
-                        const std::vector<diagnose::ZipEntry>& entries, std::string* text,
+                        const std::vector<archive::ZipEntry>& entries, std::string* text,
                         platform::Error* error) {
-  const diagnose::ZipEntry* manifest = nullptr;
-  for (const diagnose::ZipEntry& entry : entries) {
+  const archive::ZipEntry* manifest = nullptr;
+  for (const archive::ZipEntry& entry : entries) {
     if (entry.name != kManifestName) continue;
     if (manifest != nullptr) return PackStatus::kDamagedManifest;
     manifest = &entry;
@@ -31,8 +31,8 @@ PackStatus ReadManifest(const platform::NativePath& path,
   if (manifest == nullptr) return PackStatus::kNotAPack;
   // A manifest whose bytes are shared with a file's is a forged pack's.
   if (manifest->size > kLongestManifest || manifest->overlaps) return PackStatus::kDamagedManifest;
-  const std::unique_ptr<diagnose::ByteSource> bytes =
-      diagnose::OpenZipEntry(path, manifest->offset, error);
+  const std::unique_ptr<archive::ByteSource> bytes =
+      archive::OpenZipEntry(path, manifest->offset, error);
   if (!bytes) return PackStatus::kUnreadable;
   // In pieces, so that a small manifest costs a small buffer; one byte past the limit tells a
   // longer one, whatever the directory claimed.
@@ -46,9 +46,9 @@ PackStatus ReadManifest(const platform::NativePath& path,
   return text->size() > kLongestManifest ? PackStatus::kDamagedManifest : PackStatus::kOpened;
 }
 
-std::map<std::string, int> CountNames(const std::vector<diagnose::ZipEntry>& entries) {
+std::map<std::string, int> CountNames(const std::vector<archive::ZipEntry>& entries) {
   std::map<std::string, int> counts;
-  for (const diagnose::ZipEntry& entry : entries) ++counts[entry.name];
+  for (const archive::ZipEntry& entry : entries) ++counts[entry.name];
   return counts;
 }
 
@@ -64,9 +64,9 @@ std::unique_ptr<PackSource> PackSource::Open(const platform::NativePath& path,
   if (!StartsAsZip(path, &opening->error)) {
     return fail(opening->error.ok() ? PackStatus::kNotAPack : PackStatus::kUnreadable);
   }
-  std::vector<diagnose::ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   const auto everything = [](const std::string&) { return true; };
-  if (!diagnose::ListZipEntries(path, everything, &entries, &opening->error)) {
+  if (!archive::ListZipEntries(path, everything, &entries, &opening->error)) {
     return fail(PackStatus::kUnreadable);
   }
   std::string text;
@@ -79,9 +79,9 @@ std::unique_ptr<PackSource> PackSource::Open(const platform::NativePath& path,
   return pack;
 }
 
-void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
+void PackSource::Screen(std::vector<archive::ZipEntry> entries) {
   const std::map<std::string, int> counts = CountNames(entries);
-  for (diagnose::ZipEntry& entry : entries) {
+  for (archive::ZipEntry& entry : entries) {
     if (entry.name == kManifestName) continue;
     const std::optional<std::u16string> key = KeyOfEntryName(entry.name);
     if (!key) {
@@ -100,7 +100,7 @@ void PackSource::Screen(std::vector<diagnose::ZipEntry> entries) {
   }
 }
 
-void PackSource::Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected) {
+void PackSource::Refuse(const archive::ZipEntry& entry, Refusal reason, std::uint32_t expected) {
   RefusedEntry refused;
   refused.name = entry.name;
   refused.reason = reason;
@@ -109,7 +109,7 @@ void PackSource::Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::ui
   m_refused.push_back(std::move(refused));
 }
 
-bool PackSource::Vouched(const std::u16string& key, const diagnose::ZipEntry& entry,
+bool PackSource::Vouched(const std::u16string& key, const archive::ZipEntry& entry,
                          const catalogue::Catalogue& catalogue, const catalogue::Sha256List* list) {
   const auto listed = catalogue.find(key);
   const ManifestFile& claimed = m_manifest.files.at(key);
@@ -161,14 +161,14 @@ SourceCheck PackSource::Check(const verify::Verification& before) {
   return check;
 }
 
-std::unique_ptr<diagnose::ByteSource> PackSource::OpenCandidate(const std::u16string& key,
-                                                                platform::Error* error) const {
+std::unique_ptr<archive::ByteSource> PackSource::OpenCandidate(const std::u16string& key,
+                                                               platform::Error* error) const {
   const auto entry = m_entries.find(key);
   if (entry == m_entries.end()) {
     *error = platform::Error(ENOENT);
     return nullptr;
   }
-  return diagnose::OpenZipEntry(m_path, entry->second.offset, error);
+  return archive::OpenZipEntry(m_path, entry->second.offset, error);
 }
 
 std::uint64_t PackSource::CandidateSize(const std::u16string& key) const {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "archive/zip_archive.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/sha256_list.h"
-#include "diagnose/zip_archive.h"
 #include "repair/pack_manifest.h"
 #include "repair/repair_source.h"
 
@@ -33,8 +33,8 @@ class PackSource : public RepairSource {
   // reported by Check); nullptr with *opening saying why it is none.
   static std::unique_ptr<PackSource> Open(const platform::NativePath& path, PackOpening* opening);
 
-  std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
-                                                      platform::Error* error) const override;
+  std::unique_ptr<archive::ByteSource> OpenCandidate(const std::u16string& key,
+                                                     platform::Error* error) const override;
   // "pack.zip:Tavrin_Data/level0".
   platform::NativePath Where(const std::u16string& key) const override;
   // Refuses the whole pack when it was made for another release, and each entry the release's
@@ -51,16 +51,16 @@ class PackSource : public RepairSource {
  private:
   PackSource(platform::NativePath path, PackManifest manifest)
       : m_path(std::move(path)), m_manifest(std::move(manifest)) {}
-  void Screen(std::vector<diagnose::ZipEntry> entries);
-  void Refuse(const diagnose::ZipEntry& entry, Refusal reason, std::uint32_t expected = 0);
+  void Screen(std::vector<archive::ZipEntry> entries);
+  void Refuse(const archive::ZipEntry& entry, Refusal reason, std::uint32_t expected = 0);
   // Whether the entry for key may be taken for the release; refuses it (and returns false) when
   // the catalogue or the list does not vouch for what the manifest claims.
-  bool Vouched(const std::u16string& key, const diagnose::ZipEntry& entry,
+  bool Vouched(const std::u16string& key, const archive::ZipEntry& entry,
                const catalogue::Catalogue& catalogue, const catalogue::Sha256List* list);
 
   platform::NativePath m_path;
   PackManifest m_manifest;
-  std::map<std::u16string, diagnose::ZipEntry> m_entries;  // the ones that may be taken, by key
+  std::map<std::u16string, archive::ZipEntry> m_entries;  // the ones that may be taken, by key
   std::vector<RefusedEntry> m_refused;
 };
 

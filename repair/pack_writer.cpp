@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "diagnose/zip_archive.h"
+#include "archive/zip_archive.h"
+#include "archive/zip_writing.h"
 #include "platform/path_text.h"
 #include "repair/copying.h"
 #include "repair/pack_manifest.h"
-#include "repair/zip_writing.h"
 #include "verify/release.h"
 #include "verify/verify.h"
 
@@ -71,7 +71,7 @@ void CheckOpens(const platform::NativePath& good_game, std::vector<PackedFile>* 
 
 // Packs one file; 0 or the archive's write error. A file that cannot be read or is not the
 // catalogue's is marked, and the archive is then never used.
-platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zip,
+platform::ErrorCode PackOne(const platform::NativePath& good_game, archive::ZipWriter* zip,
                             PackedFile* file) {
   platform::Error error;
   platform::File source =
@@ -86,7 +86,7 @@ platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zi
       begun != 0) {
     return begun;
   }
-  diagnose::FileBytes bytes(source);
+  archive::FileBytes bytes(source);
   const CopyResult copy = CopyWithCrc(
       bytes,
       [zip](const char* data, std::size_t count) {
@@ -109,7 +109,7 @@ platform::ErrorCode PackOne(const platform::NativePath& good_game, ZipWriter* zi
 
 platform::ErrorCode WriteArchive(const PackRequest& request, const PackManifest& manifest,
                                  std::vector<PackedFile>* files, platform::File& out) {
-  ZipWriter zip(out);
+  archive::ZipWriter zip(out);
   const std::string text = ManifestText(manifest);
   if (platform::ErrorCode error = zip.BeginEntry(kManifestName, text.size()); error != 0) {
     return error;
@@ -127,10 +127,10 @@ platform::ErrorCode WriteArchive(const PackRequest& request, const PackManifest&
 
 // The archive written reads back as one with every entry it should have.
 platform::ErrorCode ListsEntries(const platform::NativePath& archive, std::size_t expected) {
-  std::vector<diagnose::ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   platform::Error error;
   const auto everything = [](const std::string&) { return true; };
-  if (!diagnose::ListZipEntries(archive, everything, &entries, &error)) {
+  if (!archive::ListZipEntries(archive, everything, &entries, &error)) {
     return error.code() > 0 ? error.code() : EIO;
   }
   return entries.size() == expected ? 0 : EIO;

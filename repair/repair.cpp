@@ -71,9 +71,9 @@ bool WayIsSafe(const HeldWay& way, FileRepair* file) {
 
 // Opens the source's candidate; nullptr when there is none (kNoSource) or it cannot be opened
 // (kFailed), *file saying which.
-std::unique_ptr<diagnose::ByteSource> OpenCandidate(const RepairSource& source, FileRepair* file) {
+std::unique_ptr<archive::ByteSource> OpenCandidate(const RepairSource& source, FileRepair* file) {
   platform::Error error;
-  std::unique_ptr<diagnose::ByteSource> candidate = source.OpenCandidate(file->key, &error);
+  std::unique_ptr<archive::ByteSource> candidate = source.OpenCandidate(file->key, &error);
   if (candidate) return candidate;
   if (IsAbsent(error.code())) {
     file->outcome = RepairOutcome::kNoSource;
@@ -106,7 +106,7 @@ bool IsTheRelease(const CopyResult& read, FileRepair* file) {
 }
 
 // Dry run: whether the candidate is good, read but never copied.
-void Plan(diagnose::ByteSource& candidate, FileRepair* file) {
+void Plan(archive::ByteSource& candidate, FileRepair* file) {
   const CopyResult read = CrcOfBytes(candidate, DigestsFor(*file));
   if (!read.read_error.ok()) {
     Fail(file, RepairFailure::kSourceUnreadable, read.read_error);
@@ -182,7 +182,7 @@ struct Replacing {
   bool source_differs = false;
 };
 
-void Replace(diagnose::ByteSource& candidate, const HeldWay& way, BackupFolder* backups,
+void Replace(archive::ByteSource& candidate, const HeldWay& way, BackupFolder* backups,
              RepairObserver* observer, FileRepair* file) {
   const platform::NativePath target = way.FilePath();
   const bool old_file_there =
@@ -276,7 +276,7 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
       return file;
     }
   }
-  const std::unique_ptr<diagnose::ByteSource> candidate = OpenCandidate(source, &file);
+  const std::unique_ptr<archive::ByteSource> candidate = OpenCandidate(source, &file);
   if (!candidate) return file;
   if (options.dry_run) {
     Plan(*candidate, &file);

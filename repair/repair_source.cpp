@@ -7,8 +7,8 @@
 
 namespace repair {
 
-std::unique_ptr<diagnose::ByteSource> FolderSource::OpenCandidate(const std::u16string& key,
-                                                                  platform::Error* error) const {
+std::unique_ptr<archive::ByteSource> FolderSource::OpenCandidate(const std::u16string& key,
+                                                                 platform::Error* error) const {
   const std::optional<platform::NativePath> path = verify::EntryPath(m_folder, key);
   if (!path) {
     *error = platform::Error(ENOENT);  // a key that may not be opened has no candidate anywhere
@@ -16,7 +16,7 @@ std::unique_ptr<diagnose::ByteSource> FolderSource::OpenCandidate(const std::u16
   }
   platform::File file = platform::OpenForReading(*path, error);
   if (!file) return nullptr;
-  return std::make_unique<diagnose::OwnedFileBytes>(std::move(file));
+  return std::make_unique<archive::OwnedFileBytes>(std::move(file));
 }
 
 platform::NativePath FolderSource::Where(const std::u16string& key) const {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/byte_source.h"
 #include "checksum/sha256.h"
-#include "diagnose/byte_source.h"
 #include "platform/platform.h"
 #include "verify/installation.h"
 
@@ -50,8 +50,8 @@ class RepairSource {
   virtual ~RepairSource() = default;
   // The candidate's bytes for the catalogue key; nullptr with *error set when there is none
   // (ENOENT or ENOTDIR: absent) or it cannot be opened.
-  virtual std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
-                                                              platform::Error* error) const = 0;
+  virtual std::unique_ptr<archive::ByteSource> OpenCandidate(const std::u16string& key,
+                                                             platform::Error* error) const = 0;
   // Where the candidate for key is, for people reading the plan; empty for a key it cannot hold.
   virtual platform::NativePath Where(const std::u16string& key) const = 0;
   // Called once, after the first verification, before any candidate is opened: a source that
@@ -73,8 +73,8 @@ class RepairSource {
 class FolderSource : public RepairSource {
  public:
   explicit FolderSource(platform::NativePath folder) : m_folder(std::move(folder)) {}
-  std::unique_ptr<diagnose::ByteSource> OpenCandidate(const std::u16string& key,
-                                                      platform::Error* error) const override;
+  std::unique_ptr<archive::ByteSource> OpenCandidate(const std::u16string& key,
+                                                     platform::Error* error) const override;
   platform::NativePath Where(const std::u16string& key) const override;
   std::uint64_t CandidateSize(const std::u16string& key) const override;
 

@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 // (a string, a number) past its limit, since the parser holds each token whole.
 class CountedBytes {
  public:
-  explicit CountedBytes(diagnose::ByteSource* source) : m_source(source) {}
+  explicit CountedBytes(archive::ByteSource* source) : m_source(source) {}
 
   // A run of blanks outside strings reaches the parser as one blank: the parser keeps every byte
   // since its last token began, so a forged run of a GiB of spaces would be held whole.
@@ -82,7 +82,7 @@ class CountedBytes {
     return !m_tooLongToken;
   }
 
-  diagnose::ByteSource* m_source;
+  archive::ByteSource* m_source;
   std::size_t m_tokenBytes = 0;
   bool m_inString = false;
   bool m_lastBlank = false;  // the last byte handed on was a blank outside a string
@@ -362,7 +362,7 @@ ReportReading Judged(Candidate& candidate) {
 }
 
 // A source over bytes held.
-class HeldBytes : public diagnose::ByteSource {
+class HeldBytes : public archive::ByteSource {
  public:
   explicit HeldBytes(std::string_view text) : m_text(text) {}
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
@@ -378,7 +378,7 @@ class HeldBytes : public diagnose::ByteSource {
 
 }  // namespace
 
-ReportReading ReadReport(diagnose::ByteSource* source) {
+ReportReading ReadReport(archive::ByteSource* source) {
   auto bytes = std::make_unique<CountedBytes>(source);
   ReportHandler handler;
   const bool parsed = Json::sax_parse(ByteIterator(bytes.get()), ByteIterator(), &handler);

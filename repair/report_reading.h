@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 
 namespace repair {
@@ -43,7 +43,7 @@ struct ReportReading {
 };
 
 // The report whose bytes source gives, read to its end (or to the first byte past the size).
-ReportReading ReadReport(diagnose::ByteSource* source);
+ReportReading ReadReport(archive::ByteSource* source);
 // The same from bytes held.
 ReportReading ParseReport(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/path_text.h"
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 

@@ -15,10 +15,6 @@ namespace {
 
 std::wstring Number(std::uint64_t value) { return std::to_wstring(value); }
 
-std::wstring ReleaseText(const std::string& release) {
-  return Wide(platform::ToDisplay(platform::FromLatin1(release)));
-}
-
 const wchar_t* FailureText(repair::RepairFailure failure) {
   switch (failure) {
     case repair::RepairFailure::kNotAKey:

@@ -8,6 +8,8 @@
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
+#include "verify/release.h"
 #include "verify/release_doubt.h"
 
 namespace texts {
@@ -76,8 +78,7 @@ std::wstring NoCatalogueSentence(const verify::Verification& verification) {
   }
   return Fill(kAssistantNoCatalogueFor,
               {{L"advice", kNeedNewerTool},
-               {L"release",
-                Wide(platform::ToDisplay(platform::FromLatin1(verification.release.value_or(""))))},
+               {L"release", ReleaseText(verification.release.value_or(""))},
                {L"reason", CatalogueReasonText(verification)},
                {L"path", PathShown(verification.catalogue_path)}});
 }
@@ -100,10 +101,6 @@ std::wstring Duration(double seconds) {
               {{L"minutes", Number(whole / 60)}, {L"seconds", Number(whole % 60)}});
 }
 
-std::wstring ReleaseShown(const std::string& release) {
-  return Wide(platform::ToDisplay(platform::FromLatin1(release)));
-}
-
 // The closest release (or the tied ones) and how many of its files match.
 std::wstring ClosestLine(const verify::Identification& identification) {
   const verify::ReleaseScore& first = identification.releases[identification.closest.front()];
@@ -111,16 +108,16 @@ std::wstring ClosestLine(const verify::Identification& identification) {
     std::wstring names;
     for (std::size_t index : identification.closest) {
       if (!names.empty()) names += L"、";
-      names += ReleaseShown(identification.releases[index].release);
+      names += ReleaseText(identification.releases[index].release);
     }
     return Fill(kAssistantClosestTie,
                 {{L"releases", names}, {L"matching", Number(first.matching)}});
   }
   if (first.exact()) {
     return Fill(kAssistantExactRelease,
-                {{L"release", ReleaseShown(first.release)}, {L"files", Number(first.files)}});
+                {{L"release", ReleaseText(first.release)}, {L"files", Number(first.files)}});
   }
-  return Fill(kAssistantClosest, {{L"release", ReleaseShown(first.release)},
+  return Fill(kAssistantClosest, {{L"release", ReleaseText(first.release)},
                                   {L"matching", Number(first.matching)},
                                   {L"files", Number(first.files)}});
 }
@@ -136,8 +133,8 @@ std::vector<std::wstring> AssistantIdentificationLines(
   if (verify::ClosestIsAnotherRelease(identification, verification.release)) {
     const verify::ReleaseScore& first = identification.releases[identification.closest.front()];
     lines.push_back(Fill(identification.exact() ? kAssistantMarkerWrong : kAssistantMarkerDiffers,
-                         {{L"release", ReleaseShown(first.release)},
-                          {L"marker", ReleaseShown(*verification.release)},
+                         {{L"release", ReleaseText(first.release)},
+                          {L"marker", ReleaseText(*verification.release)},
                           {L"path", PathShown(verification.marker_path)}}));
   }
   return lines;
@@ -179,9 +176,7 @@ std::vector<std::wstring> AssistantReport(const verify::Verification& verificati
     lines.push_back(AssistantProblemLine(problem));
   }
   if (verification.release) {
-    lines.push_back(Fill(
-        kAssistantRelease,
-        {{L"release", Wide(platform::ToDisplay(platform::FromLatin1(*verification.release)))}}));
+    lines.push_back(Fill(kAssistantRelease, {{L"release", ReleaseText(*verification.release)}}));
   }
   lines.push_back(Fill(kAssistantCatalogue, {{L"path", PathShown(verification.catalogue_path)}}));
   return lines;
@@ -206,5 +201,7 @@ std::wstring AssistantProgressText(const AssistantProgress& progress, const wcha
     text += Fill(kAssistantTimeLeft, {{L"time", Duration(progress.seconds_left)}});
   return text;
 }
+
+std::wstring ReleaseText(const std::string& release) { return Wide(verify::ReleaseUtf8(release)); }
 
 }  // namespace texts

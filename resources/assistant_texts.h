@@ -114,4 +114,7 @@ std::wstring AssistantProgressText(const AssistantProgress& progress);
 // {total_bytes}, {percent}), such as the repair's.
 std::wstring AssistantProgressText(const AssistantProgress& progress, const wchar_t* pattern);
 
+// A release string (each byte one character) as the assistant shows it.
+std::wstring ReleaseText(const std::string& release);
+
 }  // namespace texts

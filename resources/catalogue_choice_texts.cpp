@@ -26,9 +26,8 @@ const char* FileTrustReason(platform::FileTrust trust) {
 }  // namespace
 
 std::string CatalogueUsedLine(const std::string& release, const platform::NativePath& catalogue) {
-  return Fill(kCliCatalogueUsed,
-              {{"release", Printable(platform::ToDisplay(platform::FromLatin1(release)))},
-               {"path", Printable(platform::ToUserPath(catalogue))}});
+  return Fill(kCliCatalogueUsed, {{"release", ReleaseShown(release)},
+                                  {"path", Printable(platform::ToUserPath(catalogue))}});
 }
 
 std::string CatalogueUsedLine(const verify::Verification& verification) {

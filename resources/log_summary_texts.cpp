@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
@@ -34,8 +35,8 @@ std::string PackFileReason(const repair::PackedFile& file, const std::string& re
     case repair::PackFileOutcome::kMissing:
       return Fill(kReasonPackMissing, {{"good", Printable(good)}});
     case repair::PackFileOutcome::kDiffers:
-      return Fill(kReasonPackDiffers,
-                  {{"actual", Hex(file.actual)}, {"expected", Hex(file.expected)}});
+      return Fill(kReasonPackDiffers, {{"actual", checksum::CrcHex(file.actual)},
+                                       {"expected", checksum::CrcHex(file.expected)}});
     case repair::PackFileOutcome::kDiffersSha256:
       return Fill(
           kReasonPackDiffersSha256,

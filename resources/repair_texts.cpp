@@ -1,6 +1,7 @@
 // repair's words and ids.
 #include "resources/repair_texts.h"
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/sha256_texts.h"
@@ -15,11 +16,6 @@ std::string Shown(const platform::NativePath& path) {
 
 std::string ReasonAbout(const char* pattern, const platform::Error& error) {
   return Fill(pattern, {{"path", Shown(error.path())}, {"reason", Reason(error)}});
-}
-
-// A release string (each byte one character) for people.
-std::string ReleaseShown(const std::string& release) {
-  return Printable(platform::ToDisplay(platform::FromLatin1(release)));
 }
 
 }  // namespace
@@ -56,8 +52,8 @@ std::string RepairFailureReason(const repair::FileRepair& file) {
 }
 
 std::string RefusalReason(const repair::RefusedEntry& entry) {
-  const std::string crc = Hex(entry.crc);
-  const std::string expected = Hex(entry.expected);
+  const std::string crc = checksum::CrcHex(entry.crc);
+  const std::string expected = checksum::CrcHex(entry.expected);
   switch (entry.reason) {
     case repair::Refusal::kOutsideGame:
       return kReasonRefusedOutside;
@@ -124,9 +120,10 @@ std::string RepairLine(const repair::FileRepair& file) {
     case repair::RepairOutcome::kNoSource:
       return Fill(kRepairLineNoSource, {{"path", path}});
     case repair::RepairOutcome::kSourceDiffers: {
-      std::string line = Fill(
-          kRepairLineSourceDiffers,
-          {{"path", path}, {"expected", Hex(file.expected)}, {"actual", Hex(file.source_crc)}});
+      std::string line =
+          Fill(kRepairLineSourceDiffers, {{"path", path},
+                                          {"expected", checksum::CrcHex(file.expected)},
+                                          {"actual", checksum::CrcHex(file.source_crc)}});
       if (file.source_sha256 && file.expected_sha256) {
         line +=
             Fill(kRepairSha256Differs, {{"expected", checksum::Sha256Hex(*file.expected_sha256)},

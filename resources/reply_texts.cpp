@@ -3,7 +3,7 @@
 // the middle of a sentence.
 #include "resources/reply_texts.h"
 
-#include "resources/outcome_texts.h"
+#include "resources/diagnose_texts.h"
 #include "resources/texts.h"
 
 namespace texts {

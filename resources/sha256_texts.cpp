@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -37,10 +38,6 @@ constexpr const char* kExportSha256Summary =
 constexpr const char* kExportSha256Skipped = "，跳过 {skipped} 个";
 
 std::string Shown(const std::u16string& key) { return Printable(platform::ToDisplay(key)); }
-
-std::string ReleaseOf(const verify::Verification& verification) {
-  return Printable(platform::ToDisplay(platform::FromLatin1(verification.release.value_or(""))));
-}
 
 }  // namespace
 
@@ -104,7 +101,7 @@ std::string Sha256ListReadReason(const catalogue::ListRead& read) {
 }
 
 std::string Sha256ListLine(const verify::Verification& verification) {
-  return Fill(kListLine, {{"release", ReleaseOf(verification)},
+  return Fill(kListLine, {{"release", ReleaseShown(verification.release.value_or(""))},
                           {"path", Printable(platform::ToUserPath(verification.sha256_list_path))},
                           {"reason", Sha256ListReason(verification)}});
 }
@@ -119,7 +116,7 @@ std::string CatalogueLacksReason(const verify::Verification& verification) {
 std::string Sha256DifferingLine(const verify::Problem& problem) {
   return Fill(kSha256Differing, {{"kind", Utf8(kDifferingFile)},
                                  {"path", Shown(problem.path)},
-                                 {"crc", Hex(problem.actual)},
+                                 {"crc", checksum::CrcHex(problem.actual)},
                                  {"expected", checksum::Sha256Hex(problem.expected_sha256)},
                                  {"actual", checksum::Sha256Hex(problem.actual_sha256)}});
 }

@@ -86,6 +86,10 @@ void LoadCatalogue(const platform::NativePath& catalogue_directory, ReleaseResul
 
 }  // namespace
 
+std::string ReleaseUtf8(const std::string& release) {
+  return platform::ToDisplay(platform::FromLatin1(release));
+}
+
 VersionTable StandardVersionTable() {
   VersionTable table;
   const std::pair<std::uint32_t, const char*> rows[] = {{0x80B08FC2u, "1.0.0"},

@@ -18,6 +18,10 @@ using VersionTable = std::map<std::int32_t, std::string>;
 // The four shipped releases, "1.0.0" to "1.0.3".
 VersionTable StandardVersionTable();
 
+// The release as UTF-8, each of its bytes one character (the marker holds ISO 8859-1): how the
+// reports write it, and the texts before they make it printable.
+std::string ReleaseUtf8(const std::string& release);
+
 // Longest release string taken from the marker's first line.
 inline constexpr std::size_t kMaxReleaseChars = 254;
 

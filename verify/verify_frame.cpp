@@ -2,8 +2,8 @@
 #include "app/my_frame.h"
 #include "app/status_ticker.h"
 #include "app/wx_path.h"
-#include "resources/outcome_texts.h"
 #include "resources/texts.h"
+#include "resources/verify_texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
 

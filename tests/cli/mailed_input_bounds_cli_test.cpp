@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/inflation_budget.h"
 #include "checksum/crc32.h"
 #include "checksum/sha256.h"
-#include "diagnose/inflation_budget.h"
 #include "repair/pack_manifest.h"
 #include "resources/texts.h"
 #include "support/archive_forge.h"
@@ -73,13 +73,13 @@ TEST(MailedInputBounds, InflationPastTheLimitIsReadInPartAndNamed) {
   const std::string line = "NullReferenceException: Object reference not set to an instance\n";
   const std::uint64_t lines = (std::uint64_t{96} << 20) / line.size();
   const std::string bomb = GzipOf({Repeated{line, lines}});
-  ASSERT_LT(bomb.size() * diagnose::kInflationRatio, diagnose::kInflationFloor);
+  ASSERT_LT(bomb.size() * archive::kInflationRatio, archive::kInflationFloor);
   tree.Write("Player.log.gz", bomb);
   const CliRun run = RunInTree(tree, {"analyse", "--json", "--log", "Player.log.gz"});
   EXPECT_EQ(run.status, 2) << run.err;
   const Json record = Json::parse(run.out);
   EXPECT_EQ(record["error"], texts::kReasonInflationLimit);
-  EXPECT_EQ(record["bytes"], diagnose::kInflationFloor);
+  EXPECT_EQ(record["bytes"], archive::kInflationFloor);
   EXPECT_EQ(run.err, "tavrin-doctor-cli: Player.log.gz: " +
                          std::string(texts::kReasonInflationLimit) + "\n");
 }

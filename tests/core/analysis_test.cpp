@@ -467,8 +467,7 @@ TEST(AnalyseLog, ALogThatCannotBeOpenedIsNotRead) {
 // A read that fails part way keeps the complete lines before it, and says so.
 TEST(AnalyseLog, AReadErrorKeepsTheLinesBeforeIt) {
   FaultsReset reset;
-  const std::string log =
-      kOom + "\n" + std::string(diagnose::kReadChunkBytes, 'x') + "\nCrash!!!\n";
+  const std::string log = kOom + "\n" + std::string(archive::kReadChunkBytes, 'x') + "\nCrash!!!\n";
   int reads = 0;
   platform::Faults().fail_read = [&](platform::ErrorCode* error) {
     if (++reads < 2) return false;

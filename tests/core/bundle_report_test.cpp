@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "support/archive_forge.h"
 #include "support/temp_tree.h"
 
@@ -73,7 +73,7 @@ TEST(BundleReport, AForgedBundleIsRefused) {
   const Case cases[] = {
       {"no verification.json", ZipOf({{"manifest.json", {"{}"}}}), ReportStatus::kNoBundleReport},
       {"an empty archive, as the log reader takes it", ZipOf({}), ReportStatus::kUnreadable,
-       diagnose::kDamagedArchive},
+       archive::kDamagedArchive},
       {"one in a folder is not the bundle's", ZipOf({{"logs/verification.json", {kReport}}}),
        ReportStatus::kNoBundleReport},
       {"twice", ZipOf({{"verification.json", {kReport}}, {"verification.json", {kReport}}}),
@@ -83,10 +83,10 @@ TEST(BundleReport, AForgedBundleIsRefused) {
       // Inflated no further than the 1 KiB claimed, where its CRC-32 fails.
       {"a bomb whose directory claims 1 KiB",
        WithClaimedSize(ZipOf({{"verification.json", {" ", over}}}), 1024),
-       ReportStatus::kUnreadable, diagnose::kDamagedData},
-      {"encrypted", ZipOf({encrypted}), ReportStatus::kUnreadable, diagnose::kEncryptedEntry},
+       ReportStatus::kUnreadable, archive::kDamagedData},
+      {"encrypted", ZipOf({encrypted}), ReportStatus::kUnreadable, archive::kEncryptedEntry},
       {"cut", whole.substr(0, whole.size() - 10), ReportStatus::kUnreadable,
-       diagnose::kDamagedArchive},
+       archive::kDamagedArchive},
       {"no report inside", ZipOf({{"verification.json", {"[1, 2]"}}}), ReportStatus::kNotAReport},
   };
   for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(BundleReport, AForgedBundleIsRefused) {
 }
 
 // A source over bytes held, which fails the test when it is read again after its end.
-class OnceThrough : public diagnose::ByteSource {
+class OnceThrough : public archive::ByteSource {
  public:
   explicit OnceThrough(std::string bytes) : m_bytes(std::move(bytes)) {}
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
@@ -144,7 +144,7 @@ TEST(BundleReport, OnAStreamABundleIsNamedAsSuchAndAReportIsReadWhole) {
       EXPECT_EQ(reading.keys.size(), 2u);
     }
     if (c.status == ReportStatus::kUnreadable) {
-      EXPECT_EQ(reading.error.code(), diagnose::kArchiveNotSeekable);
+      EXPECT_EQ(reading.error.code(), archive::kArchiveNotSeekable);
     }
   }
 }

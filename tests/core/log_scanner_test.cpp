@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/path_text.h"
-#include "resources/outcome_texts.h"
+#include "resources/diagnose_texts.h"
 #include "resources/texts.h"
 #include "support/temp_tree.h"
 
@@ -339,12 +339,12 @@ TEST(ScanLog, ALogThatCannotBeOpenedIsNotScanned) {
 // line does not.
 TEST(ScanStream, AReadErrorKeepsTheLinesBeforeIt) {
   FaultsReset reset;
-  const std::string log = "Intel\n" + std::string(diagnose::kReadChunkBytes - 30, 'x') +
+  const std::string log = "Intel\n" + std::string(archive::kReadChunkBytes - 30, 'x') +
                           "\nIsXP == True and the line goes on\nIsWin32 == True\n";
   // The XP marker arrives in the first read, but its line ends only in the second.
   const std::size_t xp = log.find("IsXP");
-  ASSERT_LT(xp + 12, diagnose::kReadChunkBytes);
-  ASSERT_GT(log.find('\n', xp), diagnose::kReadChunkBytes);
+  ASSERT_LT(xp + 12, archive::kReadChunkBytes);
+  ASSERT_GT(log.find('\n', xp), archive::kReadChunkBytes);
   int reads = 0;
   platform::Faults().fail_read = [&](platform::ErrorCode* error) {
     if (++reads < 2) return false;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/inflation_budget.h"
 #include "diagnose/analysis.h"
-#include "diagnose/inflation_budget.h"
 #include "diagnose/unity_log_head.h"
 #include "platform/path_text.h"
 #include "support/archive_forge.h"
@@ -167,21 +167,21 @@ TEST(LogSources, EachDamagedLogIsReportedWithItsCause) {
   const std::string stored_zip = ZipOf({{"Player.log", {kOomLog}, false}});
   const std::vector<Damage> damages = {
       {"gzip cut short", "Player.log.gz", [&] { return gzip.substr(0, gzip.size() / 2); }, true,
-       diagnose::kTruncatedData},
+       archive::kTruncatedData},
       {"gzip whose CRC-32 does not match", "Player.log.gz",
-       [&] { return WithByteFlipped(gzip, gzip.size() - 8); }, true, diagnose::kDamagedData},
+       [&] { return WithByteFlipped(gzip, gzip.size() - 8); }, true, archive::kDamagedData},
       {"gzip with a header only", "Player.log.gz", [&] { return gzip.substr(0, 10); }, true,
-       diagnose::kTruncatedData},
+       archive::kTruncatedData},
       {"zip cut short", "mail.zip", [&] { return stored_zip.substr(0, stored_zip.size() - 30); },
-       false, diagnose::kDamagedArchive},
+       false, archive::kDamagedArchive},
       {"zip entry whose CRC-32 does not match", "mail.zip",
        [&] { return WithByteFlipped(stored_zip, stored_zip.find("Unity") + 1); }, true,
-       diagnose::kDamagedData},
+       archive::kDamagedData},
       {"zip entry encrypted", "mail.zip",
        [] {
          return ZipOf({{"Player.log", {kOomLog}, true, true}});
        },
-       false, diagnose::kEncryptedEntry},
+       false, archive::kEncryptedEntry},
       {"zip without a log", "mail.zip",
        [] {
          return ZipOf({{"readme.txt", {"hello"}}});
@@ -191,9 +191,9 @@ TEST(LogSources, EachDamagedLogIsReportedWithItsCause) {
        [] {
          return ZipOf({{"inner.log", {ZipOf({{"Player.log", {kOomLog}}})}}});
        },
-       true, diagnose::kNestedArchive},
+       true, archive::kNestedArchive},
       {"named .zip, yet no archive", "mail.zip", [] { return kOomLog; }, false,
-       diagnose::kDamagedArchive},
+       archive::kDamagedArchive},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
@@ -218,7 +218,7 @@ TEST(LogSources, ABadEntryLeavesTheArchivesOtherLogsReadable) {
       mail.Write("mail.zip", ZipOf({{"a.log", {kGdiLog}, true, true}, {"b.log", {kOomLog}}}));
   const std::vector<LogSource> sources = Expand(path);
   ASSERT_EQ(sources.size(), 2u);
-  EXPECT_EQ(diagnose::AnalyseSource(sources[0]).error.code(), diagnose::kEncryptedEntry);
+  EXPECT_EQ(diagnose::AnalyseSource(sources[0]).error.code(), archive::kEncryptedEntry);
   const AnalysisResult second = diagnose::AnalyseSource(sources[1]);
   EXPECT_TRUE(second.opened && !second.read_error);
   EXPECT_EQ(Summary(second.analysis), Summary(diagnose::AnalyseBuffer(kOomLog)));
@@ -365,7 +365,7 @@ TEST(LogSources, AnArchivesEntriesShareOneInflationLimit) {
   const std::uint64_t lines = (std::uint64_t{40} << 20) / line.size();
   TempTree mail;
   const std::string archive = ZipOf({{"a.log", {line, lines}}, {"b.log", {line, lines}}});
-  ASSERT_LT(archive.size() * diagnose::kInflationRatio, diagnose::kInflationFloor);
+  ASSERT_LT(archive.size() * archive::kInflationRatio, archive::kInflationFloor);
   const std::vector<LogSource> sources = Expand(mail.Write("mail.zip", archive));
   ASSERT_EQ(sources.size(), 2u);
   const AnalysisResult first = diagnose::AnalyseSource(sources[0]);
@@ -373,8 +373,8 @@ TEST(LogSources, AnArchivesEntriesShareOneInflationLimit) {
   EXPECT_EQ(first.analysis.bytes, line.size() * lines);
   const AnalysisResult second = diagnose::AnalyseSource(sources[1]);
   EXPECT_TRUE(second.opened && second.read_error);
-  EXPECT_EQ(second.error.code(), diagnose::kInflationLimit);
-  EXPECT_EQ(first.analysis.bytes + second.analysis.bytes, diagnose::kInflationFloor);
+  EXPECT_EQ(second.error.code(), archive::kInflationLimit);
+  EXPECT_EQ(first.analysis.bytes + second.analysis.bytes, archive::kInflationFloor);
   // What was read is analysed: the storm is found in the part read.
   ASSERT_EQ(second.analysis.findings.size(), 1u);
   EXPECT_STREQ(second.analysis.findings[0].rule->id, "exception-storm");
@@ -382,15 +382,15 @@ TEST(LogSources, AnArchivesEntriesShareOneInflationLimit) {
 
 TEST(LogSources, InflationLimitsAreTheFilesSizeTimesTheRatioWithinFloorAndCeiling) {
   const std::vector<std::pair<std::int64_t, std::uint64_t>> limits = {
-      {-1, diagnose::kInflationCeiling},  // standard input, a pipe: size unknown
-      {0, diagnose::kInflationFloor},
-      {256 << 10, diagnose::kInflationFloor},
+      {-1, archive::kInflationCeiling},  // standard input, a pipe: size unknown
+      {0, archive::kInflationFloor},
+      {256 << 10, archive::kInflationFloor},
       {1 << 21, std::uint64_t{400} << 20},
-      {std::int64_t{64} << 20, diagnose::kInflationCeiling},
+      {std::int64_t{64} << 20, archive::kInflationCeiling},
       // A stored archive larger than the ceiling still gives what it holds.
       {std::int64_t{5} << 30, std::uint64_t{5} << 30},
   };
-  for (const auto& [size, limit] : limits) EXPECT_EQ(diagnose::InflationLimit(size), limit) << size;
+  for (const auto& [size, limit] : limits) EXPECT_EQ(archive::InflationLimit(size), limit) << size;
 }
 
 // Mailed attachments get renamed: a file that is not named as a log is read when its first KiB
@@ -433,7 +433,7 @@ TEST(LogSources, FilesNotNamedAsLogsAreTakenByTheirFirstKiB) {
                          {"late.txt", PassOver::kNotAUnityLog},
                          {"notes.txt", PassOver::kNotAUnityLog},
                          {"quote.txt", PassOver::kNotAUnityLog}}));
-  EXPECT_EQ(passed_over[2].error.code(), diagnose::kTruncatedData);
+  EXPECT_EQ(passed_over[2].error.code(), archive::kTruncatedData);
   for (const LogSource& source : sources) {
     const AnalysisResult result = diagnose::AnalyseSource(source);
     EXPECT_TRUE(result.opened && !result.read_error) << diagnose::DisplayName(source);

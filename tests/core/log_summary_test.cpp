@@ -122,7 +122,7 @@ TEST(LogSummary, ALogReadInPartCountsForWhatWasRead) {
   };
   TempTree tree;
   const std::string log = Gpu("NVIDIA GeForce GTX 960") + kOom +
-                          std::string(diagnose::kReadChunkBytes, 'x') + "\n" + kCrash;
+                          std::string(archive::kReadChunkBytes, 'x') + "\n" + kCrash;
   LogSummary summary;
   summary.Add(diagnose::AnalyseLog(platform::FromUtf8(tree.Write("Player.log", log))));
   summary.Add(diagnose::AnalyseLog(platform::FromUtf8(tree.Path("absent.log"))));

@@ -1,5 +1,8 @@
 // The words for the core's outcomes: placeholders, and the choices the two edges make.
 #include "resources/outcome_texts.h"
+#include "resources/catalogue_texts.h"
+#include "resources/checksum_texts.h"
+#include "resources/verify_texts.h"
 
 #include <gtest/gtest.h>
 

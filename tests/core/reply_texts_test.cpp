@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/outcome_texts.h"
+#include "resources/diagnose_texts.h"
 #include "resources/texts.h"
 
 namespace {

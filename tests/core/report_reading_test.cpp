@@ -140,7 +140,7 @@ TEST(ReportReading, ReportsAreJudgedAsTheirDocumentWouldBe) {
 
 // Bytes without end: white space, then whatever. Nothing is kept of them, so only the count
 // stops the reading.
-class EndlessSpace : public diagnose::ByteSource {
+class EndlessSpace : public archive::ByteSource {
  public:
   std::size_t Read(char* buffer, std::size_t size, platform::Error* /*error*/) override {
     std::fill_n(buffer, size, ' ');
@@ -156,7 +156,7 @@ TEST(ReportReading, AReportPastTheSizeIsRefusedUnreadPastIt) {
   EXPECT_LE(source.given, repair::kLongestReport + 64 * 1024);
 }
 
-class FailingSource : public diagnose::ByteSource {
+class FailingSource : public archive::ByteSource {
  public:
   std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
     const std::string start = R"({"release": "1.0.3", )";

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "archive/inflation_budget.h"
 #include "catalogue/catalogue_io.h"
 #include "catalogue/sha256_list.h"
 #include "catalogue/walk.h"
 #include "checksum/file_crc.h"
 #include "checksum/sha256.h"
 #include "diagnose/analysis.h"
-#include "diagnose/inflation_budget.h"
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "support/archive_forge.h"
@@ -258,9 +258,9 @@ TEST(Scale, GiBLogsInSmallArchivesAreReadToTheirLimitWithBoundedMemory) {
     const long before = PeakResidentMiB();
     const diagnose::AnalysisResult result = diagnose::AnalyseSource(sources[0]);
     EXPECT_TRUE(result.opened && result.read_error);
-    EXPECT_EQ(result.error.code(), diagnose::kInflationLimit);
+    EXPECT_EQ(result.error.code(), archive::kInflationLimit);
     const std::uint64_t limit =
-        diagnose::InflationLimit(static_cast<std::int64_t>(ReadWholeFile(archive).size()));
+        archive::InflationLimit(static_cast<std::int64_t>(ReadWholeFile(archive).size()));
     EXPECT_EQ(result.analysis.bytes, limit);
     EXPECT_LT(PeakResidentMiB() - before, 8);
   }

@@ -1,26 +1,26 @@
-// Reading back a zip through diagnose/zip_archive.h, as the logs' reader does.
+// Reading back a zip through archive/zip_archive.h, as the logs' reader does.
 #include "support/zip_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "diagnose/zip_archive.h"
+#include "archive/zip_archive.h"
 #include "platform/path_text.h"
 
 ZipContents ReadZip(const std::string& path) {
   const platform::NativePath archive = platform::FromUtf8(path);
-  std::vector<diagnose::ZipEntry> entries;
+  std::vector<archive::ZipEntry> entries;
   platform::Error error;
   ZipContents contents;
-  if (!diagnose::ListZipEntries(
+  if (!archive::ListZipEntries(
           archive, [](const std::string&) { return true; }, &entries, &error)) {
     ADD_FAILURE() << path << ": not a readable zip (" << error.code() << ")";
     return contents;
   }
-  for (const diagnose::ZipEntry& entry : entries) {
-    std::unique_ptr<diagnose::ByteSource> source =
-        diagnose::OpenZipEntry(archive, entry.offset, &error);
+  for (const archive::ZipEntry& entry : entries) {
+    std::unique_ptr<archive::ByteSource> source =
+        archive::OpenZipEntry(archive, entry.offset, &error);
     if (!source) {
       ADD_FAILURE() << entry.name << ": cannot be opened (" << error.code() << ")";
       continue;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 
-namespace diagnose {
+namespace archive {
 
 // An entry of a zip archive.
 struct ZipEntry {
@@ -44,4 +44,4 @@ bool ListZipEntries(const platform::NativePath& path,
 std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::uint64_t offset,
                                          platform::Error* error);
 
-}  // namespace diagnose
+}  // namespace archive

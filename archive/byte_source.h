@@ -1,5 +1,5 @@
-// Where a log's bytes come from: a file, a pipe, standard input, a gzip stream or an entry of a
-// zip archive, all read the same way by the one log reader.
+// Sequential bytes from a file, a pipe, standard input, a gzip stream or an entry of a zip
+// archive, all read the same way: what the log reader and the repair's sources read from.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,12 @@
 
 #include "platform/platform.h"
 
-namespace diagnose {
+namespace archive {
 
-// Causes of a log that could not be read whole which no system call gives: they travel in
-// platform::Error beside the system's error numbers, which are all positive.
-enum LogSourceError : platform::ErrorCode {
+// Causes of bytes that could not be read whole which no system call gives: they travel in
+// platform::Error beside the system's error numbers, which are all positive. The log sources add
+// theirs after these (diagnose/log_sources.h).
+enum ArchiveError : platform::ErrorCode {
   kTruncatedData = -1001,       // compressed data ends before its end mark
   kDamagedData = -1002,         // compressed data that does not decompress, or fails its checksum
   kDamagedArchive = -1003,      // a zip archive whose directory cannot be read (cut or corrupt)
@@ -21,11 +22,12 @@ enum LogSourceError : platform::ErrorCode {
   kUnsupportedMethod = -1005,   // a zip entry compressed otherwise than stored or deflated
   kArchiveNotSeekable = -1006,  // a zip archive on standard input or a pipe: it is read from a file
   kNestedArchive = -1007,       // a zip archive inside a zip archive: not opened
-  kNoLogInArchive = -1008,      // a zip archive none of whose entries is named as a log
-  kNoLogInFolder = -1009,       // a folder named to be walked with no log below it
   kInflationLimit = -1010,      // compressed data giving more than its file's inflation limit
   kOverlappingEntry = -1011,    // a zip entry whose data shares bytes with another entry's
 };
+
+// Bytes read from a file per call.
+inline constexpr std::size_t kReadChunkBytes = std::size_t{64} * 1024;
 
 // A sequential source of bytes. Read fills the buffer unless the bytes end or a read fails: a
 // short count is the end, or a failure with *error set.
@@ -76,4 +78,4 @@ std::unique_ptr<ByteSource> Unpacked(std::unique_ptr<ByteSource> raw, platform::
                                      ZipMet zip_met,
                                      std::shared_ptr<InflationBudget> budget = nullptr);
 
-}  // namespace diagnose
+}  // namespace archive

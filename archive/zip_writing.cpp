@@ -1,13 +1,13 @@
 // minizip's writer over the platform layer's file handle, so that the archive is written where
 // the caller's safe replacement put it (and through UTF-16 paths on Windows).
-#include "repair/zip_writing.h"
+#include "archive/zip_writing.h"
 
 #include <zip.h>
 
 #include <cerrno>
 #include <limits>
 
-namespace repair {
+namespace archive {
 
 // The file as minizip's I/O functions see it: minizip goes back to fill in each entry's sizes
 // and CRC-32, so the position and the end are kept here.
@@ -127,4 +127,4 @@ platform::ErrorCode ZipWriter::Finish() {
   return Failure(status);
 }
 
-}  // namespace repair
+}  // namespace archive

@@ -1,14 +1,12 @@
 // gzip decompression over any byte source, with zlib.
-#include "diagnose/gzip_bytes.h"
+#include "archive/gzip_bytes.h"
 
 #include <zlib.h>
 
 #include <utility>
 #include <vector>
 
-#include "diagnose/log_reader.h"
-
-namespace diagnose {
+namespace archive {
 namespace {
 
 // inflate's window bits for a gzip wrapper (and no other): the largest window, plus 16.
@@ -102,4 +100,4 @@ std::unique_ptr<ByteSource> Gunzipped(std::unique_ptr<ByteSource> compressed,
   return std::make_unique<GzipBytes>(std::move(compressed), std::move(path));
 }
 
-}  // namespace diagnose
+}  // namespace archive

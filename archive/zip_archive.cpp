@@ -1,6 +1,6 @@
 // Zip archives through minizip, with its file access routed through the platform layer's handle
 // so that every path the system can name (UTF-16 on Windows) can be opened.
-#include "diagnose/zip_archive.h"
+#include "archive/zip_archive.h"
 
 #include <unzip.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace diagnose {
+namespace archive {
 namespace {
 
 // minizip reads headers and directory records a byte or two at a time, and looks for the
@@ -293,4 +293,4 @@ std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::
   return std::make_unique<ZipEntryBytes>(std::move(zip), path);
 }
 
-}  // namespace diagnose
+}  // namespace archive

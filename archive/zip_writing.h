@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace repair {
+namespace archive {
 
 class ZipWriter {
  public:
@@ -36,4 +36,4 @@ class ZipWriter {
   void* m_zip = nullptr;
 };
 
-}  // namespace repair
+}  // namespace archive

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 
-namespace diagnose {
+namespace archive {
 
 // Real Unity logs deflate 4 to 20 times (tests/data/logs), a whole log repeated over and over
 // about 190 times; deflate itself cannot go past about 1,032. So a file may give 200 times its
@@ -44,4 +44,4 @@ std::unique_ptr<ByteSource> Budgeted(std::unique_ptr<ByteSource> inflated,
                                      std::shared_ptr<InflationBudget> budget,
                                      platform::NativePath path);
 
-}  // namespace diagnose
+}  // namespace archive

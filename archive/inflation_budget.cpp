@@ -1,10 +1,10 @@
 // The inflation budget of a compressed file, and the reader that keeps to it.
-#include "diagnose/inflation_budget.h"
+#include "archive/inflation_budget.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace diagnose {
+namespace archive {
 namespace {
 
 class BudgetedBytes : public ByteSource {
@@ -70,4 +70,4 @@ std::unique_ptr<ByteSource> Budgeted(std::unique_ptr<ByteSource> inflated,
   return std::make_unique<BudgetedBytes>(std::move(inflated), std::move(budget), std::move(path));
 }
 
-}  // namespace diagnose
+}  // namespace archive

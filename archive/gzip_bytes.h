@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 #include "platform/platform.h"
 
-namespace diagnose {
+namespace archive {
 
 // The bytes that the gzip stream in compressed decompresses to, one chunk of input at a time:
 // memory stays at the input chunk and zlib's 32 KiB window whatever the stream's size or ratio.
@@ -16,4 +16,4 @@ namespace diagnose {
 std::unique_ptr<ByteSource> Gunzipped(std::unique_ptr<ByteSource> compressed,
                                       platform::NativePath path);
 
-}  // namespace diagnose
+}  // namespace archive

@@ -1,15 +1,15 @@
 // Byte sources: a file read straight through, and the choice between plain and gzip by the
 // first bytes.
-#include "diagnose/byte_source.h"
+#include "archive/byte_source.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "diagnose/gzip_bytes.h"
-#include "diagnose/inflation_budget.h"
+#include "archive/gzip_bytes.h"
+#include "archive/inflation_budget.h"
 
-namespace diagnose {
+namespace archive {
 namespace {
 
 // The bytes already read to look at a log's first bytes, then the rest of the source.
@@ -101,4 +101,4 @@ std::unique_ptr<ByteSource> Unpacked(std::unique_ptr<ByteSource> raw, platform::
                                           std::move(budget));
 }
 
-}  // namespace diagnose
+}  // namespace archive
