@@ -421,10 +421,10 @@ Error CheckReplaceable(const NativePath& file);
 // closed before the whole body came), EFBIG (a body over most_body_bytes), ECANCELED (on_body
 // stopped it), EPROTO (the server broke HTTP or TLS) and EINVAL (a URL that is no
 // "https://host[:port]/path").
-inline constexpr ErrorCode kErrorNotHttps = 30001;            // the URL's scheme is not https
+inline constexpr ErrorCode kErrorNotHttps = 30001;             // the URL's scheme is not https
 inline constexpr ErrorCode kErrorCertificateRejected = 30002;  // the server's certificate failed
-inline constexpr ErrorCode kErrorRedirectRefused = 30003;     // a redirect to a non-https URL
-inline constexpr ErrorCode kErrorTooManyRedirects = 30004;    // more than 5 redirects
+inline constexpr ErrorCode kErrorRedirectRefused = 30003;      // a redirect to a non-https URL
+inline constexpr ErrorCode kErrorTooManyRedirects = 30004;     // more than 5 redirects
 
 // clang-format off
 // One HTTPS GET, streamed. Only https:// URLs; redirects are followed (at most 5) only to https://.
