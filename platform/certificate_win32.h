@@ -2,8 +2,10 @@
 // PEM text, for a transfer that trusts that CA instead of the system's store.
 #pragma once
 
-#include <wincrypt.h>  // needs <windows.h> first
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>  // needs <windows.h> first
+// clang-format on
 
 #include <string>
 

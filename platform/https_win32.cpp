@@ -2,8 +2,10 @@
 // switched off and left to the shared front. With a CA of its own, the handshake's unknown-CA
 // refusal is waived only to check the server's certificate against that CA (certificate_win32.h)
 // before the request's response is read.
+// clang-format off
 #include <windows.h>
 #include <winhttp.h>  // needs <windows.h> first
+// clang-format on
 
 #include <cerrno>
 #include <climits>
