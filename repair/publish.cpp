@@ -1,0 +1,280 @@
+// Publishing a verified good copy as a folder mirror: the checks first, then each file copied
+// through a checked temporary, then the catalogue and its SHA-256 list.
+#include "repair/publish.h"
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "catalogue/catalogue_io.h"
+#include "catalogue/sha256_list.h"
+#include "platform/path_text.h"
+#include "repair/copying.h"
+#include "repair/held_way.h"
+#include "verify/verify.h"
+
+namespace repair {
+
+namespace {
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+bool SameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
+// The names Windows keeps for devices, whatever follows a dot: "NUL.txt" is NUL there.
+bool IsDeviceName(const std::u16string& name) {
+  const std::u16string stem = name.substr(0, name.find(u'.'));
+  for (const char16_t* device : {u"CON", u"PRN", u"AUX", u"NUL"}) {
+    if (SameIgnoringCase(stem, device)) return true;
+  }
+  if (stem.size() != 4 || stem[3] < u'0' || stem[3] > u'9') return false;
+  return SameIgnoringCase(stem.substr(0, 3), u"COM") || SameIgnoringCase(stem.substr(0, 3), u"LPT");
+}
+
+bool IsPlainName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u".." || IsDeviceName(name)) return false;
+  for (const char16_t c : name) {
+    if (c < 0x20 || c == 0x7f || c == u'\\' || c == u':') return false;
+  }
+  return true;
+}
+
+// A key at the mirror's top level that would take the catalogue's or the list's name.
+bool TakesMirrorName(const std::u16string& key, const std::u16string& catalogue_name) {
+  return SameIgnoringCase(key, u"/" + catalogue_name) ||
+         SameIgnoringCase(key, u"/" + catalogue_name + u".sha256");
+}
+
+// Copies the file at source into name inside folder through a checked temporary; check judges
+// what was copied (ok lets it replace the file).
+platform::WriteResult CopyInto(
+    const platform::Folder& folder, const platform::NativePath& name,
+    const platform::NativePath& source, CopyResult* copy, const PublishProgress& progress,
+    const std::function<platform::Error(const platform::NativePath&)>& check,
+    const platform::WayCheck& way_holds = {}) {
+  return platform::ReplaceCheckedFileIn(
+      folder, name,
+      [&](platform::File& out) {
+        platform::Error error;
+        platform::File in = platform::OpenForReading(source, &error);
+        if (!in) return error;
+        diagnose::FileBytes bytes(in);
+        *copy = CopyWithCrc(
+            bytes,
+            [&](const char* data, std::size_t size) {
+              platform::Error written = out.Write(data, size);
+              if (written.ok() && progress.on_bytes) progress.on_bytes(size);
+              return written;
+            },
+            Digests::kCrc32AndSha256);
+        return !copy->read_error.ok() ? copy->read_error : copy->write_error;
+      },
+      check, way_holds);
+}
+
+// The checks made before anything is written; false with the status set when one fails.
+bool Publishable(PublishResult* result, catalogue::Catalogue* entries) {
+  const verify::Verification& verification = result->verification;
+  if (verification.status == verify::VerifyStatus::kNoSha256List) {
+    result->status = PublishStatus::kSha256ListUnusable;
+    return false;
+  }
+  if (verification.status != verify::VerifyStatus::kChecked) {
+    result->status = PublishStatus::kCannotCheck;
+    return false;
+  }
+  if (!verification.ok()) {
+    result->status = PublishStatus::kGoodCopyBroken;
+    return false;
+  }
+  const catalogue::ReadResult read =
+      catalogue::ReadCatalogueFile(verification.catalogue_path, entries);
+  if (!read.ok()) {
+    result->status = PublishStatus::kCannotCheck;
+    result->verification.catalogue_read = read;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsPublishableKey(const std::u16string& key) {
+  if (key.size() < 2 || key[0] != u'/') return false;
+  for (std::size_t start = 1;;) {
+    const std::size_t slash = key.find(u'/', start);
+    if (!IsPlainName(key.substr(start, slash - start))) return false;
+    if (slash == std::u16string::npos) return platform::FromUtf16(key).has_value();
+    start = slash + 1;
+  }
+}
+
+namespace {
+
+// The name a path ends in.
+platform::NativePath FileNameOf(const platform::NativePath& path) {
+  const std::size_t separator = path.find_last_of(
+      platform::BackslashSeparatesFolders() ? TAVRIN_NATIVE("/\\") : TAVRIN_NATIVE("/"));
+  return separator == platform::NativePath::npos ? path : path.substr(separator + 1);
+}
+
+// One run's copying into the mirror held open.
+struct Publishing {
+  const PublishRequest& request;
+  const PublishProgress& progress;
+  const platform::Folder& mirror;
+  PublishResult* result;
+  std::vector<catalogue::ListedFile> listed;  // each copy's SHA-256, for a list made here
+
+  bool Fail(PublishStatus status, platform::Error error, const std::u16string& key = {}) {
+    result->status = status;
+    result->error = std::move(error);
+    result->failed_key = key;
+    return false;
+  }
+
+  bool CopyFile(const std::u16string& key, std::uint32_t crc) {
+    HeldWay way(mirror, key);
+    platform::Error made;
+    if (way.problem() == WayProblem::kNone && way.missing()) made = way.MakeMissing();
+    if (way.problem() != WayProblem::kNone)
+      return Fail(PublishStatus::kWriteFailed, way.error(), key);
+    if (!made.ok()) return Fail(PublishStatus::kWriteFailed, made, key);
+    if (progress.on_file) progress.on_file(way.FilePath());
+    const std::shared_ptr<const catalogue::Sha256List>& list = result->verification.sha256_list;
+    const std::optional<checksum::Sha256Digest> expected =
+        list ? list->Find(key) : std::optional<checksum::Sha256Digest>();
+    CopyResult copy;
+    bool changed = false;
+    const platform::WriteResult written = CopyInto(
+        way.folder(), way.file_name(), *verify::EntryPath(request.good_game, key), &copy, progress,
+        [&](const platform::NativePath& temporary) {
+          if (copy.crc != crc || (expected && copy.sha256 != expected)) {
+            changed = true;
+            return platform::Error(EIO);
+          }
+          return ReadsBackAs(temporary, copy.crc, copy.size, copy.sha256);
+        },
+        [&way] { return way.StillHolds(); });
+    if (changed) {
+      result->status = PublishStatus::kChangedWhileCopying;
+      result->changed_key = key;
+      return false;
+    }
+    if (written.status != platform::WriteStatus::kOk) {
+      return Fail(PublishStatus::kWriteFailed, written.error, key);
+    }
+    ++result->files;
+    result->bytes += copy.size;
+    listed.push_back({key, *copy.sha256});
+    return true;
+  }
+
+  // The SHA-256 list: the release's own, copied and read back whole, or one made from the copies.
+  bool WriteList(const platform::NativePath& name) {
+    const verify::Verification& verification = result->verification;
+    platform::WriteResult written;
+    if (verification.sha256_list) {
+      CopyResult copy;
+      written = CopyInto(mirror, name, verification.sha256_list_path, &copy, {},
+                         [](const platform::NativePath& temporary) {
+                           catalogue::Sha256List copied;
+                           const catalogue::ListRead read =
+                               catalogue::ReadSha256ListFile(temporary, &copied);
+                           return read.ok() ? platform::Error() : platform::Error(EIO, temporary);
+                         });
+    } else {
+      result->sha256_list_made = true;
+      written = platform::ReplaceCheckedFileIn(
+          mirror, name,
+          [this](platform::File& out) { return catalogue::WriteSha256Lines(listed, out); },
+          [](const platform::NativePath&) { return platform::Error(); });
+    }
+    result->sha256_list_path = mirror.PathOf(name);
+    if (written.status != platform::WriteStatus::kOk) {
+      return Fail(PublishStatus::kWriteFailed, written.error);
+    }
+    return true;
+  }
+
+  // The catalogue, copied and read back as the one the good copy was verified against.
+  bool WriteCatalogue(const platform::NativePath& name, const catalogue::Catalogue& entries) {
+    CopyResult copy;
+    const platform::WriteResult written = CopyInto(
+        mirror, name, result->verification.catalogue_path, &copy, {},
+        [&entries](const platform::NativePath& temporary) {
+          catalogue::Catalogue copied;
+          const catalogue::ReadResult read = catalogue::ReadCatalogueFile(temporary, &copied);
+          return read.ok() && copied == entries ? platform::Error()
+                                                : platform::Error(EIO, temporary);
+        });
+    result->catalogue_path = mirror.PathOf(name);
+    if (written.status != platform::WriteStatus::kOk) {
+      return Fail(PublishStatus::kWriteFailed, written.error);
+    }
+    return true;
+  }
+};
+
+// The mirror's folder, made when missing (its parent must exist), held open.
+platform::Folder OpenMirror(const platform::NativePath& output, platform::Error* error) {
+  const platform::Error made = platform::MakeDirectory(output);
+  if (!made.ok() && made.code() != EEXIST) {
+    *error = made;
+    return {};
+  }
+  return platform::OpenFolder(output, error);
+}
+
+}  // namespace
+
+PublishResult Publish(const PublishRequest& request, const verify::CatalogueSearch& catalogues,
+                      const verify::VersionTable& versions, const PublishProgress& progress) {
+  PublishResult result;
+  verify::VerifyOptions options;
+  options.check_sha256 = true;
+  options.marker_writing = verify::MarkerWriting::kLeave;  // a good copy is only read
+  result.verification =
+      verify::VerifyInstallation(request.good_game, catalogues, versions, options, nullptr);
+  // A release without a list is verified by its catalogue alone; the list is made from the copies.
+  if (result.verification.status == verify::VerifyStatus::kNoSha256List &&
+      result.verification.sha256_list_read.status == catalogue::ListStatus::kMissing) {
+    options.check_sha256 = false;
+    result.verification =
+        verify::VerifyInstallation(request.good_game, catalogues, versions, options, nullptr);
+  }
+  catalogue::Catalogue entries;
+  if (!Publishable(&result, &entries)) return result;
+  const platform::NativePath catalogue_name = FileNameOf(result.verification.catalogue_path);
+  const std::u16string catalogue_text = platform::ToUtf16(catalogue_name).value_or(u"");
+  for (const auto& [key, crc] : entries) {
+    if (!IsPublishableKey(key) || TakesMirrorName(key, catalogue_text)) {
+      result.unsafe_keys.push_back(key);
+    }
+  }
+  if (!result.unsafe_keys.empty()) {
+    result.status = PublishStatus::kUnsafeKeys;
+    return result;
+  }
+  const platform::Folder mirror = OpenMirror(request.output, &result.error);
+  if (!mirror) {
+    result.status = PublishStatus::kOutputUnusable;
+    return result;
+  }
+  Publishing publishing{request, progress, mirror, &result, {}};
+  for (const auto& [key, crc] : entries) {
+    if (!publishing.CopyFile(key, crc)) return result;
+  }
+  if (publishing.WriteList(catalogue_name + catalogue::kSha256ListSuffix)) {
+    publishing.WriteCatalogue(catalogue_name, entries);
+  }
+  return result;
+}
+
+}  // namespace repair
