@@ -35,14 +35,21 @@ constexpr std::size_t kChunk = 64 * 1024;
 ErrorCode ErrnoOfWinHttp(DWORD error) {
   switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:  // Wine's, for a read that waited past the receive timeout
       return ETIMEDOUT;
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       return EHOSTUNREACH;
     case ERROR_WINHTTP_CANNOT_CONNECT:
+    case WSAECONNREFUSED:
       return ECONNREFUSED;
     case ERROR_WINHTTP_CONNECTION_ERROR:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
       return ECONNRESET;
     case ERROR_WINHTTP_SECURE_FAILURE:
+    // Wine's answer to a certificate its store does not trust (Windows says SECURE_FAILURE); a
+    // handshake that fails for another reason is reported so too.
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
@@ -134,10 +141,14 @@ ErrorCode ReadBody(HINTERNET request,
                    const std::function<bool(const char* bytes, std::size_t count)>& on_body) {
   std::vector<char> buffer(kChunk);
   for (;;) {
+    // What has arrived, waited for, then read: a read of more than that waits to fill the
+    // buffer on some systems (Wine), holding back the bytes already there.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) return LastCause();
+    if (available == 0) return 0;
     DWORD read = 0;
-    if (!WinHttpReadData(request, buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
-      return LastCause();
-    }
+    const DWORD asked = available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
+    if (!WinHttpReadData(request, buffer.data(), asked, &read)) return LastCause();
     if (read == 0) return 0;
     if (!on_body(buffer.data(), read)) return ECANCELED;
   }

@@ -37,12 +37,26 @@ bool IsDeviceName(const std::u16string& name) {
   return SameIgnoringCase(stem.substr(0, 3), u"COM") || SameIgnoringCase(stem.substr(0, 3), u"LPT");
 }
 
+// Whether text is whole UTF-16: every high surrogate followed by a low one, no low one alone (a
+// mirror's path must be UTF-8 on the web server, whatever Windows' names allow).
+bool IsWholeText(const std::u16string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 bool IsPlainName(const std::u16string& name) {
   if (name.empty() || name == u"." || name == u".." || IsDeviceName(name)) return false;
   for (const char16_t c : name) {
     if (c < 0x20 || c == 0x7f || c == u'\\' || c == u':') return false;
   }
-  return true;
+  return IsWholeText(name);
 }
 
 // A key at the mirror's top level that would take the catalogue's or the list's name.

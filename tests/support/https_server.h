@@ -42,6 +42,8 @@ class HttpsServer {
   // The CA that signed the server's certificate, and one that signed nothing.
   TestPath CaFile() const { return m_process->folder() + "/certs/ca.pem"; }
   TestPath OtherCaFile() const { return m_process->folder() + "/certs/other-ca.pem"; }
+  // The folder served at /files/ (and the other modes' paths).
+  TestPath Root() const { return m_process->folder() + "/root"; }
 
  private:
   TempTree m_tree;
