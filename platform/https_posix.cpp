@@ -61,10 +61,11 @@ void TakeHeaderLine(Exchange& exchange, const std::string& line) {
   std::size_t end = line.size();
   while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
   while (end > start && std::strchr(" \t\r\n", line[end - 1]) != nullptr) --end;
-  std::string value = line.substr(start, end - start);
-  if (name == "location") exchange.headers.location = std::move(value);
-  if (name == "content-length") exchange.headers.content_length = std::move(value);
-  if (name == "content-range") exchange.headers.content_range = std::move(value);
+  std::optional<std::string>* kept = name == "location"         ? &exchange.headers.location
+                                     : name == "content-length" ? &exchange.headers.content_length
+                                     : name == "content-range"  ? &exchange.headers.content_range
+                                                                : nullptr;
+  if (kept != nullptr) *kept = line.substr(start, end - start);
 }
 
 std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* user) {
