@@ -26,6 +26,7 @@ int ExitStatus(repair::PublishStatus status) {
     case repair::PublishStatus::kCannotCheck:
     case repair::PublishStatus::kSha256ListUnusable:
     case repair::PublishStatus::kOutputUnusable:
+    case repair::PublishStatus::kOutputOverlapsGoodCopy:
     case repair::PublishStatus::kWriteFailed:
       break;
   }

@@ -119,6 +119,12 @@ ErrorCode CheckServerAgainstCa(PCCERT_CONTEXT server, const std::string& ca_pem,
   }
   CERT_CHAIN_PARA para{};
   para.cbSize = sizeof para;
+  // A certificate for a server: one whose extended key usage leaves that out is refused.
+  char server_auth[] = szOID_PKIX_KP_SERVER_AUTH;
+  LPSTR usages[] = {server_auth};
+  para.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
+  para.RequestedUsage.Usage.cUsageIdentifier = 1;
+  para.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
   const bool built =
       CertGetCertificateChain(engine, server, nullptr, pool.handle, &para, 0, nullptr, &chain);

@@ -48,13 +48,14 @@ struct Exchange {
 };
 
 // The headers of the response; a new status line (an interim 1xx response) starts them afresh.
-void TakeHeaderLine(Exchange& exchange, const std::string& line) {
+// False for a value kept that is longer than kMostHeaderValue.
+bool TakeHeaderLine(Exchange& exchange, const std::string& line) {
   if (line.compare(0, 5, "HTTP/") == 0) {
     exchange.headers = {};
-    return;
+    return true;
   }
   const std::size_t colon = line.find(':');
-  if (colon == std::string::npos) return;
+  if (colon == std::string::npos) return true;
   std::string name = line.substr(0, colon);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::size_t start = colon + 1;
@@ -65,7 +66,10 @@ void TakeHeaderLine(Exchange& exchange, const std::string& line) {
                                      : name == "content-length" ? &exchange.headers.content_length
                                      : name == "content-range"  ? &exchange.headers.content_range
                                                                 : nullptr;
-  if (kept != nullptr) *kept = line.substr(start, end - start);
+  if (kept == nullptr) return true;
+  if (end - start > kMostHeaderValue) return false;
+  *kept = line.substr(start, end - start);
+  return true;
 }
 
 std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* user) {
@@ -73,11 +77,11 @@ std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* use
   const std::size_t length = size * count;
   exchange.header_bytes += length;
   exchange.last_byte = Clock::now();
-  if (length > kMostHeaderValue || exchange.header_bytes > 8 * kMostHeaderValue) {
+  if (exchange.header_bytes > kMostHeaderBytes ||
+      !TakeHeaderLine(exchange, std::string(bytes, length))) {
     exchange.stop = Stop::kHeaderTooLong;
     return 0;
   }
-  TakeHeaderLine(exchange, std::string(bytes, length));
   return length;
 }
 
@@ -157,6 +161,7 @@ void Configure(Exchange& exchange, curl_slist* headers) {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "tavrin-doctor/" TAVRIN_VERSION);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(call.connect_timeout_seconds));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

@@ -91,7 +91,18 @@ bool QueryHeader(HINTERNET request, DWORD which, std::optional<std::string>* val
   return true;
 }
 
+// Whether the response's headers, all of them, stay within kMostHeaderBytes.
+bool HeadersWithinBounds(HINTERNET request) {
+  DWORD size = 0;
+  if (WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return true;
+  }
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER && size / sizeof(wchar_t) <= kMostHeaderBytes;
+}
+
 ErrorCode ReadHeaders(HINTERNET request, HttpsHeaders* headers) {
+  if (!HeadersWithinBounds(request)) return EPROTO;
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -163,6 +174,14 @@ ErrorCode HttpsExchange(const HttpsCall& call,
                                      WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                      WINHTTP_NO_PROXY_BYPASS, 0));
   if (session.handle == nullptr) return LastCause();
+  // TLS 1.2 or later: Windows 7's WinHTTP offers TLS 1.0 alone unless told; a system that knows
+  // no TLS 1.3 flag is asked for TLS 1.2.
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(session.handle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                        sizeof protocols)) {
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session.handle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  }
   const DWORD connect = Milliseconds(call.connect_timeout_seconds);
   const DWORD stall = Milliseconds(call.stall_timeout_seconds);
   if (!WinHttpSetTimeouts(session.handle, static_cast<int>(connect), static_cast<int>(connect),

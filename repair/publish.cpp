@@ -236,6 +236,44 @@ struct Publishing {
   }
 };
 
+bool IsSeparator(platform::NativeChar c) {
+  return c == TAVRIN_NATIVE('/') ||
+         (platform::BackslashSeparatesFolders() && c == TAVRIN_NATIVE('\\'));
+}
+
+// The full path with "/" between its names, "." and empty names left out and ".." taking the
+// name before it away: two spellings of one folder compare equal (links are not resolved).
+platform::NativePath Normalized(const platform::NativePath& path) {
+  const platform::NativePath full = platform::FullPath(path);
+  platform::NativePath joined;
+  std::size_t i = 0;
+  for (; i < full.size() && IsSeparator(full[i]); ++i) joined.push_back(TAVRIN_NATIVE('/'));
+  std::vector<platform::NativePath> names;
+  while (i < full.size()) {
+    std::size_t end = i;
+    while (end < full.size() && !IsSeparator(full[end])) ++end;
+    const platform::NativePath name = full.substr(i, end - i);
+    if (name == TAVRIN_NATIVE("..")) {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != TAVRIN_NATIVE(".")) {
+      names.push_back(name);
+    }
+    i = end + 1;
+  }
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    if (n > 0) joined.push_back(TAVRIN_NATIVE('/'));
+    joined += names[n];
+  }
+  return joined;
+}
+
+// Whether inner is outer or lies below it (both Normalized).
+bool IsWithin(const platform::NativePath& inner, const platform::NativePath& outer) {
+  if (inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || outer.empty() || outer.back() == TAVRIN_NATIVE('/') ||
+         inner[outer.size()] == TAVRIN_NATIVE('/');
+}
+
 // The mirror's folder, made when missing (its parent must exist), held open.
 platform::Folder OpenMirror(const platform::NativePath& output, platform::Error* error) {
   const platform::Error made = platform::MakeDirectory(output);
@@ -274,6 +312,12 @@ PublishResult Publish(const PublishRequest& request, const verify::CatalogueSear
   }
   if (!result.unsafe_keys.empty()) {
     result.status = PublishStatus::kUnsafeKeys;
+    return result;
+  }
+  const platform::NativePath good = Normalized(request.good_game);
+  const platform::NativePath output = Normalized(request.output);
+  if (IsWithin(output, good) || IsWithin(good, output)) {
+    result.status = PublishStatus::kOutputOverlapsGoodCopy;
     return result;
   }
   const platform::Folder mirror = OpenMirror(request.output, &result.error);

@@ -31,6 +31,9 @@ enum class PublishStatus {
   // as a path of plain names on every system (unsafe_keys): nothing published.
   kUnsafeKeys,
   kOutputUnusable,  // the mirror's folder could not be made or opened: error says why
+  // The mirror's folder is the good copy's, or one holds the other (as their full paths say): a
+  // mirror must not alias the game, nor the game hold its mirror. Nothing published.
+  kOutputOverlapsGoodCopy,
   // A file changed after it was verified (its copy was not the catalogue's): changed_key; what
   // was published before it stays, the catalogue is not written.
   kChangedWhileCopying,

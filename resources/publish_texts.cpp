@@ -57,6 +57,8 @@ std::string PublishFailureReason(const repair::PublishResult& result) {
       return Reason(result.error);
     case repair::PublishStatus::kOutputUnusable:
       return Reason(result.error);
+    case repair::PublishStatus::kOutputOverlapsGoodCopy:
+      return kReasonOutputOverlapsGoodCopy;
     case repair::PublishStatus::kCannotCheck:
       if (const wchar_t* text = VerifyStatusText(result.verification.status)) {
         return Utf8(text);
@@ -76,6 +78,8 @@ std::string PublishFailureSubject(const repair::PublishResult& result, const std
     case repair::PublishStatus::kOutputUnusable:
     case repair::PublishStatus::kWriteFailed:
       return result.error.path().empty() ? Printable(output) : UserPath(result.error.path());
+    case repair::PublishStatus::kOutputOverlapsGoodCopy:
+      return Printable(output);
     case repair::PublishStatus::kChangedWhileCopying:
     case repair::PublishStatus::kUnsafeKeys:
     case repair::PublishStatus::kGoodCopyBroken:
@@ -118,6 +122,8 @@ const char* PublishStatusId(repair::PublishStatus status) {
       return "unsafe_keys";
     case repair::PublishStatus::kOutputUnusable:
       return "output_unusable";
+    case repair::PublishStatus::kOutputOverlapsGoodCopy:
+      return "output_overlaps_good_copy";
     case repair::PublishStatus::kChangedWhileCopying:
       return "changed_while_copying";
     case repair::PublishStatus::kWriteFailed:

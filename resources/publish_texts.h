@@ -31,6 +31,8 @@ inline constexpr const char* kReasonUnsafeKeys =
     "{count} of the catalogue's names cannot be a mirror's paths; nothing published";
 inline constexpr const char* kReasonChangedWhileCopying =
     "{path} changed after it was verified; the mirror's catalogue was not written";
+inline constexpr const char* kReasonOutputOverlapsGoodCopy =
+    "the mirror's folder is the good copy, or one lies inside the other; nothing published";
 inline constexpr const char* kReasonPublishWriteFailed = "{path} not published ({reason})";
 
 // Why publishing stopped (a status other than kPublished; kCannotCheck is the verification's).
@@ -47,7 +49,7 @@ std::string PublishSummary(const repair::PublishResult& result, const std::strin
 std::string PublishedRelease(const repair::PublishResult& result);
 
 // "published", "cannot_check", "good_copy_broken", "sha256_list_unusable", "unsafe_keys",
-// "output_unusable", "changed_while_copying", "write_failed".
+// "output_unusable", "output_overlaps_good_copy", "changed_while_copying", "write_failed".
 const char* PublishStatusId(repair::PublishStatus status);
 
 }  // namespace texts

@@ -200,6 +200,8 @@ TEST_F(HttpsGet, TransfersThatBreakOffFailWithWhatCame) {
       {"/longer/data.bin", UINT64_MAX, ECONNRESET, kSize},
       {"/files/data.bin", kSize - 1, EFBIG, 0},
       {"/unsized/data.bin", 1000, EFBIG, 1000},
+      {"/bad-range", UINT64_MAX, EPROTO, 0},
+      {"/big-header", UINT64_MAX, EPROTO, 0},
   };
   for (const Case& c : cases) {
     HttpsRequest request = Request(c.path);

@@ -113,6 +113,19 @@ TEST(Publish, AMirrorFolderThatCannotBeMadeIsSaid) {
   EXPECT_EQ(PublishIn(tree, "game", tree.Path("taken")).status, PublishStatus::kOutputUnusable);
 }
 
+TEST(Publish, AMirrorNeverAliasesTheGoodCopy) {
+  TempTree tree;
+  CopySampleInstallation(tree);
+  for (const std::string output : {"game", "game/", "game/Tavrin_Data/mirror", "."}) {
+    EXPECT_EQ(PublishIn(tree, "game", tree.Path(output)).status,
+              PublishStatus::kOutputOverlapsGoodCopy)
+        << output;
+  }
+  EXPECT_FALSE(tree.Exists("game/1.0.3")) << "nothing written into the good copy";
+  EXPECT_EQ(PublishIn(tree, "game", tree.Path("game-mirror")).status, PublishStatus::kPublished)
+      << "a sibling whose name begins with the game's is no overlap";
+}
+
 TEST(Publish, OnlyPlainNamesOnEverySystemArePublishable) {
   const std::pair<const char16_t*, bool> cases[] = {
       {u"/Tavrin_Data/level0", true},

@@ -16,6 +16,8 @@ What a request's path asks for (each serves the file at PATH below the root, its
   /stall/N/PATH           sends N bytes of the body, then nothing until the client leaves
   /trickle/PATH           sends the body one byte a second
   /close/N/PATH           sends N bytes of the body, then closes the connection
+  /bad-range              206 with a Content-Range that is none ("bytes 0-4/3")
+  /big-header             200 with a header of 70000 bytes (headers are refused past 64 KiB)
   /redirect?to=LOCATION   302 to LOCATION, as given
   /redirect-loop          302 to itself
   /status/CODE            that status, with a short body
@@ -81,6 +83,10 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "redirect":
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             return self.answer(302, b"moved\n", [("Location", target)])
+        if mode == "bad-range":
+            return self.answer(206, b"abcde", [("Content-Range", "bytes 0-4/3")])
+        if mode == "big-header":
+            return self.answer(200, b"ok\n", [("X-Filler", "a" * 70000)])
         if mode == "redirect-loop":
             return self.answer(302, b"moved\n", [("Location", self.path)])
         if mode == "status" and len(parts) > 1 and parts[1].isdigit():
