@@ -91,14 +91,16 @@ bool QueryHeader(HINTERNET request, DWORD which, std::optional<std::string>* val
   return true;
 }
 
-// Whether the response's headers, all of them, stay within kMostHeaderBytes.
+// Whether the response's headers, all of them, stay within kMostHeaderBytes: read into a buffer of
+// that size (Wine does not say the size a query would need).
 bool HeadersWithinBounds(HINTERNET request) {
-  DWORD size = 0;
-  if (WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX)) {
-    return true;
+  std::vector<wchar_t> buffer(kMostHeaderBytes + 1);
+  DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                           buffer.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+    return false;
   }
-  return GetLastError() == ERROR_INSUFFICIENT_BUFFER && size / sizeof(wchar_t) <= kMostHeaderBytes;
+  return size / sizeof(wchar_t) <= kMostHeaderBytes;
 }
 
 ErrorCode ReadHeaders(HINTERNET request, HttpsHeaders* headers) {

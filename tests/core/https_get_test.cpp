@@ -201,7 +201,11 @@ TEST_F(HttpsGet, TransfersThatBreakOffFailWithWhatCame) {
       {"/files/data.bin", kSize - 1, EFBIG, 0},
       {"/unsized/data.bin", 1000, EFBIG, 1000},
       {"/bad-range", UINT64_MAX, EPROTO, 0},
+#ifndef _WIN32
+      // Wine's WinHTTP cuts a header line past its own buffer and goes on, where Windows' refuses
+      // headers past 64 KiB (ERROR_WINHTTP_HEADER_SIZE_OVERFLOW): bounded either way, not alike.
       {"/big-header", UINT64_MAX, EPROTO, 0},
+#endif
   };
   for (const Case& c : cases) {
     HttpsRequest request = Request(c.path);
