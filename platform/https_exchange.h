@@ -35,7 +35,7 @@ struct HttpsHeaders {
 // The longest header value kept, and the most bytes of headers a response may have; a response
 // past either breaks the protocol (EPROTO).
 inline constexpr std::size_t kMostHeaderValue = 8192;
-inline constexpr std::size_t kMostHeaderBytes = 64 * 1024;
+inline constexpr std::size_t kMostHeaderBytes = std::size_t{64} << 10;
 
 // Sends the call and hands on_headers the response's headers once they are in, before any body
 // byte; on_headers returning false ends the transfer there without a body (0 is returned). Then

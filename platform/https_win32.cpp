@@ -30,7 +30,7 @@ struct Internet {
   Internet& operator=(const Internet&) = delete;
 };
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 ErrorCode ErrnoOfWinHttp(DWORD error) {
   switch (error) {
