@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "repair/mirror_names.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
 
@@ -59,10 +60,6 @@ struct PublishProgress {
   std::function<void(const platform::NativePath& copy)> on_file;
   std::function<void(std::uint64_t bytes)> on_bytes;
 };
-
-// Whether key can be a mirror's path: "/" then plain names, none empty, "." or "..", none holding
-// "\", ":" or a control character, none a name Windows keeps for devices (NUL, CON, COM1, ...).
-bool IsPublishableKey(const std::u16string& key);
 
 // Verifies request.good_game (catalogues from catalogues, marker never written), then copies
 // every catalogued file into request.output at its key's path, each through a temporary that
