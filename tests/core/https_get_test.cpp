@@ -198,6 +198,8 @@ TEST_F(HttpsGet, TransfersThatBreakOffFailWithWhatCame) {
       {"/stall/5/data.bin", UINT64_MAX, ETIMEDOUT, 5},
       {"/close/7/data.bin", UINT64_MAX, ECONNRESET, 7},
       {"/longer/data.bin", UINT64_MAX, ECONNRESET, kSize},
+      // A length announced shorter cuts the body there: what is past it is never read.
+      {"/shorter/data.bin", UINT64_MAX, 0, kSize - 10},
       {"/files/data.bin", kSize - 1, EFBIG, 0},
       {"/unsized/data.bin", 1000, EFBIG, 1000},
       {"/bad-range", UINT64_MAX, EPROTO, 0},
