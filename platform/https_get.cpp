@@ -133,6 +133,7 @@ Error HttpsGet(const HttpsRequest& request, HttpsResponse* response,
   if (const ErrorCode code = ParseHttpsUrl(request.url, &call.url); code != 0) {
     return Error(code, url_path);
   }
+  if (request.byte_count && *request.byte_count == 0) return Error(EINVAL, url_path);
   if (!request.ca_file.empty()) {
     if (Error error = ReadCaFile(request.ca_file, &call.ca_pem); !error.ok()) return error;
   }

@@ -446,6 +446,7 @@ struct HttpsResponse {
 // returning false stops the transfer. A transport failure (no connection, TLS or certificate
 // rejected, timed out, redirect refused, body over most_body_bytes, stopped) is the Error; an HTTP
 // status is not an error: the response carries it, and the body of a status >= 300 is not delivered.
+// A byte_count of 0 asks for nothing: EINVAL, nothing sent.
 // The Error names the URL asked for (request.url, which is ASCII), whichever redirect failed;
 // only a ca_file that cannot be read (ENOENT, EACCES, ...) or holds no certificate (EINVAL)
 // names ca_file.

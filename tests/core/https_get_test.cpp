@@ -237,6 +237,16 @@ TEST_F(HttpsGet, StoppingTheBodyStopsTheTransfer) {
   EXPECT_LT(fetched.body.size(), std::size_t{1} << 20);
 }
 
+TEST(HttpsGetWithoutServer, AnEmptyRangeIsNoRequest) {
+  HttpsRequest request;
+  request.url = "https://127.0.0.1:1/files/a";
+  request.byte_count = 0;
+  HttpsResponse response;
+  EXPECT_EQ(platform::HttpsGet(request, &response, [](const char*, std::size_t) { return true; }),
+            Error(EINVAL, UrlPath(request.url)))
+      << "not the whole file, and no connection tried (port 1 would refuse it)";
+}
+
 TEST(HttpsGetWithoutServer, NoListenerIsARefusedConnection) {
   HttpsRequest request;
   request.url = "https://127.0.0.1:1/files/a";
