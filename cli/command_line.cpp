@@ -231,6 +231,25 @@ void AddPackCommand(CLI::App* app, int* exit_status) {
   command->callback([args, exit_status] { *exit_status = RunPack(*args); });
 }
 
+void AddPublishCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "publish", "Lay out a verified good installation as a folder mirror for a web server");
+  auto args = std::make_shared<PublishArgs>();
+  command->add_option("GOOD_GAME", args->good_game, "A known-good installation, verified first")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("-o,--output", args->output,
+                   "The mirror's folder: every file at its catalogue path, the catalogue and its "
+                   "SHA-256 list beside them (made when missing)")
+      ->option_text("DIR")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json, "Print one JSON object");
+  command->callback([args, exit_status] { *exit_status = RunPublish(*args); });
+}
+
 void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
       "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
@@ -370,6 +389,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   AddVerifyCommand(&app, &exit_status);
   AddRepairCommand(&app, &exit_status);
   AddPackCommand(&app, &exit_status);
+  AddPublishCommand(&app, &exit_status);
   AddDiagnoseCommand(&app, &exit_status);
   AddShowCommand(&app, &exit_status);
   AddAnalyseCommand(&app, &exit_status);

@@ -412,6 +412,48 @@ Error CheckFolderWritable(const NativePath& folder);
 // not (EPERM: immutable; on Windows EACCES: a read-only file), naming file. Nothing is written.
 Error CheckReplaceable(const NativePath& file);
 
+// ---- downloading over HTTPS (https_*.cpp) ---------------------------------------------------
+
+// Causes of a failed transfer that no errno value says; far above every errno value either
+// system uses, and given their texts by ErrorText. A transfer also fails with ETIMEDOUT (no
+// connection within connect_timeout_seconds, or no body byte for stall_timeout_seconds),
+// ECONNREFUSED, EHOSTUNREACH (no route, or the host name not found), ECONNRESET (the connection
+// closed before the whole body came), EFBIG (a body over most_body_bytes), ECANCELED (on_body
+// stopped it), EPROTO (the server broke HTTP or TLS) and EINVAL (a URL that is no
+// "https://host[:port]/path").
+inline constexpr ErrorCode kErrorNotHttps = 30001;             // the URL's scheme is not https
+inline constexpr ErrorCode kErrorCertificateRejected = 30002;  // the server's certificate failed
+inline constexpr ErrorCode kErrorRedirectRefused = 30003;      // a redirect to a non-https URL
+inline constexpr ErrorCode kErrorTooManyRedirects = 30004;     // more than 5 redirects
+
+// clang-format off
+// One HTTPS GET, streamed. Only https:// URLs; redirects are followed (at most 5) only to https://.
+struct HttpsRequest {
+  std::string url;                                // "https://host[:port]/path", already percent-encoded
+  std::uint64_t first_byte = 0;                   // > 0 or byte_count set: sends "Range: bytes=first-last"
+  std::optional<std::uint64_t> byte_count;        // the range's length; none: to the end
+  NativePath ca_file;                             // PEM file of the CA to trust instead of the system's store; empty: the system's store
+  std::uint32_t connect_timeout_seconds = 15;
+  std::uint32_t stall_timeout_seconds = 30;       // no body byte for this long: the transfer fails (timed out)
+  std::uint64_t most_body_bytes = UINT64_MAX;     // a body longer than this is cut and the transfer fails
+};
+struct HttpsResponse {
+  int status = 0;                                 // the final HTTP status (200, 206, 404, ...); 0 when none arrived
+  std::optional<std::uint64_t> total_size;        // the whole resource's size: Content-Range's total for a 206, Content-Length for a 200
+  std::uint64_t first_byte = 0;                   // where the body starts in the resource (a 206's Content-Range start; 0 for a 200)
+};
+// Delivers the body to on_body in pieces as they arrive (never buffering it whole); on_body
+// returning false stops the transfer. A transport failure (no connection, TLS or certificate
+// rejected, timed out, redirect refused, body over most_body_bytes, stopped) is the Error; an HTTP
+// status is not an error: the response carries it, and the body of a status >= 300 is not delivered.
+// A byte_count of 0 asks for nothing: EINVAL, nothing sent.
+// The Error names the URL asked for (request.url, which is ASCII), whichever redirect failed;
+// only a ca_file that cannot be read (ENOENT, EACCES, ...) or holds no certificate (EINVAL)
+// names ca_file.
+Error HttpsGet(const HttpsRequest& request, HttpsResponse* response,
+               const std::function<bool(const char* bytes, std::size_t count)>& on_body);
+// clang-format on
+
 // ---- facts about the machine, for the system check (system_facts_*.cpp) ---------------------
 
 // A system setting read from where the system keeps it (the Windows registry): not readable (or

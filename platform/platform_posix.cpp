@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/https_url.h"
 #include "platform/data_directories.h"
 #include "platform/platform.h"
 
@@ -71,7 +72,10 @@ NativePath UnityPlayerDataRoot() {
   return config_home + "/unity3d";
 }
 
-std::string ErrorText(ErrorCode error) { return std::strerror(error); }
+std::string ErrorText(ErrorCode error) {
+  if (const char* text = TransferErrorText(error); text != nullptr) return text;
+  return std::strerror(error);
+}
 
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 

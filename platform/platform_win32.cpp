@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/https_url.h"
 #include "platform/known_folder_win32.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
@@ -141,7 +142,10 @@ NativePath UnityPlayerDataRoot() {
   return NativePath(profile) + L"\\AppData\\LocalLow";
 }
 
-std::string ErrorText(ErrorCode error) { return std::strerror(error); }
+std::string ErrorText(ErrorCode error) {
+  if (const char* text = TransferErrorText(error); text != nullptr) return text;
+  return std::strerror(error);
+}
 
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 

@@ -338,22 +338,24 @@ inline constexpr const char* kCliExitStatuses =
     "  0  success: each file checksummed (crc), every listed file matched (crc --check), the\n"
     "     catalogue printed (show), every file recorded (export), every entry matched (verify),\n"
     "     the closest release matched in every file (verify --identify), the installation\n"
-    "     verifies after the repair or needed none (repair), the pack written (pack), the logs\n"
-    "     read (diagnose, analyse), no system check a problem (check)\n"
+    "     verifies after the repair or needed none (repair), the pack written (pack), the\n"
+    "     mirror laid out (publish), the logs read (diagnose, analyse), no system check a\n"
+    "     problem (check)\n"
     "  1  problems found: a listed file differed, was missing or unreadable, or the list held no\n"
     "     checksum line (crc --check; with --strict also a line that is none), a file missing,\n"
     "     differing or unreadable (verify), no release matched in every\n"
     "     file (verify --identify), files left out (export), problems left after the repair,\n"
     "     or problems to repair in a dry run (repair), no pack written because the report\n"
-    "     names no broken file or a file has no good copy (pack), a system check said\n"
-    "     problem (check)\n"
+    "     names no broken file or a file has no good copy (pack), the good copy not good\n"
+    "     (publish), a system check said problem (check)\n"
     "  2  the job could not be done: bad arguments, a file, list, catalogue or log that could\n"
     "     not be read, a catalogue not written, not a game directory or no catalogue for its\n"
     "     release (verify, repair, pack), no usable release catalogue (verify --identify),\n"
     "     no usable SHA-256 list (verify --sha256, pack), SOURCE neither a folder nor a usable\n"
     "     repair pack of the release, or a pack where the release has no SHA-256 list and it\n"
-    "     is not trusted (repair), a report that is none or a pack not written (pack), GAME_DIR\n"
-    "     missing or no folder (check)";
+    "     is not trusted (repair), a report that is none or a pack not written (pack), the\n"
+    "     good copy not verified or the mirror not written (publish), GAME_DIR missing or no\n"
+    "     folder (check)";
 inline constexpr const char* kCliSkipped = "tavrin-doctor-cli: skipped {path}: {reason}";
 inline constexpr const char* kCliWriteFailed = "tavrin-doctor-cli: {output}: {message} ({reason})";
 inline constexpr const char* kCliNotExported =

@@ -8,7 +8,7 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   libwxgtk3.2-dev libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev
-  zlib1g-dev libbenchmark-dev libisal-dev
+  zlib1g-dev libbenchmark-dev libisal-dev libcurl4-openssl-dev openssl
   fonts-wqy-zenhei xvfb xauth valgrind
   wx3.2-i18n locales
   lintian appstream desktop-file-utils

@@ -75,7 +75,7 @@ build_programs() {
 
 # The window's program: both icon groups and exactly one manifest must be there (windres
 # decompiles its resource section), and it must be a GUI-subsystem program needing no DLL beyond
-# those that come with Windows.
+# those that come with Windows (WinHTTP and CRYPT32 among them, for repairs over HTTPS).
 check_gui_resources() {
   local program=$1 resources name dlls
   resources=$("$HOST"-windres -i "$program" -O rc)
@@ -90,7 +90,7 @@ check_gui_resources() {
   [ "$(grep -c "processorArchitecture=\"\"$want_arch\"\"" <<<"$resources")" = 2 ] ||
     { echo "manifest not for $want_arch" >&2; return 1; }
   dlls=$("$HOST"-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' |
-    grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
+    grep -v -x -E '(ADVAPI32|COMCTL32|COMDLG32|CRYPT32|GDI32|KERNEL32|MSVCRT|OLE32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UXTHEME|VERSION|WINHTTP|WINSPOOL\.DRV|WS2_32|RPCRT4|UUID|WINMM|IMM32)(\.DLL)?' || true)
   [ -z "$dlls" ] || { echo "needs DLLs beside it: $dlls" >&2; return 1; }
   grep -q '^Subsystem.*(Windows GUI)' <<<"$("$HOST"-objdump -p "$program")" ||
     { echo "not a GUI-subsystem program" >&2; return 1; }

@@ -41,12 +41,14 @@ run_arch() {
 }
 
 # windows_packages [gui]: the packages every Windows run needs (with "gui", also those that run
-# the window under Xvfb and take its pictures). The 32-bit C library brings the loader whose
+# the window under Xvfb and take its pictures). python3 and openssl run the HTTPS tests' server and
+# make its certificates. The 32-bit C library brings the loader whose
 # start tells whether this machine runs 32-bit programs (runs_32_bit); zlib is for the Linux CLI
 # the Windows one is compared with.
 windows_packages() {
   echo g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build \
-    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev zlib1g-dev libc6:i386
+    libgtest-dev libcli11-dev libutfcpp-dev nlohmann-json3-dev zlib1g-dev libc6:i386 \
+    python3 openssl
   if [ "${1:-}" = gui ]; then echo dpkg-dev xvfb xauth xdotool imagemagick fonts-arphic-uming; fi
 }
 

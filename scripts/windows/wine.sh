@@ -9,10 +9,42 @@ prepare_wine() {
   wineserver --wait
 }
 
-# run_core_tests [GoogleTest arguments...]
+# run_core_tests [GoogleTest arguments...]: with the tests' HTTPS server beside them.
 run_core_tests() {
   prepare_wine
-  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1 "$@")
+  local status=0
+  start_https_test_server || return 1
+  (cd "$BUILD/tests" && "$WINE" core_tests.exe --gtest_brief=1 "$@") || status=$?
+  stop_https_test_server
+  return "$status"
+}
+
+# The HTTPS tests' server (tests/support/https_test_server.py) on this side of Wine: a Windows
+# program cannot start it and read its first line, so it is started here, in a fresh folder, and
+# the tests find it by TAVRIN_TEST_HTTPS_PORT and TAVRIN_TEST_HTTPS_FOLDER (the folder as Wine's
+# Z: drive shows it). Its input is a pipe from this shell; closing it ends the server.
+start_https_test_server() {
+  local folder=$OUT/$ARCH/https-test line
+  rm -rf "$folder"
+  mkdir -p "$folder/root" "$folder/certs"
+  coproc HTTPS_TEST_SERVER {
+    exec python3 "$ROOT/tests/support/https_test_server.py" --root "$folder/root" \
+      --certs "$folder/certs"
+  }
+  read -r line <&"${HTTPS_TEST_SERVER[0]}" || true
+  case $line in
+    "PORT "*) ;;
+    *) echo "the HTTPS test server did not start: $line" >&2; return 1 ;;
+  esac
+  export TAVRIN_TEST_HTTPS_PORT=${line#PORT }
+  export TAVRIN_TEST_HTTPS_FOLDER="Z:${folder//\//\\}"
+}
+
+stop_https_test_server() {
+  local pid=$HTTPS_TEST_SERVER_PID
+  eval "exec ${HTTPS_TEST_SERVER[1]}>&-"
+  wait "$pid" || true
+  unset TAVRIN_TEST_HTTPS_PORT TAVRIN_TEST_HTTPS_FOLDER
 }
 
 # The window's tests (tests/gui) under Wine in Xvfb, with the fonts a Chinese Windows has, so that

@@ -34,7 +34,7 @@ mkdir -p "$scratch/game dir" "$scratch/games"
 touch "$scratch/game.list"
 cd "$scratch"
 
-expect '--help --version analyse check crc diagnose export pack repair report show verify' ''
+expect '--help --version analyse check crc diagnose export pack publish repair report show verify' ''
 expect '--catalogues --help --json' check --
 expect 'game dir games' check ga
 expect 'game dir games' check game --catalogues ga
@@ -57,9 +57,12 @@ expect 'game dir games' repair game --backup ga
 expect '--catalogues --help --json --output' report --
 expect 'game dir games' report ga
 expect 'game.list' report game -o game.l
+expect 'game dir games' publish ga
+expect 'game dir games' publish game -o ga
+expect '--catalogues --help --json --output' publish --
 
 # Every long option of each command's help is offered, and only those.
-for command in crc show export verify repair pack diagnose analyse check report; do
+for command in crc show export verify repair pack publish diagnose analyse check report; do
   # The first word of each option line ("  -c,--check LIST  ..."), its long names.
   from_help=$("$cli" "$command" --help | grep -E '^ +-' | awk '{print $1}' | tr ',' '\n' |
     grep -- '^--' | sort -u | tr '\n' ' ' | sed 's/ $//')
