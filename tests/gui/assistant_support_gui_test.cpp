@@ -205,9 +205,13 @@ TEST_F(AssistantSupport, CancelledExportWritesNothing) {
   Click(frame.get(), assistant::ID_ASSISTANT_EXPORT_BUNDLE);
   ASSERT_TRUE(frame->FindWindow(assistant::ID_ASSISTANT_CANCEL)->IsEnabled());
   const wxString reading = L"导出诊断包，第一步，校验游戏文件：已检查 ";
-  EXPECT_TRUE(RunEventsUntil([&] { return frame->ProgressText().StartsWith(reading); }))
+  // The first line may come before the files are counted ("0/0"); the worker then waits after
+  // its first file, by which time the count has been shown.
+  EXPECT_TRUE(RunEventsUntil([&] {
+    return frame->ProgressText().StartsWith(reading) &&
+           frame->ProgressText().Contains(L"/6 个文件");
+  })) << "the files to read are known: "
       << frame->ProgressText();
-  EXPECT_TRUE(frame->ProgressText().Contains(L"/6 个文件")) << "the files to read are known";
   Click(frame.get(), assistant::ID_ASSISTANT_CANCEL);
   EXPECT_EQ(frame->ProgressText(), wxString(texts::kAssistantCancelling));
   clicked.set_value();
