@@ -34,8 +34,9 @@ std::vector<Piece> Pieces(const platform::NativePath& root, bool split) {
   }
   std::vector<Piece> pieces;
   for (const platform::NativePath& path : files) {
-    const std::int64_t size = platform::PathSize(path);
-    if (!split || size < static_cast<std::int64_t>(checksum::kSplitBytes)) {
+    // One thread reads every file whole and needs no sizes (a system call each).
+    const std::int64_t size = split ? platform::PathSize(path) : 0;
+    if (size < static_cast<std::int64_t>(checksum::kSplitBytes)) {
       pieces.push_back({path});
       continue;
     }
@@ -48,7 +49,9 @@ std::vector<Piece> Pieces(const platform::NativePath& root, bool split) {
 
 std::uint64_t Read(const Piece& piece, unsigned char* buffer) {
   platform::Error error;
-  platform::File file = platform::OpenForReading(piece.path, &error);
+  std::int64_t size = -1;
+  // Opened as the tool opens the files it checksums, so that only the checksum differs.
+  platform::File file = platform::OpenForChunks(piece.path, checksum::kChunkBytes, &size, &error);
   if (!file || !file.Seek(static_cast<std::int64_t>(piece.offset)).ok()) return 0;
   std::uint64_t bytes = 0;
   while (bytes < piece.length) {

@@ -64,7 +64,8 @@ FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t lim
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {
   FileCrc result;
-  platform::File file = platform::OpenForReading(path, &result.error);
+  std::int64_t size = -1;
+  platform::File file = platform::OpenForChunks(path, kChunkBytes, &size, &result.error);
   if (!file) {
     result.status = FileCrcStatus::kCannotOpen;
     return result;

@@ -39,6 +39,9 @@ namespace backend {
 // Each returns an open stream, or nullptr with *error set.
 std::FILE* OpenForReading(const NativePath& path, ErrorCode* error);
 std::FILE* OpenShared(const NativePath& path, ErrorCode* error);
+// See platform::OpenForChunks; *size is set only when a stream is returned.
+std::FILE* OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                         ErrorCode* error);
 std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error);
 // A file, pipe or character device the user named (not "-"); see platform::OpenNamedInput.
 std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error);

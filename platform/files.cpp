@@ -167,6 +167,21 @@ File OpenForReading(const NativePath& path, Error* error) {
   return Open(backend::OpenForReading, path, error);
 }
 
+File OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                   Error* error) {
+  ErrorCode code = 0;
+  std::FILE* stream = nullptr;
+  *size = -1;
+  if (!Injected(Faults().fail_open, &code, path)) {
+    stream = backend::OpenForChunks(path, chunk_bytes, size, &code);
+  }
+  if (stream == nullptr) {
+    *error = Failure(code, path);
+    return File();
+  }
+  return FileFactory::Adopt(stream, path);
+}
+
 File OpenShared(const NativePath& path, Error* error) {
   return Open(backend::OpenShared, path, error);
 }

@@ -167,6 +167,12 @@ class File {
 // (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set, naming
 // path; on success *error is left as it was.
 File OpenForReading(const NativePath& path, Error* error);
+// As OpenForReading, for a reader that takes the file from start to end in chunks of chunk_bytes
+// (a checksum): the stream keeps no buffer of its own, so nothing is allocated or copied through
+// it; the system is told of the sequential reading only when one chunk cannot take the file
+// whole; *size is the file's size when it was opened (-1 when it was not opened).
+File OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                   Error* error);
 // As OpenForReading, without denying other programs write access: the game may keep writing its
 // log while it is read.
 File OpenShared(const NativePath& path, Error* error);
