@@ -52,7 +52,8 @@ std::uint64_t Read(const Piece& piece, unsigned char* buffer) {
   std::int64_t size = -1;
   // Opened as the tool opens the files it checksums, so that only the checksum differs.
   platform::File file = platform::OpenForChunks(piece.path, checksum::kChunkBytes, &size, &error);
-  if (!file || !file.Seek(static_cast<std::int64_t>(piece.offset)).ok()) return 0;
+  if (!file) return 0;
+  if (piece.offset > 0 && !file.Seek(static_cast<std::int64_t>(piece.offset)).ok()) return 0;
   std::uint64_t bytes = 0;
   while (bytes < piece.length) {
     const std::size_t want = static_cast<std::size_t>(
