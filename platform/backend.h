@@ -99,6 +99,9 @@ int AddInterruptCleanup(const Folder* folder, const NativePath& name);
 void DropInterruptCleanup(int slot);
 
 std::int64_t SizeOf(std::FILE* stream);
+// See File::UseMapped; offset is a multiple of kMappingAlignment, length is not 0.
+bool UseMapped(std::FILE* stream, std::uint64_t offset, std::size_t length,
+               const std::function<void(const unsigned char* bytes)>& use);
 // Up to size bytes from offset, without the stream's position or buffer; safe from several
 // threads at once. A short count is the end of the file or, with *error set, a read error.
 std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,

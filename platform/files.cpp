@@ -137,6 +137,16 @@ std::int64_t File::Size() const {
   return m_stream != nullptr ? backend::SizeOf(m_stream) : -1;
 }
 
+bool File::UseMapped(std::uint64_t offset, std::size_t length,
+                     const std::function<void(const unsigned char* bytes)>& use) {
+  if (m_stream == nullptr || Faults().fail_read || offset % kMappingAlignment != 0) return false;
+  if (length == 0) {
+    use(nullptr);
+    return true;
+  }
+  return backend::UseMapped(m_stream, offset, length, use);
+}
+
 Error File::Seek(std::int64_t offset) {
   return Error(m_stream != nullptr ? backend::SeekTo(m_stream, offset) : EBADF, m_path);
 }
