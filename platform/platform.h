@@ -175,7 +175,7 @@ class File {
 
 // What File::UseMapped's offsets are a multiple of (the allocation granularity of Windows, a
 // multiple of every page size).
-constexpr std::uint64_t kMappingAlignment = 64 * 1024;
+constexpr std::uint64_t kMappingAlignment = std::uint64_t{64} * 1024;
 
 // Opens an existing regular file for binary reading. A directory, device or pipe is refused
 // (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set, naming
