@@ -1,5 +1,6 @@
 // The floor for crc, export and verify: read every file below a directory (or one file) once, in
-// the walk's order and chunk size, computing nothing. With -j N, N threads share the work the
+// the walk's order and chunk size, opened as the tool opens the files it checksums, with read()
+// into one page-aligned buffer, computing nothing. With -j N, N threads share the work the
 // way the tool's workers do: whole files, and ranges of the large ones.
 //   usage: read_tree [-j N] PATH
 #include <algorithm>
