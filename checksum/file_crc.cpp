@@ -106,6 +106,14 @@ FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t lim
   return result;
 }
 
+FileCrc CrcOfOpenFile(platform::File& file, std::int64_t size_at_open,
+                      const ByteProgress& progress) {
+  if (size_at_open >= 0 && static_cast<std::uint64_t>(size_at_open) < kMappedMinimumBytes) {
+    return CrcOfStream(file, progress);
+  }
+  return CrcOfRange(file, 0, UINT64_MAX, progress);
+}
+
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {
   FileCrc result;
   std::int64_t size = -1;
@@ -114,7 +122,7 @@ FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress
     result.status = FileCrcStatus::kCannotOpen;
     return result;
   }
-  return CrcOfRange(file, 0, UINT64_MAX, progress);
+  return CrcOfOpenFile(file, size, progress);
 }
 
 }  // namespace checksum

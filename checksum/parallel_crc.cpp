@@ -195,7 +195,7 @@ class Pool {
       return;
     }
     Opened(nullptr);
-    Finish(file, CrcOfRange(handle, 0, UINT64_MAX, m_count));
+    Finish(file, CrcOfOpenFile(handle, size, m_count));
   }
 
   // A worker knows whether its file is split; waiting workers may take its ranges or give up.
