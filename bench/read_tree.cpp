@@ -1,5 +1,6 @@
 // The floor for crc, export and verify: read every file below a directory (or one file) once, in
-// the walk's order and chunk size, computing nothing. With -j N, N threads share the work the
+// the walk's order and chunk size, opened as the tool opens the files it checksums, with read()
+// into one page-aligned buffer, computing nothing. With -j N, N threads share the work the
 // way the tool's workers do: whole files, and ranges of the large ones.
 //   usage: read_tree [-j N] PATH
 #include <algorithm>
@@ -34,8 +35,9 @@ std::vector<Piece> Pieces(const platform::NativePath& root, bool split) {
   }
   std::vector<Piece> pieces;
   for (const platform::NativePath& path : files) {
-    const std::int64_t size = platform::PathSize(path);
-    if (!split || size < static_cast<std::int64_t>(checksum::kSplitBytes)) {
+    // One thread reads every file whole and needs no sizes (a system call each).
+    const std::int64_t size = split ? platform::PathSize(path) : 0;
+    if (size < static_cast<std::int64_t>(checksum::kSplitBytes)) {
       pieces.push_back({path});
       continue;
     }
@@ -48,8 +50,11 @@ std::vector<Piece> Pieces(const platform::NativePath& root, bool split) {
 
 std::uint64_t Read(const Piece& piece, unsigned char* buffer) {
   platform::Error error;
-  platform::File file = platform::OpenForReading(piece.path, &error);
-  if (!file || !file.Seek(static_cast<std::int64_t>(piece.offset)).ok()) return 0;
+  std::int64_t size = -1;
+  // Opened as the tool opens the files it checksums, so that only the checksum differs.
+  platform::File file = platform::OpenForChunks(piece.path, checksum::kChunkBytes, &size, &error);
+  if (!file) return 0;
+  if (piece.offset > 0 && !file.Seek(static_cast<std::int64_t>(piece.offset)).ok()) return 0;
   std::uint64_t bytes = 0;
   while (bytes < piece.length) {
     const std::size_t want = static_cast<std::size_t>(

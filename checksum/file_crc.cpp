@@ -1,4 +1,4 @@
-// Streaming whole-file CRC-32.
+// Streaming whole-file CRC-32: chunks read into a buffer, or windows read in place.
 #include "checksum/file_crc.h"
 
 #include <algorithm>
@@ -9,67 +9,120 @@
 namespace checksum {
 namespace {
 
+// Bytes mapped at a time, and the fewest worth mapping: a cached file's bytes read in place cost
+// no copy into the chunk buffer, but each window costs a mapping and its page tables, so below a
+// mebibyte reading is as quick (bench/read_modes).
+constexpr std::size_t kMappedWindowBytes = std::size_t{4} << 20;
+constexpr std::uint64_t kMappedMinimumBytes = std::uint64_t{1} << 20;
+
 // One buffer per thread, obtained on first use and kept: no allocation per file.
 unsigned char* ThreadChunkBuffer() {
   thread_local const ChunkBuffer buffer = NewChunkBuffer();
   return buffer.get();
 }
 
-// Reads chunks of file with read(buffer, want, bytes_so_far, &error) until limit bytes, the end
-// or an error, checksumming them as they come.
-template <typename ReadChunk>
-FileCrc CrcOfChunks(const platform::File& file, std::uint64_t limit, const ByteProgress& progress,
-                    const ReadChunk& read) {
-  FileCrc result;
-  unsigned char* buffer = ThreadChunkBuffer();
-  if (buffer == nullptr) {
-    result.status = FileCrcStatus::kNoMemory;
-    result.error = platform::Error(ENOMEM, file.path());
-    return result;
+// Checksums the bytes [offset, offset + limit) that the file holds now, through mapped windows,
+// into *result (its crc and size continued). Stops at the first window that cannot be mapped or
+// read in place: the caller reads on from there.
+void CrcOfMappedWindows(platform::File& file, std::uint64_t offset, std::uint64_t limit,
+                        const ByteProgress& progress, FileCrc* result) {
+  const std::int64_t size = file.Size();
+  if (size < 0 || offset >= static_cast<std::uint64_t>(size)) return;
+  const std::uint64_t end =
+      offset + std::min<std::uint64_t>(limit, static_cast<std::uint64_t>(size) - offset);
+  if (end - offset < kMappedMinimumBytes) return;
+  while (offset + result->size < end) {
+    const auto length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kMappedWindowBytes, end - offset - result->size));
+    Crc32 crc = result->crc;
+    const bool used = file.UseMapped(offset + result->size, length, [&crc, length](auto bytes) {
+      crc = Crc32Extend(crc, bytes, length);
+    });
+    if (!used) return;
+    result->crc = crc;
+    result->size += length;
+    if (progress) progress(length);
   }
-  while (result.size < limit) {
+}
+
+// Reads chunks of file with read(buffer, want, bytes_so_far, &error) until result holds limit
+// bytes, the end or an error, checksumming them as they come.
+template <typename ReadChunk>
+void CrcOfChunks(unsigned char* buffer, std::uint64_t limit, const ByteProgress& progress,
+                 const ReadChunk& read, FileCrc* result) {
+  while (result->size < limit) {
     platform::Error error;
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, limit - result.size));
-    const std::size_t got = read(buffer, want, result.size, &error);
-    result.crc = Crc32Extend(result.crc, buffer, got);
-    result.size += got;
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, limit - result->size));
+    const std::size_t got = read(buffer, want, result->size, &error);
+    result->crc = Crc32Extend(result->crc, buffer, got);
+    result->size += got;
     if (got > 0 && progress) progress(got);
     if (!error.ok()) {
-      result.status = FileCrcStatus::kReadError;
-      result.error = error;
-      return result;
+      result->status = FileCrcStatus::kReadError;
+      result->error = error;
+      return;
     }
-    if (got < want) return result;
+    if (got < want) return;
   }
+}
+
+// The result for a thread that could not get its chunk buffer.
+FileCrc NoMemory(const platform::File& file) {
+  FileCrc result;
+  result.status = FileCrcStatus::kNoMemory;
+  result.error = platform::Error(ENOMEM, file.path());
   return result;
 }
 
 }  // namespace
 
 FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
-  return CrcOfChunks(file, limit, progress,
-                     [&file](void* buffer, std::size_t want, std::uint64_t /*done*/,
-                             platform::Error* error) { return file.Read(buffer, want, error); });
+  unsigned char* buffer = ThreadChunkBuffer();
+  if (buffer == nullptr) return NoMemory(file);
+  FileCrc result;
+  CrcOfChunks(
+      buffer, limit, progress,
+      [&file](void* chunk, std::size_t want, std::uint64_t /*done*/, platform::Error* error) {
+        return file.Read(chunk, want, error);
+      },
+      &result);
+  return result;
 }
 
 FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
                    const ByteProgress& progress) {
-  return CrcOfChunks(
-      file, limit, progress,
-      [&file, offset](void* buffer, std::size_t want, std::uint64_t done, platform::Error* error) {
-        return file.ReadAt(buffer, want, static_cast<std::int64_t>(offset + done), error);
-      });
+  unsigned char* buffer = ThreadChunkBuffer();
+  if (buffer == nullptr) return NoMemory(file);
+  FileCrc result;
+  CrcOfMappedWindows(file, offset, limit, progress, &result);
+  // Whatever was not mapped, and whatever the file gained since its size was asked.
+  CrcOfChunks(
+      buffer, limit, progress,
+      [&file, offset](void* chunk, std::size_t want, std::uint64_t done, platform::Error* error) {
+        return file.ReadAt(chunk, want, static_cast<std::int64_t>(offset + done), error);
+      },
+      &result);
+  return result;
+}
+
+FileCrc CrcOfOpenFile(platform::File& file, std::int64_t size_at_open,
+                      const ByteProgress& progress) {
+  if (size_at_open >= 0 && static_cast<std::uint64_t>(size_at_open) < kMappedMinimumBytes) {
+    return CrcOfStream(file, progress);
+  }
+  return CrcOfRange(file, 0, UINT64_MAX, progress);
 }
 
 FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress) {
   FileCrc result;
-  platform::File file = platform::OpenForReading(path, &result.error);
+  std::int64_t size = -1;
+  platform::File file = platform::OpenForChunks(path, kChunkBytes, &size, &result.error);
   if (!file) {
     result.status = FileCrcStatus::kCannotOpen;
     return result;
   }
-  return CrcOfStream(file, progress);
+  return CrcOfOpenFile(file, size, progress);
 }
 
 }  // namespace checksum

@@ -1,4 +1,5 @@
-// CRC-32 of a whole file, read in fixed chunks from one reusable buffer (any size, bounded memory).
+// CRC-32 of a whole file, read in fixed chunks into one reusable buffer or, where the system can,
+// read in place through mapped windows of a fixed size (any size, bounded memory).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,16 @@ FileCrc CrcOfFile(const platform::NativePath& path, const ByteProgress& progress
 FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress = {},
                     std::uint64_t limit = UINT64_MAX);
 
-// Checksums at most limit bytes of an open file from offset on, with positional reads: several
-// threads may checksum ranges of one handle at once. The caller keeps the file.
+// Checksums a file just opened, from its start to its end; size_at_open is its size then (as
+// OpenForChunks gives it). Files too small to gain from mapped windows are read in sequence
+// without asking their size again.
+FileCrc CrcOfOpenFile(platform::File& file, std::int64_t size_at_open,
+                      const ByteProgress& progress = {});
+
+// Checksums at most limit bytes of an open file from offset on, with positional reads or mapped
+// windows (from a mebibyte on, where the system maps files): several threads may checksum ranges
+// of one handle at once. The result is the same either way; a window that faults is read again,
+// and a read error is reported as one. The caller keeps the file.
 FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
                    const ByteProgress& progress = {});
 

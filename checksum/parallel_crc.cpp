@@ -1,5 +1,6 @@
-// The worker pool behind ChecksumFiles: files split into units (whole files, or ranges of large
-// ones), taken by the workers in order, and gathered back on the calling thread in file order.
+// The worker pool behind ChecksumFiles: files taken by the workers in order, each read whole or,
+// when its handle shows it large, in ranges shared by every worker; the results gathered back on
+// the calling thread in file order.
 #include "checksum/parallel_crc.h"
 
 #include <algorithm>
@@ -18,133 +19,63 @@
 namespace checksum {
 namespace {
 
-// A piece of work: one file whole, or one range of a large file (the last range reads to the
-// file's end, as a whole-file read does).
-struct Unit {
+// A large file read by several workers at once: its one handle, through which every range is
+// read (a file renamed over the name meanwhile is not seen, so the ranges give the CRC of one
+// version, as a single read from the start does), and its ranges handed out in turn. The last
+// range reads to the file's end, as a whole-file read does.
+struct SplitFile {
   std::size_t file = 0;
-  std::uint64_t offset = 0;
-  std::uint64_t length = 0;
-  bool last = true;
+  platform::File handle;
+  std::size_t ranges = 0;
+  std::size_t next = 0;  // the next range to hand out
+  std::size_t left = 0;  // ranges not done yet
+  std::vector<FileCrc> results;
 };
 
-std::vector<Unit> SplitIntoUnits(const FileList& files, std::vector<std::size_t>* first_unit) {
-  std::vector<Unit> units;
-  first_unit->reserve(files.size() + 1);
-  for (std::size_t file = 0; file < files.size(); ++file) {
-    first_unit->push_back(units.size());
-    if (!files[file]) continue;
-    const std::int64_t size = platform::PathSize(*files[file]);
-    if (size < 0 || static_cast<std::uint64_t>(size) < kSplitBytes) {
-      units.push_back(Unit{file, 0, 0, true});
-      continue;
-    }
-    for (std::uint64_t offset = 0; offset < static_cast<std::uint64_t>(size);
-         offset += kRangeBytes) {
-      units.push_back(Unit{file, offset, kRangeBytes, false});
-    }
-    units.back().last = true;
-  }
-  first_unit->push_back(units.size());
-  return units;
-}
-
-// The one handle through which every range of a split file is read: opened when its first range
-// is taken, closed when its last one is done. A file renamed over the name meanwhile is not seen,
-// so the ranges give the CRC of one version, as a single read from the start does.
-class SharedHandle {
- public:
-  explicit SharedHandle(std::size_t ranges) : m_rangesLeft(ranges) {}
-
-  // The open file, or nullptr with *error set (the same error for every range).
-  platform::File* Acquire(const platform::NativePath& path, platform::Error* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_tried) {
-      m_file = platform::OpenForReading(path, &m_error);
-      m_tried = true;
-    }
-    if (!m_file) {
-      *error = m_error;
-      return nullptr;
-    }
-    return &m_file;
-  }
-
-  // One range is done with the handle; the last closes it.
-  void Release() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (--m_rangesLeft == 0) m_file = platform::File();
-  }
-
- private:
-  std::mutex m_mutex;
-  bool m_tried = false;
-  platform::File m_file;
-  platform::Error m_error;
-  std::size_t m_rangesLeft;
-};
-
-// A handle for each file split into ranges; none for the others (they are read whole).
-std::vector<std::unique_ptr<SharedHandle>> HandlesFor(const std::vector<Unit>& units,
-                                                      std::size_t files) {
-  std::vector<std::unique_ptr<SharedHandle>> handles(files);
-  for (std::size_t i = 0; i < units.size();) {
-    std::size_t end = i + 1;
-    while (end < units.size() && units[end].file == units[i].file) ++end;
-    if (!units[i].last) handles[units[i].file] = std::make_unique<SharedHandle>(end - i);
-    i = end;
-  }
-  return handles;
-}
-
-FileCrc CrcOfSharedRange(const platform::NativePath& path, SharedHandle* handle, const Unit& unit,
-                         const ByteProgress& progress) {
-  FileCrc result;
-  platform::File* file = handle->Acquire(path, &result.error);
-  if (file == nullptr) {
-    result.status = FileCrcStatus::kCannotOpen;
-  } else {
-    result = CrcOfRange(*file, unit.offset, unit.last ? UINT64_MAX : unit.length, progress);
-  }
-  handle->Release();
-  return result;
+std::size_t RangesOf(std::uint64_t size) {
+  return static_cast<std::size_t>((size + kRangeBytes - 1) / kRangeBytes);
 }
 
 // The ranges of one file joined. Nothing when a range came back short of its length: the file
 // shrank while it was read, and only a read from its start can say what it holds now.
-std::optional<FileCrc> Join(const std::vector<Unit>& units, const std::vector<FileCrc>& results,
-                            std::size_t begin, std::size_t end) {
+std::optional<FileCrc> Join(const SplitFile& split) {
   FileCrc joined;
-  for (std::size_t i = begin; i < end; ++i) {
-    const FileCrc& part = results[i];
+  for (std::size_t i = 0; i < split.ranges; ++i) {
+    const FileCrc& part = split.results[i];
     if (part.status != FileCrcStatus::kOk) {
-      joined.status = i == begin || part.status != FileCrcStatus::kCannotOpen
-                          ? part.status
-                          : FileCrcStatus::kReadError;
+      joined.status = part.status;
       joined.error = part.error;
       return joined;
     }
-    if (!units[i].last && part.size != units[i].length) return std::nullopt;
+    if (i + 1 < split.ranges && part.size != kRangeBytes) return std::nullopt;
     joined.crc = Crc32Combine(joined.crc, part.crc, part.size);
     joined.size += part.size;
   }
   return joined;
 }
 
-// How many units past the one needed the calling thread lets finish before it is woken.
-constexpr std::size_t kLookaheadUnits = 64;
+// How many files past the one needed the calling thread lets finish before it is woken.
+constexpr std::size_t kLookaheadFiles = 64;
+
+// What a worker takes next: a range of a split file, or a file to open.
+struct Task {
+  SplitFile* split = nullptr;
+  std::size_t index = 0;  // the range of split, or the file
+  bool none = true;
+};
 
 class Pool {
  public:
   Pool(const FileList& files, unsigned workers)
-      : m_files(files),
-        m_units(SplitIntoUnits(files, &m_firstUnit)),
-        m_handles(HandlesFor(m_units, files.size())),
-        m_results(m_units.size()),
-        m_done(m_units.size(), false) {
-    StartWorkers(std::min<std::size_t>(workers, m_units.size()));
+      : m_files(files), m_results(files.size()), m_done(files.size(), false) {
+    StartWorkers(workers);
   }
   ~Pool() {
-    m_stop = true;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_work.notify_all();
     for (std::thread& thread : m_threads) thread.join();
   }
   Pool(const Pool&) = delete;
@@ -153,35 +84,33 @@ class Pool {
   // The worker threads that could be started; with none, nothing would ever be read.
   std::size_t workers() const { return m_threads.size(); }
 
-  // Waits for every unit of file, passing on the bytes read meanwhile; the file's result.
+  // Waits for file, passing on the bytes read meanwhile; the file's result.
   FileCrc Result(std::size_t file, const ByteProgress& progress) {
-    const std::size_t begin = m_firstUnit[file];
-    const std::size_t end = m_firstUnit[file + 1];
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      if (m_donePrefix < end) {
+      if (m_donePrefix <= file) {
         // The calling thread is usually quicker than the readers. Waking it for every small
         // file costs two system calls and a switch each; waiting for a batch beyond the one
         // needed costs nothing, as the readers go on meanwhile.
-        m_wakeAt = std::min(end + kLookaheadUnits, m_units.size());
-        while (m_donePrefix < end) {
+        m_wakeAt = std::min(file + 1 + kLookaheadFiles, m_files.size());
+        while (m_donePrefix <= file) {
           m_changed.wait_for(lock, std::chrono::milliseconds(100));
           lock.unlock();
           PassOnBytes(progress);
           lock.lock();
           // Past a timeout the batch is not awaited further: the file needed is.
-          if (m_donePrefix < end) m_wakeAt = end;
+          if (m_donePrefix <= file) m_wakeAt = file + 1;
         }
       }
     }
     PassOnBytes(progress);
-    if (std::optional<FileCrc> joined = Join(m_units, m_results, begin, end)) return *joined;
-    return CrcOfFile(*m_files[file]);
+    return m_results[file];
   }
 
  private:
   // Starts up to wanted workers, as many as the system allows. A refusal is no error: the threads
-  // already running share the work, and must not be left unjoined by an exception.
+  // already running share the work, and must not be left unjoined by an exception. As many as
+  // asked even for fewer files: one large file is read by all of them.
   void StartWorkers(std::size_t wanted) {
     try {
       m_threads.reserve(wanted);
@@ -200,24 +129,117 @@ class Pool {
   }
 
   void Work() {
-    const ByteProgress count = [this](std::uint64_t bytes) { m_bytes += bytes; };
-    for (std::size_t i; !m_stop && (i = m_next++) < m_units.size();) {
-      const Unit& unit = m_units[i];
-      SharedHandle* handle = m_handles[unit.file].get();
-      FileCrc result = handle != nullptr
-                           ? CrcOfSharedRange(*m_files[unit.file], handle, unit, count)
-                           : CrcOfFile(*m_files[unit.file], count);
-      bool wake = false;
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_results[i] = result;
-        m_done[i] = true;
-        const std::size_t before = m_donePrefix;
-        while (m_donePrefix < m_units.size() && m_done[m_donePrefix]) ++m_donePrefix;
-        wake = before < m_wakeAt && m_donePrefix >= m_wakeAt;
+    for (Task task = Take(); !task.none; task = Take()) {
+      if (task.split != nullptr) {
+        ReadRange(task.split, task.index);
+      } else {
+        StartFile(task.index);
       }
-      if (wake) m_changed.notify_one();
     }
+  }
+
+  // A range of a file being split comes first (so that it is done soonest, as the calling thread
+  // reports in order), then the next file. While another worker is still finding out whether its
+  // file is to be split, an idle worker waits: the file may be the only large one.
+  Task Take() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      Task task;
+      if (m_stop) return task;
+      for (const std::unique_ptr<SplitFile>& split : m_splits) {
+        if (split->next < split->ranges) {
+          task.split = split.get();
+          task.index = split->next++;
+          task.none = false;
+          return task;
+        }
+      }
+      if (m_nextFile < m_files.size()) {
+        task.index = m_nextFile++;
+        task.none = false;
+        ++m_opening;
+        return task;
+      }
+      if (m_opening == 0) return task;
+      ++m_idle;
+      m_work.wait(lock);
+      --m_idle;
+    }
+  }
+
+  // Opens file and reads it whole, or, when it is large, offers its ranges to every worker.
+  void StartFile(std::size_t file) {
+    if (!m_files[file]) {  // an empty slot: nothing to read, only its place to fill
+      Opened(nullptr);
+      Finish(file, FileCrc());
+      return;
+    }
+    FileCrc result;
+    std::int64_t size = -1;
+    platform::File handle =
+        platform::OpenForChunks(*m_files[file], kChunkBytes, &size, &result.error);
+    if (!handle) {
+      Opened(nullptr);
+      result.status = FileCrcStatus::kCannotOpen;
+      Finish(file, result);
+      return;
+    }
+    if (size >= 0 && static_cast<std::uint64_t>(size) >= kSplitBytes) {
+      auto split = std::make_unique<SplitFile>();
+      split->file = file;
+      split->handle = std::move(handle);
+      split->ranges = RangesOf(static_cast<std::uint64_t>(size));
+      split->left = split->ranges;
+      split->results.resize(split->ranges);
+      Opened(std::move(split));
+      return;
+    }
+    Opened(nullptr);
+    Finish(file, CrcOfOpenFile(handle, size, m_count));
+  }
+
+  // A worker knows whether its file is split; waiting workers may take its ranges or give up.
+  void Opened(std::unique_ptr<SplitFile> split) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      --m_opening;
+      if (split) m_splits.push_back(std::move(split));
+      wake = m_idle > 0;
+    }
+    if (wake) m_work.notify_all();
+  }
+
+  void ReadRange(SplitFile* split, std::size_t range) {
+    const bool last = range + 1 == split->ranges;
+    FileCrc result =
+        CrcOfRange(split->handle, range * kRangeBytes, last ? UINT64_MAX : kRangeBytes, m_count);
+    std::unique_ptr<SplitFile> finished;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      split->results[range] = std::move(result);
+      if (--split->left > 0) return;
+      const auto at = std::find_if(m_splits.begin(), m_splits.end(),
+                                   [split](const auto& held) { return held.get() == split; });
+      finished = std::move(*at);
+      m_splits.erase(at);
+    }
+    finished->handle = platform::File();  // closed before the file is read again, if it must be
+    std::optional<FileCrc> joined = Join(*finished);
+    Finish(finished->file, joined ? *joined : CrcOfFile(*m_files[finished->file]));
+  }
+
+  void Finish(std::size_t file, FileCrc result) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_results[file] = std::move(result);
+      m_done[file] = true;
+      const std::size_t before = m_donePrefix;
+      while (m_donePrefix < m_files.size() && m_done[m_donePrefix]) ++m_donePrefix;
+      wake = before < m_wakeAt && m_donePrefix >= m_wakeAt;
+    }
+    if (wake) m_changed.notify_one();
   }
 
   void PassOnBytes(const ByteProgress& progress) {
@@ -227,18 +249,20 @@ class Pool {
   }
 
   const FileList& m_files;
-  std::vector<std::size_t> m_firstUnit;
-  const std::vector<Unit> m_units;
-  std::vector<std::unique_ptr<SharedHandle>> m_handles;  // by file
   std::vector<FileCrc> m_results;
   std::vector<bool> m_done;
-  std::size_t m_donePrefix = 0;  // every unit before it is done
+  std::vector<std::unique_ptr<SplitFile>> m_splits;  // files whose ranges are being read
+  std::size_t m_nextFile = 0;
+  std::size_t m_opening = 0;     // files taken whose size is not known yet
+  std::size_t m_idle = 0;        // workers waiting for a split file's ranges
+  std::size_t m_donePrefix = 0;  // every file before it is done
   std::size_t m_wakeAt = 0;      // the calling thread waits for m_donePrefix to reach it
+  bool m_stop = false;
   std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::atomic<std::size_t> m_next{0};
-  std::atomic<bool> m_stop{false};
+  std::condition_variable m_changed;  // for the calling thread
+  std::condition_variable m_work;     // for idle workers
   std::atomic<std::uint64_t> m_bytes{0};
+  const ByteProgress m_count = [this](std::uint64_t bytes) { m_bytes += bytes; };
   std::uint64_t m_reported = 0;  // calling thread only
   std::vector<std::thread> m_threads;
 };

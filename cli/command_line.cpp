@@ -28,7 +28,10 @@ const CLI::Validator& NonEmpty() {
 // -j N / --jobs N: threads reading files, 1 to the most allowed; the default, one per processor it
 // may use.
 void AddJobsOption(CLI::App* command, unsigned* jobs) {
-  *jobs = checksum::DefaultWorkers();
+  // Asked once, not once per command: each asking reads the affinity and the control groups'
+  // quotas, some ten system calls, and the line is parsed before any file is read.
+  static const unsigned default_jobs = checksum::DefaultWorkers();
+  *jobs = default_jobs;
   command
       ->add_option(
           "-j,--jobs", *jobs,

@@ -39,6 +39,9 @@ namespace backend {
 // Each returns an open stream, or nullptr with *error set.
 std::FILE* OpenForReading(const NativePath& path, ErrorCode* error);
 std::FILE* OpenShared(const NativePath& path, ErrorCode* error);
+// See platform::OpenForChunks; *size is set only when a stream is returned.
+std::FILE* OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                         ErrorCode* error);
 std::FILE* CreateForWriting(const NativePath& path, ErrorCode* error);
 // A file, pipe or character device the user named (not "-"); see platform::OpenNamedInput.
 std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error);
@@ -96,6 +99,9 @@ int AddInterruptCleanup(const Folder* folder, const NativePath& name);
 void DropInterruptCleanup(int slot);
 
 std::int64_t SizeOf(std::FILE* stream);
+// See File::UseMapped; offset is a multiple of kMappingAlignment, length is not 0.
+bool UseMapped(std::FILE* stream, std::uint64_t offset, std::size_t length,
+               const std::function<void(const unsigned char* bytes)>& use);
 // Up to size bytes from offset, without the stream's position or buffer; safe from several
 // threads at once. A short count is the end of the file or, with *error set, a read error.
 std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,

@@ -137,6 +137,16 @@ std::int64_t File::Size() const {
   return m_stream != nullptr ? backend::SizeOf(m_stream) : -1;
 }
 
+bool File::UseMapped(std::uint64_t offset, std::size_t length,
+                     const std::function<void(const unsigned char* bytes)>& use) {
+  if (m_stream == nullptr || Faults().fail_read || offset % kMappingAlignment != 0) return false;
+  if (length == 0) {
+    use(nullptr);
+    return true;
+  }
+  return backend::UseMapped(m_stream, offset, length, use);
+}
+
 Error File::Seek(std::int64_t offset) {
   return Error(m_stream != nullptr ? backend::SeekTo(m_stream, offset) : EBADF, m_path);
 }
@@ -165,6 +175,21 @@ Error File::CommitAndClose() {
 
 File OpenForReading(const NativePath& path, Error* error) {
   return Open(backend::OpenForReading, path, error);
+}
+
+File OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                   Error* error) {
+  ErrorCode code = 0;
+  std::FILE* stream = nullptr;
+  *size = -1;
+  if (!Injected(Faults().fail_open, &code, path)) {
+    stream = backend::OpenForChunks(path, chunk_bytes, size, &code);
+  }
+  if (stream == nullptr) {
+    *error = Failure(code, path);
+    return File();
+  }
+  return FileFactory::Adopt(stream, path);
 }
 
 File OpenShared(const NativePath& path, Error* error) {

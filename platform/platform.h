@@ -142,6 +142,16 @@ class File {
   Error Write(const void* data, std::size_t size);
   // The file's size in bytes, or -1.
   std::int64_t Size() const;
+  // Hands use the bytes [offset, offset + length) mapped into memory, read in place without a
+  // copy; true when use ran to its end. False when they cannot be mapped (a system without it
+  // here, a pipe, an offset not a multiple of kMappingAlignment) or when touching them failed
+  // part way (the file was cut short meanwhile, or the disk gave an error): use was then
+  // stopped where it was, its work is to be thrown away and the range read with ReadAt instead,
+  // which reports what went wrong as an error. use must hold nothing that needs cleaning up
+  // (no allocation, no lock) while it reads the bytes. Several threads may do this at once.
+  // While a read fault is injected (Faults().fail_read) nothing is mapped: every byte is read.
+  bool UseMapped(std::uint64_t offset, std::size_t length,
+                 const std::function<void(const unsigned char* bytes)>& use);
   // Moves to offset bytes from the start, for the next Read; ok or the error.
   Error Seek(std::int64_t offset);
   // Flushes what was written and forces it to the disk; ok or the first error.
@@ -163,10 +173,20 @@ class File {
   std::int64_t m_counted = 0;
 };
 
+// What File::UseMapped's offsets are a multiple of (the allocation granularity of Windows, a
+// multiple of every page size).
+constexpr std::uint64_t kMappingAlignment = std::uint64_t{64} * 1024;
+
 // Opens an existing regular file for binary reading. A directory, device or pipe is refused
 // (EISDIR, ENXIO) rather than waited on. On failure the handle is closed and *error is set, naming
 // path; on success *error is left as it was.
 File OpenForReading(const NativePath& path, Error* error);
+// As OpenForReading, for a reader that takes the file from start to end in chunks of chunk_bytes
+// (a checksum): the stream keeps no buffer of its own, so nothing is allocated or copied through
+// it; the system is told of the sequential reading only when one chunk cannot take the file
+// whole; *size is the file's size when it was opened (-1 when it was not opened).
+File OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                   Error* error);
 // As OpenForReading, without denying other programs write access: the game may keep writing its
 // log while it is read.
 File OpenShared(const NativePath& path, Error* error);

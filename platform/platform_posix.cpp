@@ -192,25 +192,51 @@ std::FILE* StreamOf(int fd, const char* mode, ErrorCode* error) {
   return stream;
 }
 
-}  // namespace
-
 // Only regular files qualify: a FIFO would block the caller until some writer came, and a device
-// or directory is no file of an installation.
-std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
+// or directory is no file of an installation. A descriptor with *info filled in, or -1.
+int OpenRegularFile(const NativePath& path, struct stat* info, ErrorCode* error) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
-    return nullptr;
+    return -1;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    *error = S_ISDIR(info->st_mode) ? EISDIR : ENXIO;
     close(fd);
-    return nullptr;
+    return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Blocking reads from here on. Of the flags F_SETFL changes, open set only O_NONBLOCK, so
+  // setting none clears it without first asking for them (one system call a file fewer).
+  fcntl(fd, F_SETFL, 0);
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* OpenForReading(const NativePath& path, ErrorCode* error) {
+  struct stat info {};
+  const int fd = OpenRegularFile(path, &info, error);
+  if (fd < 0) return nullptr;
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // larger read-ahead for whole-file reads
   return StreamOf(fd, "rb", error);
+}
+
+std::FILE* OpenForChunks(const NativePath& path, std::size_t chunk_bytes, std::int64_t* size,
+                         ErrorCode* error) {
+  struct stat info {};
+  const int fd = OpenRegularFile(path, &info, error);
+  if (fd < 0) return nullptr;
+  // A file one read takes whole gains nothing from a larger read-ahead.
+  if (static_cast<std::uint64_t>(info.st_size) > chunk_bytes) {
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  std::FILE* stream = StreamOf(fd, "rb", error);
+  if (stream == nullptr) return nullptr;
+  // Unbuffered: every read goes straight into the caller's chunk, and the stream never asks the
+  // system for a block size nor allocates a buffer.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  *size = static_cast<std::int64_t>(info.st_size);
+  return stream;
 }
 
 // POSIX never locks a file against other writers.

@@ -307,6 +307,16 @@ std::FILE* OpenShared(const NativePath& path, ErrorCode* error) {
   return OpenDiskFile(path, OpenSharedRead, error);
 }
 
+// The same exclusive stream, unbuffered: each chunk is read straight into the caller's buffer.
+std::FILE* OpenForChunks(const NativePath& path, std::size_t /*chunk_bytes*/, std::int64_t* size,
+                         ErrorCode* error) {
+  std::FILE* file = OpenForReading(path, error);
+  if (file == nullptr) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  *size = SizeOf(file);
+  return file;
+}
+
 // A file, pipe or console the user named; shared, as the game may still be writing a log named
 // here. Only the disk file is refused that is a directory.
 std::FILE* OpenNamedInput(const NativePath& path, ErrorCode* error) {

@@ -70,6 +70,23 @@ TEST_F(ErrorPathTest, EachFailureNamesThePathItWasAbout) {
   const Case cases[] = {
       {"open", [&] { return OpenError(platform::OpenForReading, missing); }, ENOENT, missing},
       {"shared open", [&] { return OpenError(platform::OpenShared, missing); }, ENOENT, missing},
+      {"open for chunks",
+       [&] {
+         Error error;
+         std::int64_t size = 0;
+         EXPECT_FALSE(platform::OpenForChunks(missing, 4096, &size, &error).is_open());
+         EXPECT_EQ(size, -1) << "no size for a file not opened";
+         return error;
+       },
+       ENOENT, missing},
+      {"open for chunks of a directory",
+       [&] {
+         Error error;
+         std::int64_t size = 0;
+         EXPECT_FALSE(platform::OpenForChunks(tree.root(), 4096, &size, &error).is_open());
+         return error;
+       },
+       EISDIR, tree.root()},
       {"named input", [&] { return OpenError(platform::OpenNamedInput, missing); }, ENOENT,
        missing},
       {"listing",

@@ -132,6 +132,81 @@ TEST(ChecksumFiles, EveryNumberOfWorkersGivesTheResultsOfOne) {
   }
 }
 
+// One file alone, of each size around the chunk, the range and the split size (and 0, 1, odd
+// sizes): every number of workers gives the CRC of its bytes in one piece, and the open file
+// reports the size it has. A lone large file is read by all the workers, through ranges they
+// take as soon as its handle shows its size.
+TEST(ChecksumFiles, ALoneFileOfEverySizeAroundTheBoundariesGivesItsWholeCrc) {
+  constexpr std::uint64_t kChunk = checksum::kChunkBytes;
+  constexpr std::uint64_t kRange = checksum::kRangeBytes;
+  constexpr std::uint64_t kSplit = checksum::kSplitBytes;
+  const std::uint64_t sizes[] = {0,
+                                 1,
+                                 17,
+                                 kChunk - 1,
+                                 kChunk,
+                                 kChunk + 1,
+                                 kRange - 1,
+                                 kRange + 1,
+                                 kSplit - 1,
+                                 kSplit,
+                                 kSplit + 1,
+                                 kSplit + kChunk + 7,
+                                 kSplit + kRange - 1,
+                                 kSplit + kRange,
+                                 kSplit + kRange + 1};
+  TempTree tree;
+  for (const std::uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string bytes = LargeBytes(static_cast<std::size_t>(size), 11);
+    const platform::NativePath path = tree.Write("file", bytes);
+    const Crc32 whole = checksum::Crc32Of(bytes.data(), bytes.size());
+
+    platform::Error error;
+    std::int64_t reported = -1;
+    const platform::File opened =
+        platform::OpenForChunks(path, checksum::kChunkBytes, &reported, &error);
+    ASSERT_TRUE(opened.is_open());
+    EXPECT_EQ(reported, static_cast<std::int64_t>(size));
+
+    for (unsigned workers : {1u, 2u, 3u}) {
+      SCOPED_TRACE(workers);
+      const Seen seen = Checksum({path}, workers);
+      ASSERT_EQ(seen.results.size(), 1u);
+      EXPECT_EQ(seen.results[0].status, checksum::FileCrcStatus::kOk);
+      EXPECT_EQ(seen.results[0].size, size);
+      EXPECT_EQ(seen.results[0].crc, whole);
+      EXPECT_EQ(seen.bytes, size) << "every byte counted once";
+    }
+  }
+}
+
+// Ranges read by position, cut at and beside the chunk boundary, give each piece's CRC, and the
+// pieces combined give the whole; a range past the end reads nothing.
+TEST(CrcOfRange, PiecesAroundTheChunkBoundaryCombineToTheWhole) {
+  constexpr std::uint64_t kChunk = checksum::kChunkBytes;
+  const std::string bytes = LargeBytes(static_cast<std::size_t>(3 * kChunk + 5), 12);
+  TempTree tree;
+  const platform::NativePath path = tree.Write("file", bytes);
+  platform::Error error;
+  platform::File file = platform::OpenForReading(path, &error);
+  ASSERT_TRUE(file.is_open());
+  const std::uint64_t cuts[] = {0, 1, kChunk - 1, kChunk, kChunk + 1, 2 * kChunk + 3};
+  for (const std::uint64_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const FileCrc head = checksum::CrcOfRange(file, 0, cut);
+    const FileCrc tail = checksum::CrcOfRange(file, cut, UINT64_MAX);
+    ASSERT_EQ(head.size, cut);
+    ASSERT_EQ(tail.size, bytes.size() - cut);
+    EXPECT_EQ(head.crc, checksum::Crc32Of(bytes.data(), static_cast<std::size_t>(cut)));
+    EXPECT_EQ(checksum::Crc32Combine(head.crc, tail.crc, tail.size),
+              checksum::Crc32Of(bytes.data(), bytes.size()));
+  }
+  const FileCrc beyond = checksum::CrcOfRange(file, bytes.size() + 1, kChunk);
+  EXPECT_EQ(beyond.status, checksum::FileCrcStatus::kOk);
+  EXPECT_EQ(beyond.size, 0u);
+}
+
 // A process limit or a small address space refuses threads part way: the threads already made
 // share the work (or the calling thread does it alone), with the results of one thread, and
 // none is left unjoined.
