@@ -133,8 +133,11 @@ platform::Error TransferOnce(Transfer& transfer, DownloadResult* result) {
   request.first_byte = wanted.first_byte + transfer.have;
   if (wanted.size) request.byte_count = *wanted.size - transfer.have;
   request.ca_file = transfer.settings.ca_file;
-  request.most_body_bytes = wanted.size ? *wanted.size - transfer.have
-                                        : kLongestDownload - transfer.have;
+  // A server may answer with the whole file instead of its rest: the bound is the whole's, and
+  // Take holds the body to what this answer should bring.
+  request.most_body_bytes = !wanted.size ? kLongestDownload
+                            : wanted.part ? *wanted.size - transfer.have
+                                          : *wanted.size;
   platform::Error error = transfer.settings.transport(
       request, &transfer.response,
       [&transfer](const char* bytes, std::size_t count) { return transfer.Take(bytes, count); });
@@ -151,6 +154,8 @@ platform::Error TransferOnce(Transfer& transfer, DownloadResult* result) {
     return AtUrl(kRangeNotHonoured, request.url);
   }
   if (error.ok() && status >= 300) return StatusError(status, request.url);
+  // Cut at most_body_bytes: more than the file holds.
+  if (error.code() == EFBIG) return AtUrl(kBodyTooLong, request.url);
   if (!error.ok()) return error.path().empty() ? AtUrl(error.code(), request.url) : error;
   if (transfer.expected_known && transfer.written < transfer.expected) {
     return AtUrl(kBodyCutShort, request.url);
