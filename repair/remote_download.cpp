@@ -202,7 +202,6 @@ bool IsTransient(const platform::Error& error) {
     case ETIMEDOUT:
     case ECONNRESET:
     case ECONNABORTED:
-    case ECONNREFUSED:
     case EPIPE:
     case EAGAIN:
     case ENETDOWN:

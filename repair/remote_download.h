@@ -70,8 +70,9 @@ DownloadResult Download(const platform::Folder& folder, const platform::NativePa
 platform::Error AskSize(const std::string& url, const DownloadSettings& settings,
                         std::uint64_t* size);
 
-// Whether a failure is worth trying again: a timeout, a reset or refused connection, a 5xx, a
-// transfer cut short.
+// Whether a failure is worth trying again: a timeout, a reset connection, an unreachable
+// network, a 5xx, a transfer cut short. A refused connection (nothing listens there), a refused
+// certificate or redirect and any 4xx are not.
 bool IsTransient(const platform::Error& error);
 
 }  // namespace repair

@@ -40,7 +40,7 @@ using RemoteTransport = std::function<platform::Error(const RemoteRequest& reque
                                                       const BodySink& on_body)>;
 
 // The platform's HTTPS GET; in a build without it, a transport whose every request fails
-// (ENOSYS).
+// (kNoTransport).
 RemoteTransport HttpsTransport();
 
 // Causes of a download's failure that no system call gives, beside the system's error numbers.
@@ -51,6 +51,7 @@ enum RemoteError : platform::ErrorCode {
   kBodyTooLong = -1204,       // the server sent more bytes than the file or its claim holds
   kBodyCutShort = -1205,      // the transfer ended before the bytes the server announced
   kBadSizeClaim = -1206,      // the server's size is past what the repair takes for one file
+  kNoTransport = -1207,       // this build has no HTTPS GET to download with
 };
 
 }  // namespace repair

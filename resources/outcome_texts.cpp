@@ -6,6 +6,7 @@
 
 #include "diagnose/byte_source.h"
 #include "platform/path_text.h"
+#include "resources/remote_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
@@ -143,7 +144,9 @@ const char* LogSourceReason(platform::ErrorCode error) {
 
 std::string Reason(const platform::Error& error) {
   const char* log_source_reason = LogSourceReason(error.code());
-  return log_source_reason != nullptr ? log_source_reason : platform::ErrorText(error.code());
+  if (log_source_reason != nullptr) return log_source_reason;
+  const char* remote_reason = RemoteErrorReason(error.code());
+  return remote_reason != nullptr ? remote_reason : platform::ErrorText(error.code());
 }
 
 const wchar_t* WindowVerifyText(verify::VerifyStatus status) {

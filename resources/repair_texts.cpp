@@ -1,8 +1,10 @@
 // repair's words and ids.
 #include "resources/repair_texts.h"
 
+
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/remote_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
@@ -101,8 +103,15 @@ std::string SourceFailureReason(const repair::RepairResult& result) {
       return Fill(kReasonPackOtherRelease,
                   {{"pack", ReleaseShown(result.pack_release)},
                    {"release", ReleaseShown(result.before.release.value_or(std::string()))}});
+    case repair::RepairStatus::kUrlRefused:
+      return UrlRefusalReason(result.url_refusal);
+    case repair::RepairStatus::kNoMirror:
+    case repair::RepairStatus::kMirrorListUnusable:
+      return MirrorReason(result);
     case repair::RepairStatus::kPackWithoutSha256List:
-      return Fill(kReasonPackWithoutSha256List,
+      return Fill(result.source_url.empty() && result.mirror_list.path.empty()
+                      ? kReasonPackWithoutSha256List
+                      : kReasonServerWithoutSha256List,
                   {{"release", ReleaseShown(result.before.release.value_or(std::string()))},
                    {"list", Shown(result.before.sha256_list_path)},
                    {"reason", Sha256ListReason(result.before)}});
