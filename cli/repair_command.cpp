@@ -52,8 +52,7 @@ Json FileJson(const repair::FileRepair& file) {
           {"expected_sha256", Sha256OrNull(file.expected_sha256)},
           {"source_sha256", Sha256OrNull(file.source_sha256)},
           {"download_bytes", BytesOrNull(file.download_bytes)},
-          {"resumed_from",
-           file.download_bytes ? Json(file.resumed_from) : Json(nullptr)}};
+          {"resumed_from", file.download_bytes ? Json(file.resumed_from) : Json(nullptr)}};
 }
 
 // An entry of a pack that was refused: name, reason, crc, expected, sha256, expected_sha256.

@@ -132,5 +132,4 @@ Error RemoveChildFile(const Folder& folder, const NativePath& name) {
   return Error(backend::RemoveChildFile(folder, name), folder.PathOf(name));
 }
 
-
 }  // namespace platform

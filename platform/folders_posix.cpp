@@ -164,8 +164,8 @@ namespace {
 // *error set (ELOOP for a link, EISDIR or ENXIO for what is no regular file).
 std::FILE* OpenRegularChild(const Folder& folder, const NativePath& name, int flags,
                             const char* mode, ErrorCode* error) {
-  const int fd =
-      openat(Fd(folder), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = openat(Fd(folder), name.c_str(),
+                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     *error = errno;
     return nullptr;

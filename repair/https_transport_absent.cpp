@@ -7,10 +7,10 @@
 namespace repair {
 
 RemoteTransport HttpsTransport() {
-  return [](const RemoteRequest& request, RemoteResponse* /*response*/,
-            const BodySink& /*on_body*/) {
-    return platform::Error(kNoTransport, platform::FromUtf8(request.url));
-  };
+  return
+      [](const RemoteRequest& request, RemoteResponse* /*response*/, const BodySink& /*on_body*/) {
+        return platform::Error(kNoTransport, platform::FromUtf8(request.url));
+      };
 }
 
 }  // namespace repair

@@ -45,6 +45,7 @@ struct Transfer {
   std::uint64_t written = 0;
   platform::Error stop;  // why on_body stopped the transfer
   bool start_over = false;
+  std::chrono::steady_clock::time_point began;
 
   Transfer(const platform::Folder& f, const platform::NativePath& n, const DownloadWanted& w,
            const DownloadSettings& s)
@@ -66,6 +67,9 @@ struct Transfer {
   // What the first piece tells: whether the bytes are the ones asked for, and how many to take.
   bool Begin();
   bool Take(const char* bytes, std::size_t count);
+  std::chrono::steady_clock::time_point Now() const;
+  // Whether the body comes slower than kSlowestRate once kRateGrace is past; stops it if so.
+  bool TooSlow();
 };
 
 bool Transfer::Begin() {
@@ -116,6 +120,20 @@ bool Transfer::Take(const char* bytes, std::size_t count) {
   }
   written += count;
   if (settings.on_bytes) settings.on_bytes(count);
+  return !TooSlow();
+}
+
+std::chrono::steady_clock::time_point Transfer::Now() const {
+  return settings.now ? settings.now() : std::chrono::steady_clock::now();
+}
+
+bool Transfer::TooSlow() {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Now() - began);
+  if (elapsed < kRateGrace ||
+      written >= kSlowestRate * static_cast<std::uint64_t>(elapsed.count())) {
+    return false;
+  }
+  stop = AtUrl(ETIMEDOUT, request.url);
   return true;
 }
 
@@ -135,15 +153,16 @@ platform::Error TransferOnce(Transfer& transfer, DownloadResult* result) {
   request.ca_file = transfer.settings.ca_file;
   // A server may answer with the whole file instead of its rest: the bound is the whole's, and
   // Take holds the body to what this answer should bring.
-  request.most_body_bytes = !wanted.size ? kLongestDownload
+  request.most_body_bytes = !wanted.size  ? kLongestDownload
                             : wanted.part ? *wanted.size - transfer.have
                                           : *wanted.size;
+  transfer.began = transfer.Now();
   platform::Error error = transfer.settings.transport(
       request, &transfer.response,
       [&transfer](const char* bytes, std::size_t count) { return transfer.Take(bytes, count); });
   result->fetched += transfer.written;
   result->status = transfer.response.status;
-  const platform::Error committed = transfer.out.CommitAndClose();
+  platform::Error committed = transfer.out.CommitAndClose();
   if (!transfer.stop.ok()) return transfer.stop;
   if (!committed.ok()) return committed;
   const int status = transfer.response.status;
@@ -166,8 +185,8 @@ platform::Error TransferOnce(Transfer& transfer, DownloadResult* result) {
 // Whether a unit of a name continues a character begun before it (a UTF-8 continuation byte, a
 // low surrogate), so that a name is never cut there.
 bool ContinuesCharacter(platform::NativeChar unit) {
-  const auto value = static_cast<std::uint32_t>(
-      static_cast<std::make_unsigned_t<platform::NativeChar>>(unit));
+  const auto value =
+      static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<platform::NativeChar>>(unit));
   return sizeof(platform::NativeChar) == 1 ? (value & 0xC0) == 0x80
                                            : value >= 0xDC00 && value <= 0xDFFF;
 }
@@ -247,8 +266,7 @@ platform::Error AskSize(const std::string& url, const DownloadSettings& settings
     request.most_body_bytes = 1;
     request.ca_file = settings.ca_file;
     RemoteResponse response;
-    error = settings.transport(request, &response,
-                               [](const char*, std::size_t) { return false; });
+    error = settings.transport(request, &response, [](const char*, std::size_t) { return false; });
     // Stopped at the first piece on purpose: the answer's head is all that is asked.
     if (error.code() == ECANCELED || error.code() == EFBIG) error = platform::Error();
     if (error.ok() && response.status >= 300) error = StatusError(response.status, url);

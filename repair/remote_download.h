@@ -31,7 +31,15 @@ struct DownloadSettings {
   std::function<void(std::chrono::milliseconds)> wait;
   // Told of the bytes as they arrive (progress); empty: nobody.
   std::function<void(std::uint64_t bytes)> on_bytes;
+  // The clock a transfer's rate is measured by; empty: the steady clock. A transfer that, a
+  // minute after it began, has brought less than kSlowestRate a second is stopped as timed out
+  // (and continued by the next attempt): a server dripping a byte now and then, below the
+  // transport's stall timeout, cannot hold the repair for ever.
+  std::function<std::chrono::steady_clock::time_point()> now;
 };
+
+inline constexpr std::uint64_t kSlowestRate = 1024;  // bytes a second
+inline constexpr std::chrono::seconds kRateGrace{60};
 
 // What is to be downloaded: the bytes [first_byte, first_byte + size) of the resource at url,
 // size none for the whole resource as long as the server says it is. A part of a larger resource
@@ -44,11 +52,11 @@ struct DownloadWanted {
 };
 
 struct DownloadResult {
-  platform::Error error;         // ok: the temporary holds every byte wanted
-  std::uint64_t size = 0;        // the temporary's size at the end
-  std::uint64_t fetched = 0;     // bytes that came over the network in this call
-  std::uint64_t kept = 0;        // bytes a previous attempt or run had left, taken on
-  int status = 0;                // the last HTTP status
+  platform::Error error;      // ok: the temporary holds every byte wanted
+  std::uint64_t size = 0;     // the temporary's size at the end
+  std::uint64_t fetched = 0;  // bytes that came over the network in this call
+  std::uint64_t kept = 0;     // bytes a previous attempt or run had left, taken on
+  int status = 0;             // the last HTTP status
 };
 
 // The stable name of the download temporary for the file name: ".NAME.tavrin-doctor-part" (NAME

@@ -74,8 +74,8 @@ MirrorList ReadMirrorList(const platform::NativePath& folder) {
   platform::Error error;
   platform::File file = platform::OpenForReading(list.path, &error);
   if (!file) {
-    list.status = error.code() == ENOENT ? MirrorListStatus::kMissing
-                                         : MirrorListStatus::kUnreadable;
+    list.status =
+        error.code() == ENOENT ? MirrorListStatus::kMissing : MirrorListStatus::kUnreadable;
     list.error = error;
     return list;
   }

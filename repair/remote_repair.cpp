@@ -33,8 +33,8 @@ class ReleaseMirrorSource : public RepairSource {
     const platform::NativePath suffix = TAVRIN_NATIVE("/") + platform::FromLatin1(release);
     const platform::NativePath& path = before.catalogue_path;
     const platform::NativePath folder =
-        path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(),
-                                                    suffix) == 0
+        path.size() > suffix.size() &&
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0
             ? path.substr(0, path.size() - suffix.size())
             : platform::NativePath(TAVRIN_NATIVE("."));
     m_list = ReadMirrorList(folder);

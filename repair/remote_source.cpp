@@ -22,7 +22,8 @@ platform::Error AtUrl(platform::ErrorCode code, const std::string& url) {
 // The download's progress told to the repair's observer.
 DownloadSettings Told(const DownloadSettings& settings, RepairObserver* observer) {
   DownloadSettings told = settings;
-  if (observer != nullptr) told.on_bytes = [observer](std::uint64_t bytes) { observer->OnBytes(bytes); };
+  if (observer != nullptr)
+    told.on_bytes = [observer](std::uint64_t bytes) { observer->OnBytes(bytes); };
   return told;
 }
 
@@ -130,7 +131,8 @@ std::unique_ptr<diagnose::ByteSource> RemoteFolderSource::Download(
   DownloadWanted wanted;
   wanted.url = *KeyUrl(m_base, key);
   wanted.size = asked.size;  // the server's word: a longer body is refused, a shorter one fails
-  const DownloadResult result = repair::Download(folder, temp_name, wanted, Told(m_settings, observer));
+  const DownloadResult result =
+      repair::Download(folder, temp_name, wanted, Told(m_settings, observer));
   return Arrived(result, folder, temp_name, fetched, kept, error);
 }
 

@@ -24,9 +24,9 @@ struct RemoteRequest {
 };
 
 struct RemoteResponse {
-  int status = 0;                          // the final HTTP status; 0 when none arrived
+  int status = 0;                           // the final HTTP status; 0 when none arrived
   std::optional<std::uint64_t> total_size;  // the whole resource's size, as the server says
-  std::uint64_t first_byte = 0;            // where the body starts in the resource
+  std::uint64_t first_byte = 0;             // where the body starts in the resource
 };
 
 // Takes a piece of the body as it arrives; false stops the transfer (ECANCELED).
@@ -35,9 +35,8 @@ using BodySink = std::function<bool(const char* bytes, std::size_t count)>;
 // Delivers the body of a status below 300 to on_body in pieces, response's fields set before the
 // first piece; ok, or the transport's failure (timed out, refused, certificate, body too long).
 // An HTTP status is no failure: response carries it.
-using RemoteTransport = std::function<platform::Error(const RemoteRequest& request,
-                                                      RemoteResponse* response,
-                                                      const BodySink& on_body)>;
+using RemoteTransport = std::function<platform::Error(
+    const RemoteRequest& request, RemoteResponse* response, const BodySink& on_body)>;
 
 // The platform's HTTPS GET; in a build without it, a transport whose every request fails
 // (kNoTransport).

@@ -63,8 +63,8 @@ bool IsPlainAuthority(std::string_view authority) {
 std::string Decoded(std::string_view segment) {
   std::string out;
   for (std::size_t i = 0; i < segment.size(); ++i) {
-    if (segment[i] == '%' && i + 2 < segment.size() &&
-        IsHex(segment[i + 1]) && IsHex(segment[i + 2])) {
+    if (segment[i] == '%' && i + 2 < segment.size() && IsHex(segment[i + 1]) &&
+        IsHex(segment[i + 2])) {
       out += static_cast<char>(HexValue(segment[i + 1]) * 16 + HexValue(segment[i + 2]));
       i += 2;
     } else {

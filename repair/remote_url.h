@@ -17,12 +17,12 @@ enum class UrlKind { kFolder, kZip };
 
 enum class UrlRefusal {
   kNone,
-  kPlainHttp,    // http://: the files would travel unchecked by anyone on the way
-  kOtherScheme,  // no https:// address at all (ftp://, file://, ...)
-  kNoHost,       // nothing, or no plain host[:port], after "https://"
-  kCredentials,  // user:password@ in the address: a secret in the clear, never sent
-  kQuery,        // "?" or "#": keys are appended to the path, a query would swallow them
-  kBadText,      // spaces, control characters, non-ASCII, a bad %XX, or too long
+  kPlainHttp,       // http://: the files would travel unchecked by anyone on the way
+  kOtherScheme,     // no https:// address at all (ftp://, file://, ...)
+  kNoHost,          // nothing, or no plain host[:port], after "https://"
+  kCredentials,     // user:password@ in the address: a secret in the clear, never sent
+  kQuery,           // "?" or "#": keys are appended to the path, a query would swallow them
+  kBadText,         // spaces, control characters, non-ASCII, a bad %XX, or too long
   kNotFolderOrZip,  // the path ends neither in "/" (a folder) nor in ".zip" (an archive)
 };
 

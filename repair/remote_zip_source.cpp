@@ -115,8 +115,8 @@ std::size_t FindEnd(const std::string& tail) {
 // The directory's offset and size from the end record at end in tail (which begins at
 // tail_start), through the zip64 records where the end record defers to them.
 platform::Error DirectoryPlace(const std::string& url, const DownloadSettings& settings,
-                               const std::string& tail, std::uint64_t tail_start,
-                               std::size_t end, std::uint64_t* offset, std::uint64_t* size) {
+                               const std::string& tail, std::uint64_t tail_start, std::size_t end,
+                               std::uint64_t* offset, std::uint64_t* size) {
   *size = Little(tail, end + 12, 4);
   *offset = Little(tail, end + 16, 4);
   if (*size != 0xFFFFFFFF && *offset != 0xFFFFFFFF) return {};
@@ -267,8 +267,8 @@ SourceCheck RemoteZipSource::Check(const verify::Verification& before) {
   return check;
 }
 
-std::unique_ptr<diagnose::ByteSource> RemoteZipSource::OpenCandidate(
-    const std::u16string& /*key*/, platform::Error* error) const {
+std::unique_ptr<diagnose::ByteSource> RemoteZipSource::OpenCandidate(const std::u16string& /*key*/,
+                                                                     platform::Error* error) const {
   *error = platform::Error(ENOSYS);  // downloaded, never read where it lies
   return nullptr;
 }
@@ -297,8 +297,8 @@ platform::Error RemoteZipSource::SpanOf(const diagnose::ZipEntry& entry,
     return error;
   }
   if (Little(header, 0, 4) != kLocalSignature) return Damaged(m_url);
-  *length = kLocalFixedBytes + Little(header, 26, 2) + Little(header, 28, 2) +
-            entry.compressed_size;
+  *length =
+      kLocalFixedBytes + Little(header, 26, 2) + Little(header, 28, 2) + entry.compressed_size;
   // An entry's bytes lie before the directory.
   if (entry.local_offset > m_directory->start ||
       *length > m_directory->start - entry.local_offset) {

@@ -120,7 +120,7 @@ struct RepairResult {
   // A source on a server: its address (for the release's mirror, the one the list gives).
   std::string source_url;
   UrlRefusal url_refusal = UrlRefusal::kNone;  // kUrlRefused: why
-  MirrorList mirror_list;  // RepairFromMirror: the list of mirrors as read
+  MirrorList mirror_list;                      // RepairFromMirror: the list of mirrors as read
 
   // Nothing needed repair, or everything was repaired and the final verification passed.
   bool ok() const {

@@ -84,8 +84,7 @@ class RepairSource {
   virtual std::unique_ptr<diagnose::ByteSource> Download(
       const std::u16string& /*key*/, const platform::Folder& /*folder*/,
       const platform::NativePath& /*temp_name*/, RepairObserver* /*observer*/,
-      std::uint64_t* /*fetched*/,
-      std::uint64_t* /*kept*/, platform::Error* error) const {
+      std::uint64_t* /*fetched*/, std::uint64_t* /*kept*/, platform::Error* error) const {
     *error = platform::Error(ENOSYS);
     return nullptr;
   }

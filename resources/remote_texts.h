@@ -30,12 +30,15 @@ inline constexpr const char* kReasonNoMirror =
     "no source named (--from) and release {release} has no mirror in {list}";
 inline constexpr const char* kReasonNoMirrorList =
     "no source named (--from), and this build names no mirror for any release ({list} missing)";
-inline constexpr const char* kReasonMirrorListUnreadable = "list of mirrors {list} unreadable ({reason})";
+inline constexpr const char* kReasonMirrorListUnreadable =
+    "list of mirrors {list} unreadable ({reason})";
 inline constexpr const char* kReasonMirrorListTooLarge = "list of mirrors {list} is too large";
 inline constexpr const char* kReasonMirrorListMalformed =
-    "list of mirrors {list}, line {line}: not a \"RELEASE https://ADDRESS\" line, or a release named "
+    "list of mirrors {list}, line {line}: not a \"RELEASE https://ADDRESS\" line, or a release "
+    "named "
     "twice";
-inline constexpr const char* kReasonMirrorListBadAddress = "list of mirrors {list}, line {line}: {reason}";
+inline constexpr const char* kReasonMirrorListBadAddress =
+    "list of mirrors {list}, line {line}: {reason}";
 inline constexpr const char* kReasonServerWithoutSha256List =
     "no SHA-256 list of release {release} ({list}: {reason}): files from a server are taken only "
     "when they are the bytes the publisher's list names; --trust-pack takes them by CRC-32 alone";
@@ -46,14 +49,16 @@ inline constexpr const char* kReasonRangeNotHonoured =
     "the server does not answer range requests, which reading an archive in place needs";
 inline constexpr const char* kReasonBodyTooLong = "the server sent more bytes than the file holds";
 inline constexpr const char* kReasonBodyCutShort = "the transfer ended before the whole file came";
-inline constexpr const char* kReasonBadSizeClaim = "the server gave no size, or one past any file's";
+inline constexpr const char* kReasonBadSizeClaim =
+    "the server gave no size, or one past any file's";
 inline constexpr const char* kReasonNoHttps = "this build cannot download (no HTTPS)";
 // A dry run's total, and a run's, of what came over the network (standard error for the run).
 inline constexpr const char* kDownloadPlan = "将下载 {bytes}（{files} 个文件）";
 inline constexpr const char* kCliDownloaded =
     "tavrin-doctor-cli: downloaded {bytes} from {source}{resumed}";
 inline constexpr const char* kCliDownloadResumed = " ({bytes} continued from an earlier run)";
-inline constexpr const char* kCliMirrorUsed = "tavrin-doctor-cli: release {release}: mirror {source}";
+inline constexpr const char* kCliMirrorUsed =
+    "tavrin-doctor-cli: release {release}: mirror {source}";
 
 const char* UrlRefusalReason(repair::UrlRefusal refusal);
 // kNoMirror and kMirrorListUnusable in words.

@@ -1,7 +1,6 @@
 // repair's words and ids.
 #include "resources/repair_texts.h"
 
-
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
 #include "resources/remote_texts.h"

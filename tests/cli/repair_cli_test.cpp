@@ -200,10 +200,9 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
                                "source_url", "download_bytes"}));
   ASSERT_EQ(out["files"].size(), 2u);
   const Json& level0 = out["files"][0];
-  EXPECT_EQ(KeysOf(level0),
-            (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason", "error",
-                  "source", "backup", "checked_by", "expected_sha256", "source_sha256",
-                  "download_bytes", "resumed_from"}));
+  EXPECT_EQ(KeysOf(level0), (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason",
+                                  "error", "source", "backup", "checked_by", "expected_sha256",
+                                  "source_sha256", "download_bytes", "resumed_from"}));
   // A folder downloads nothing.
   EXPECT_TRUE(out["source_url"].is_null());
   EXPECT_TRUE(out["download_bytes"].is_null());

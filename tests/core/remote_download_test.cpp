@@ -100,4 +100,20 @@ TEST_F(DownloadTest, ASizePastAnyFilesIsRefusedBeforeAByteIsKept) {
   EXPECT_EQ(result.size, 0u);
 }
 
+TEST_F(DownloadTest, AServerDrippingBytesIsStoppedAsTimedOutAndContinuedByTheNextAttempt) {
+  // Each piece of 4 KiB comes a minute after the one before: 68 B/s, below the slowest rate.
+  auto clock = std::chrono::steady_clock::time_point();
+  settings.now = [&clock] {
+    clock += std::chrono::seconds(60);
+    return clock;
+  };
+  settings.attempts = 2;
+  const repair::DownloadResult result = Fetch(Whole());
+  EXPECT_EQ(result.error.code(), ETIMEDOUT);
+  // Each attempt kept what it brought before it was stopped.
+  EXPECT_EQ(result.size, 2u * 4096u);
+  EXPECT_EQ(server.requests.size(), 2u);
+  EXPECT_EQ(server.requests[1].first_byte, 4096u);
+}
+
 }  // namespace

@@ -40,16 +40,16 @@ TEST_P(BadMirrorListTest, IsRefusedWholeNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, BadMirrorListTest,
-    ::testing::Values(
-        BadList{"1.0.3 http://m.example/1.0.3/\n", MirrorListStatus::kBadAddress, 1,
-                repair::UrlRefusal::kPlainHttp},
-        BadList{"1.0.2 https://m.example/\n1.0.3 https://u:p@m.example/\n",
-                MirrorListStatus::kBadAddress, 2, repair::UrlRefusal::kCredentials},
-        BadList{"1.0.3\n", MirrorListStatus::kMalformed, 1, repair::UrlRefusal::kNone},
-        BadList{"1.0.3 https://a.example/\n1.0.3 https://b.example/\n",
-                MirrorListStatus::kMalformed, 2, repair::UrlRefusal::kNone},
-        BadList{"../1.0.3 https://a.example/\n", MirrorListStatus::kMalformed, 1,
-                repair::UrlRefusal::kNone}));
+    ::testing::Values(BadList{"1.0.3 http://m.example/1.0.3/\n", MirrorListStatus::kBadAddress, 1,
+                              repair::UrlRefusal::kPlainHttp},
+                      BadList{"1.0.2 https://m.example/\n1.0.3 https://u:p@m.example/\n",
+                              MirrorListStatus::kBadAddress, 2, repair::UrlRefusal::kCredentials},
+                      BadList{"1.0.3\n", MirrorListStatus::kMalformed, 1,
+                              repair::UrlRefusal::kNone},
+                      BadList{"1.0.3 https://a.example/\n1.0.3 https://b.example/\n",
+                              MirrorListStatus::kMalformed, 2, repair::UrlRefusal::kNone},
+                      BadList{"../1.0.3 https://a.example/\n", MirrorListStatus::kMalformed, 1,
+                              repair::UrlRefusal::kNone}));
 
 TEST(MirrorListTest, IsReadFromTheCataloguesFolderWithinItsBound) {
   TempTree tree;

@@ -81,7 +81,8 @@ class RemoteRepairTest : public ::testing::Test {
   }
   std::size_t Requests(const std::string& name) const {
     std::size_t count = 0;
-    for (const repair::RemoteRequest& request : server.requests) count += request.url == UrlOf(name);
+    for (const repair::RemoteRequest& request : server.requests)
+      count += request.url == UrlOf(name);
     return count;
   }
 
@@ -101,7 +102,8 @@ TEST_F(RemoteRepairTest, TheMirrorHealsTheBrokenFilesDownloadingOnlyThem) {
   }
   EXPECT_TRUE(tree.Read("game/" + kPlayer) == tree.Read("good/" + kPlayer));
   EXPECT_TRUE(tree.Read("game/" + kLevel) == tree.Read("good/" + kLevel));
-  const std::uint64_t broken = tree.Read("good/" + kPlayer).size() + tree.Read("good/" + kLevel).size();
+  const std::uint64_t broken =
+      tree.Read("good/" + kPlayer).size() + tree.Read("good/" + kLevel).size();
   // The bytes of the two files and one byte each for the question of their sizes.
   EXPECT_EQ(server.bytes_served, broken + 2);
   EXPECT_FALSE(tree.Exists("game/" + kPlayerPart));
@@ -125,10 +127,9 @@ TEST_F(RemoteRepairTest, ACutTransferIsContinuedFromTheTemporarysSizeByTheNextRu
   // Each attempt continued the last: 500 bytes more each time, waits doubling between them.
   const std::string kept = tree.Read("game/" + kPlayerPart);
   EXPECT_TRUE(kept == tree.Read("good/" + kPlayer).substr(0, 2500)) << kept.size();
-  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000),
-                                                           std::chrono::milliseconds(2000),
-                                                           std::chrono::milliseconds(4000),
-                                                           std::chrono::milliseconds(8000)}));
+  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{
+                       std::chrono::milliseconds(1000), std::chrono::milliseconds(2000),
+                       std::chrono::milliseconds(4000), std::chrono::milliseconds(8000)}));
   server.requests.clear();
   const repair::RepairResult second = Repair();
   ASSERT_TRUE(second.ok());
@@ -191,35 +192,35 @@ TEST_P(RemoteRepairAnswerTest, LeavesTheFileAsItWasUnlessTheCopyIsTheReleases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RemoteRepairAnswerTest,
-    ::testing::Values(
-        BadAnswer{"OtherBytes", [](FakeResource* r) { r->bytes[10] ^= 1; },
-                  RepairOutcome::kSourceDiffers, RepairFailure::kNone, 0, 2, false},
-        BadAnswer{"LongerThanItSays", [](FakeResource* r) { r->extra = "appended"; },
-                  RepairOutcome::kFailed, RepairFailure::kSourceUnreadable, repair::kBodyTooLong,
-                  2, false},
-        BadAnswer{"TimesOutTwiceThenServes",
-                  [](FakeResource* r) {
-                    r->failures = 2;
-                    r->failure = ETIMEDOUT;
-                  },
-                  RepairOutcome::kRepaired, RepairFailure::kNone, 0, 4, false},
-        BadAnswer{"Answers503ThenServes",
-                  [](FakeResource* r) {
-                    r->failures = 1;
-                    r->failure_status = 503;
-                  },
-                  RepairOutcome::kRepaired, RepairFailure::kNone, 0, 3, false},
-        BadAnswer{"CertificateRefused",
-                  [](FakeResource* r) {
-                    r->failures = 99;
-                    r->failure = kCertificateRefused;
-                  },
-                  RepairOutcome::kFailed, RepairFailure::kSourceUnreadable, kCertificateRefused,
-                  1, false},
-        BadAnswer{"Forbidden", [](FakeResource* r) { r->status = 403; }, RepairOutcome::kFailed,
-                  RepairFailure::kSourceUnreadable, repair::kServerRefused, 1, false},
-        BadAnswer{"Missing", [](FakeResource* r) { r->status = 404; }, RepairOutcome::kNoSource,
-                  RepairFailure::kNone, 0, 1, false}),
+    ::testing::Values(BadAnswer{"OtherBytes", [](FakeResource* r) { r->bytes[10] ^= 1; },
+                                RepairOutcome::kSourceDiffers, RepairFailure::kNone, 0, 2, false},
+                      BadAnswer{"LongerThanItSays", [](FakeResource* r) { r->extra = "appended"; },
+                                RepairOutcome::kFailed, RepairFailure::kSourceUnreadable,
+                                repair::kBodyTooLong, 2, false},
+                      BadAnswer{"TimesOutTwiceThenServes",
+                                [](FakeResource* r) {
+                                  r->failures = 2;
+                                  r->failure = ETIMEDOUT;
+                                },
+                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 4, false},
+                      BadAnswer{"Answers503ThenServes",
+                                [](FakeResource* r) {
+                                  r->failures = 1;
+                                  r->failure_status = 503;
+                                },
+                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 3, false},
+                      BadAnswer{"CertificateRefused",
+                                [](FakeResource* r) {
+                                  r->failures = 99;
+                                  r->failure = kCertificateRefused;
+                                },
+                                RepairOutcome::kFailed, RepairFailure::kSourceUnreadable,
+                                kCertificateRefused, 1, false},
+                      BadAnswer{"Forbidden", [](FakeResource* r) { r->status = 403; },
+                                RepairOutcome::kFailed, RepairFailure::kSourceUnreadable,
+                                repair::kServerRefused, 1, false},
+                      BadAnswer{"Missing", [](FakeResource* r) { r->status = 404; },
+                                RepairOutcome::kNoSource, RepairFailure::kNone, 0, 1, false}),
     [](const ::testing::TestParamInfo<BadAnswer>& info) { return info.param.name; });
 
 TEST_F(RemoteRepairTest, PermanentFailuresAreNotTriedAgain) {

@@ -26,13 +26,16 @@ TEST_P(SourceUrlTest, IsTakenOrRefusedWithItsReason) {
   const std::optional<repair::SourceUrl> url = repair::ParseSourceUrl(address.text, &refusal);
   EXPECT_EQ(refusal, address.refusal);
   ASSERT_EQ(url.has_value(), address.refusal == UrlRefusal::kNone);
-  if (url) EXPECT_EQ(url->kind, address.kind);
+  if (url) {
+    EXPECT_EQ(url->kind, address.kind);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SourceUrlTest,
     ::testing::Values(
-        AddressCase{"https://mirror.example.com/tavrin/1.0.3/", UrlRefusal::kNone, UrlKind::kFolder},
+        AddressCase{"https://mirror.example.com/tavrin/1.0.3/", UrlRefusal::kNone,
+                    UrlKind::kFolder},
         AddressCase{"HTTPS://mirror.example.com:8443/", UrlRefusal::kNone, UrlKind::kFolder},
         AddressCase{"https://[::1]:8443/full.ZIP", UrlRefusal::kNone, UrlKind::kZip},
         AddressCase{"https://mirror.example.com/a%20b/", UrlRefusal::kNone, UrlKind::kFolder},
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SourceUrlTest, AnAddressLongerThanTheBoundIsRefused) {
   UrlRefusal refusal = UrlRefusal::kNone;
-  const std::string longest = "https://m.example/" + std::string(repair::kLongestSourceUrl, 'a') + "/";
+  const std::string longest =
+      "https://m.example/" + std::string(repair::kLongestSourceUrl, 'a') + "/";
   EXPECT_FALSE(repair::ParseSourceUrl(longest, &refusal));
   EXPECT_EQ(refusal, UrlRefusal::kBadText);
 }
@@ -74,8 +78,8 @@ TEST(KeyUrlTest, RefusesKeysThatCouldLeaveTheMirror) {
   const std::string base = "https://m.example/1.0.3/";
   for (const std::u16string key :
        {u"/../etc/passwd", u"/a/../../b", u"/./a", u"a", u"/a//b", u"/a\\..\\b", u"/C:/x",
-        u"/a/%2e%2e/b", u"/a/%2E%2e/b", u"/a/%252e%252e/b", u"/a/.%2e/b", u"/a/%2f/b",
-        u"/a/%5c/b", u"/a/%2e/b"}) {
+        u"/a/%2e%2e/b", u"/a/%2E%2e/b", u"/a/%252e%252e/b", u"/a/.%2e/b", u"/a/%2f/b", u"/a/%5c/b",
+        u"/a/%2e/b"}) {
     EXPECT_FALSE(repair::KeyUrl(base, key)) << std::string(key.begin(), key.end());
   }
 }

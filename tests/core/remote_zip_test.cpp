@@ -73,7 +73,8 @@ class RemoteZipTest : public ::testing::Test {
     const std::size_t end = bytes.size() - 22;
     std::uint64_t size = 0;
     for (int i = 3; i >= 0; --i) {
-      size = (size << 8) | static_cast<unsigned char>(bytes[end + 12 + static_cast<std::size_t>(i)]);
+      size =
+          (size << 8) | static_cast<unsigned char>(bytes[end + 12 + static_cast<std::size_t>(i)]);
     }
     return size;
   }
@@ -113,7 +114,8 @@ TEST_F(RemoteZipTest, RefusesEntriesOutsideTheGameOrNotInTheCatalogueWithoutFetc
   Serve();
   const repair::RepairResult result = Repair();
   std::vector<std::pair<std::string, repair::Refusal>> refused;
-  for (const repair::RefusedEntry& entry : result.refused) refused.emplace_back(entry.name, entry.reason);
+  for (const repair::RefusedEntry& entry : result.refused)
+    refused.emplace_back(entry.name, entry.reason);
   EXPECT_EQ(refused, (std::vector<std::pair<std::string, repair::Refusal>>{
                          {"../outside.txt", repair::Refusal::kOutsideGame},
                          {"Tavrin_Data/unused.bin", repair::Refusal::kNotInCatalogue}}));

@@ -17,8 +17,8 @@ struct FakeResource {
   bool ignores_ranges = false;  // every request answered 200 with the whole
   std::string extra;            // sent after the bytes though not counted in the size it says
   int status = 200;             // another status answers every request (404, 403)
-  // After the first `healthy` requests, the next `failures` fail: with failure_status when it is set (503), else with
-  // the transport error failure after at most cut_after bytes of the body.
+  // After the first `healthy` requests, the next `failures` fail: with failure_status when it is
+  // set (503), else with the transport error failure after at most cut_after bytes of the body.
   int healthy = 0;
   int failures = 0;
   int failure_status = 0;
@@ -28,7 +28,9 @@ struct FakeResource {
 
 class FakeServer {
  public:
-  void Put(const std::string& url, FakeResource resource) { m_resources[url] = std::move(resource); }
+  void Put(const std::string& url, FakeResource resource) {
+    m_resources[url] = std::move(resource);
+  }
   // A transport that answers from this server (which must outlive it).
   repair::RemoteTransport Transport();
 
