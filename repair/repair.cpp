@@ -334,6 +334,12 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
     Fail(&file, RepairFailure::kNotAKey);
     return file;
   }
+  // A server's source names no address for a key that could lead the server out of its folder
+  // ("%2e%2e" as a segment): such a key is never asked for.
+  if (source.Downloads() && file.source.empty()) {
+    Fail(&file, RepairFailure::kNotAKey);
+    return file;
+  }
   HeldWay way(game, file.key);
   if (!WayIsSafe(way, &file)) return file;
   if (list != nullptr) {

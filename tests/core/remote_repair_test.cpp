@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_io.h"
+#include "checksum/crc32.h"
 #include "repair/remote_url.h"
 #include "support/fake_server.h"
 #include "support/sample_installation.h"
@@ -264,6 +266,39 @@ TEST_F(RemoteRepairTest, ADryRunCountsTheBytesItWouldDownloadAndDownloadsNone) {
   EXPECT_EQ(server.bytes_served, 2u);  // the one-byte questions
   EXPECT_FALSE(tree.Exists("game/" + kLevel));
   EXPECT_EQ(tree.Read("game/" + kPlayerPart), kept);
+}
+
+// A catalogue key a folder on disk may well have ("%2e%2e" is a plain name there) but that a
+// server decoding its path would read as "..": it is never asked for, and nothing is written.
+TEST(RemoteRepairKeyTest, AKeyThatWouldLeaveTheMirrorOnTheServerIsNeverAskedFor) {
+  TempTree tree;
+  const std::string good = "good bytes";
+  const auto crc = checksum::Crc32Of(good.data(), good.size());
+  tree.Write("start/1.0.3",
+             catalogue::SerializeCatalogue({{u"/ok.txt", crc}, {u"/sub/%2e%2e/evil.txt", crc}}));
+  tree.Write("game/Launcher.tav", "1.0.3");
+  tree.MakeDir("game/sub/%2e%2e");
+  FakeServer server;
+  FakeResource resource;
+  resource.bytes = good;
+  server.Put(kBase + "ok.txt", resource);
+  server.Put(kBase + "sub/%252e%252e/evil.txt", resource);
+  server.Put(kBase + "sub/%2e%2e/evil.txt", resource);
+  repair::DownloadSettings settings;
+  settings.transport = server.Transport();
+  repair::RepairOptions options;
+  options.trust_pack = true;  // no SHA-256 list in this tree
+  const repair::RepairResult result =
+      repair::RepairFromUrl(tree.Path("game"), verify::CatalogueSearch{tree.Path("start"), {}},
+                            verify::StandardVersionTable(), kBase, settings, options);
+  ASSERT_EQ(result.files.size(), 2u);
+  EXPECT_EQ(result.files[0].outcome, RepairOutcome::kRepaired);
+  EXPECT_EQ(result.files[1].outcome, RepairOutcome::kFailed);
+  EXPECT_EQ(result.files[1].failure, RepairFailure::kNotAKey);
+  for (const repair::RemoteRequest& request : server.requests) {
+    EXPECT_EQ(request.url, kBase + "ok.txt");
+  }
+  EXPECT_FALSE(tree.Exists("game/sub/%2e%2e/evil.txt"));
 }
 
 TEST(RemoteRepairUrlTest, RefusesAddressesThatAreNoHttpsFolderOrZip) {
