@@ -250,6 +250,26 @@ TEST_F(RemoteRepairTest, WithoutTheReleasesSha256ListTheMirrorIsUsedOnlyWhenTrus
   EXPECT_TRUE(result.crc32_only);
 }
 
+TEST_F(RemoteRepairTest, WithoutASourceTheReleasesMirrorFromTheListBesideTheCatalogueIsUsed) {
+  const auto from_mirror = [this] {
+    return repair::RepairFromMirror(tree.Path("game"), verify::CatalogueSearch{tree.root(), {}},
+                                    verify::StandardVersionTable(), settings, {});
+  };
+  repair::RepairResult result = from_mirror();
+  EXPECT_EQ(result.status, repair::RepairStatus::kNoMirror);
+  EXPECT_EQ(result.mirror_list.status, repair::MirrorListStatus::kMissing);
+  tree.Write("mirrors.txt", "1.0.2 https://elsewhere.test/\n");
+  EXPECT_EQ(from_mirror().status, repair::RepairStatus::kNoMirror);
+  tree.Write("mirrors.txt", "1.0.3 http://mirror.test/tavrin/1.0.3/\n");
+  EXPECT_EQ(from_mirror().status, repair::RepairStatus::kMirrorListUnusable);
+  EXPECT_TRUE(server.requests.empty());
+  tree.Write("mirrors.txt", "# the publisher's\n1.0.3 " + kBase + "\n");
+  result = from_mirror();
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(result.source_url, kBase);
+  EXPECT_TRUE(tree.Read("game/" + kPlayer) == tree.Read("good/" + kPlayer));
+}
+
 TEST_F(RemoteRepairTest, ADryRunCountsTheBytesItWouldDownloadAndDownloadsNone) {
   const std::string kept = tree.Read("good/" + kPlayer).substr(0, 1500);
   tree.Write("game/" + kPlayerPart, kept);
