@@ -172,8 +172,10 @@ platform::Error FetchDirectory(const std::string& url, const DownloadSettings& s
       !error.ok()) {
     return error;
   }
+  // What is fetched besides the tail is bounded too, whatever gap the end record claims.
   if (length > kLongestRemoteDirectory || offset > tail_start + end ||
-      length > tail_start + end - offset) {
+      length > tail_start + end - offset ||
+      (offset < tail_start && tail_start - offset > kLongestRemoteDirectory)) {
     return Damaged(url);
   }
   directory->start = std::min(offset, tail_start);
