@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_server.h"
 #include "support/temp_tree.h"
@@ -98,6 +99,27 @@ TEST_F(DownloadTest, ASizePastAnyFilesIsRefusedBeforeAByteIsKept) {
   const repair::DownloadResult result = repair::Download(folder, temp, unknown, settings);
   EXPECT_EQ(result.error.code(), repair::kBadSizeClaim);
   EXPECT_EQ(result.size, 0u);
+}
+
+TEST_F(DownloadTest, ARangeFromElsewhereDropsTheTemporaryAndTheFileComesWhole) {
+  tree.Write(temp_name, resource.bytes.substr(0, 3000));
+  server.Put(kUrl, resource);
+  // Answers a range with 206 from 0 (a broken cache): the bytes are not the ones asked for.
+  std::vector<std::uint64_t> asked;
+  settings.transport = [this, &asked](repair::RemoteRequest request,
+                                      repair::RemoteResponse* response,
+                                      const repair::BodySink& on_body) {
+    asked.push_back(request.first_byte);
+    const bool asked_range = request.first_byte > 0;
+    request.first_byte = 0;
+    platform::Error error = server.Transport()(request, response, on_body);
+    if (asked_range) response->first_byte = 0;
+    return error;
+  };
+  const repair::DownloadResult result = repair::Download(folder, temp, Whole(), settings);
+  EXPECT_TRUE(result.error.ok()) << result.error.code();
+  EXPECT_TRUE(tree.Read(temp_name) == resource.bytes);
+  EXPECT_EQ(asked, (std::vector<std::uint64_t>{3000, 0}));
 }
 
 TEST_F(DownloadTest, AServerDrippingBytesIsStoppedAsTimedOutAndContinuedByTheNextAttempt) {
