@@ -97,6 +97,24 @@ class ReleaseMirrorSource : public RepairSource {
   std::unique_ptr<RepairSource> m_source;
 };
 
+// A CA file named but not there fails the whole run at once, not each file in turn.
+bool CaFileUsable(const DownloadSettings& settings, RepairResult* result) {
+  if (settings.ca_file.empty()) return true;
+  switch (platform::KindOf(settings.ca_file)) {
+    case platform::PathKind::kRegular:
+      return true;
+    case platform::PathKind::kDirectory:
+      result->source_error = platform::Error(EISDIR, settings.ca_file);
+      break;
+    case platform::PathKind::kNone:
+    case platform::PathKind::kOther:
+      result->source_error = platform::Error(ENOENT, settings.ca_file);
+      break;
+  }
+  result->status = RepairStatus::kSourceUnreadable;
+  return false;
+}
+
 }  // namespace
 
 RepairResult RepairFromUrl(const platform::NativePath& game_directory,
@@ -110,6 +128,7 @@ RepairResult RepairFromUrl(const platform::NativePath& game_directory,
     result.status = RepairStatus::kUrlRefused;
     return result;
   }
+  if (!CaFileUsable(settings, &result)) return result;
   std::unique_ptr<RepairSource> source = OpenRemote(*checked, settings, &result.source_error);
   if (!source) {
     result.status = RepairStatus::kSourceUnreadable;
@@ -125,6 +144,8 @@ RepairResult RepairFromMirror(const platform::NativePath& game_directory,
                               const verify::CatalogueSearch& catalogues,
                               const verify::VersionTable& versions,
                               const DownloadSettings& settings, const RepairOptions& options) {
+  RepairResult unusable;
+  if (!CaFileUsable(settings, &unusable)) return unusable;
   ReleaseMirrorSource source(settings);
   RepairResult result = RepairInstallation(game_directory, catalogues, versions, source, options);
   result.source_url = source.url();

@@ -60,6 +60,9 @@ inline constexpr const char* kCliDownloadResumed = " ({bytes} continued from an 
 inline constexpr const char* kCliMirrorUsed =
     "tavrin-doctor-cli: release {release}: mirror {source}";
 
+// Why a server's source could not be used, where the cause names another file (a --ca-file).
+inline constexpr const char* kReasonAt = "{path}: {reason}";
+
 const char* UrlRefusalReason(repair::UrlRefusal refusal);
 // kNoMirror and kMirrorListUnusable in words.
 std::string MirrorReason(const repair::RepairResult& result);

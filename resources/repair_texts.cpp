@@ -93,6 +93,12 @@ std::string RefusedLine(const repair::RefusedEntry& entry) {
 std::string SourceFailureReason(const repair::RepairResult& result) {
   switch (result.status) {
     case repair::RepairStatus::kSourceUnreadable:
+      // A server's source fails on something else than its address: a --ca-file, say.
+      if (!result.source_error.path().empty() &&
+          result.source_error.path() != platform::FromUtf8(result.source_url)) {
+        return Fill(kReasonAt, {{"path", Shown(result.source_error.path())},
+                                {"reason", Reason(result.source_error)}});
+      }
       return Reason(result.source_error);
     case repair::RepairStatus::kNotAPack:
       return kReasonNotAPack;

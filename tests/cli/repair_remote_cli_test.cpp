@@ -104,6 +104,10 @@ TEST_F(RepairRemoteCli, NothingBrokenNeedsNoMirror) {
 TEST_F(RepairRemoteCli, CaFileNeedsAValueAndIsListedInHelp) {
   EXPECT_EQ(Repair({"--from", "https://m.example/1.0.3/", "--ca-file"}).status, 2);
   EXPECT_EQ(Repair({"--from", "https://m.example/1.0.3/", "--ca-file", ""}).status, 2);
+  // A CA file that is not there stops the run before anything is asked, naming it.
+  const CliRun missing = Repair({"--from", "https://m.example/1.0.3/", "--ca-file", "no-ca.pem"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(Has(missing.err, "no-ca.pem")) << missing.err;
   const CliRun help = RunInTree(tree, {"repair", "--help"});
   EXPECT_TRUE(Has(help.out, "--ca-file")) << help.out;
   EXPECT_TRUE(Has(help.out, "https://")) << help.out;
