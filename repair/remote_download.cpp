@@ -137,14 +137,15 @@ bool Transfer::TooSlow() {
   return true;
 }
 
-// One transfer from the temporary's size on; ok when every wanted byte is in it.
-platform::Error TransferOnce(Transfer& transfer, DownloadResult* result) {
+// One transfer from the temporary's size on; ok when every wanted byte is in it. The first
+// attempt's temporary is what an earlier run left (result's kept).
+platform::Error TransferOnce(Transfer& transfer, bool first_attempt, DownloadResult* result) {
   if (platform::Error error = transfer.Open(); !error.ok()) return error;
   const DownloadWanted& wanted = transfer.wanted;
   if (wanted.size && transfer.have > *wanted.size) {
     if (platform::Error error = transfer.Truncate(); !error.ok()) return error;
   }
-  if (result->kept == 0) result->kept = transfer.have;
+  if (first_attempt) result->kept = transfer.have;
   if (wanted.size && transfer.have == *wanted.size) return {};
   RemoteRequest& request = transfer.request;
   request.url = wanted.url;
@@ -240,11 +241,12 @@ DownloadResult Download(const platform::Folder& folder, const platform::NativePa
   bool started_over = false;
   for (unsigned attempt = 1;; ++attempt) {
     Transfer transfer(folder, temp_name, wanted, settings);
-    result.error = TransferOnce(transfer, &result);
+    result.error = TransferOnce(transfer, attempt == 1, &result);
     if (result.error.code() == kBodyTooLong) platform::RemoveChildFile(folder, temp_name);
     if (transfer.start_over && !started_over) {
       // Once: the server would not continue the temporary, so it goes and the file comes whole.
       started_over = true;
+      result.kept = 0;  // dropped: nothing of it is taken on
       platform::RemoveChildFile(folder, temp_name);
       continue;
     }

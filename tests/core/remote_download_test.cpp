@@ -120,6 +120,7 @@ TEST_F(DownloadTest, ARangeFromElsewhereDropsTheTemporaryAndTheFileComesWhole) {
   EXPECT_TRUE(result.error.ok()) << result.error.code();
   EXPECT_TRUE(tree.Read(temp_name) == resource.bytes);
   EXPECT_EQ(asked, (std::vector<std::uint64_t>{3000, 0}));
+  EXPECT_EQ(result.kept, 0u);  // nothing of the old temporary was taken on
 }
 
 TEST_F(DownloadTest, AServerDrippingBytesIsStoppedAsTimedOutAndContinuedByTheNextAttempt) {
