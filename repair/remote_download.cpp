@@ -45,6 +45,7 @@ struct Transfer {
   std::uint64_t written = 0;
   platform::Error stop;  // why on_body stopped the transfer
   bool start_over = false;
+  bool dropped = false;  // the temporary was emptied for a whole answer
   std::chrono::steady_clock::time_point began;
 
   Transfer(const platform::Folder& f, const platform::NativePath& n, const DownloadWanted& w,
@@ -91,6 +92,7 @@ bool Transfer::Begin() {
       stop = error;
       return false;
     }
+    dropped = true;
   }
   if (wanted.size) {
     expected = *wanted.size - have;
@@ -162,6 +164,7 @@ platform::Error TransferOnce(Transfer& transfer, bool first_attempt, DownloadRes
       request, &transfer.response,
       [&transfer](const char* bytes, std::size_t count) { return transfer.Take(bytes, count); });
   result->fetched += transfer.written;
+  if (transfer.dropped) result->kept = 0;
   result->status = transfer.response.status;
   platform::Error committed = transfer.out.CommitAndClose();
   if (!transfer.stop.ok()) return transfer.stop;

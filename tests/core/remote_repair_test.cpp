@@ -152,6 +152,7 @@ TEST_F(RemoteRepairTest, AServerIgnoringTheRangeStartsTheFileOverCleanly) {
   ASSERT_TRUE(result.ok());
   EXPECT_TRUE(tree.Read("game/" + kPlayer) == tree.Read("good/" + kPlayer));
   EXPECT_FALSE(tree.Exists("game/" + kPlayerPart));
+  EXPECT_EQ(FileOf(result, kPlayer)->resumed_from, 0u);  // the old beginning was dropped
 }
 
 // What a server's bad answer for UnityPlayer.dll leaves: the outcome, the failure's cause, how
