@@ -195,7 +195,9 @@ bool ContinuesCharacter(platform::NativeChar unit) {
                                            : value >= 0xDC00 && value <= 0xDFFF;
 }
 
-void Wait(const DownloadSettings& settings, unsigned attempt) {
+}  // namespace
+
+void WaitBeforeAttempt(const DownloadSettings& settings, unsigned attempt) {
   std::chrono::milliseconds wait = settings.first_wait;
   for (unsigned i = 1; i < attempt && wait < kLongestWait; ++i) wait *= 2;
   wait = std::min(wait, kLongestWait);
@@ -205,8 +207,6 @@ void Wait(const DownloadSettings& settings, unsigned attempt) {
     std::this_thread::sleep_for(wait);
   }
 }
-
-}  // namespace
 
 platform::NativePath DownloadTemporaryName(const platform::NativePath& name) {
   const platform::NativePath suffix = kPartSuffix;
@@ -254,7 +254,7 @@ DownloadResult Download(const platform::Folder& folder, const platform::NativePa
       continue;
     }
     if (result.error.ok() || !IsTransient(result.error) || attempt >= settings.attempts) break;
-    Wait(settings, attempt);
+    WaitBeforeAttempt(settings, attempt);
   }
   result.size = static_cast<std::uint64_t>(
       std::max<std::int64_t>(0, platform::PathSize(folder.PathOf(temp_name))));
@@ -281,7 +281,7 @@ platform::Error AskSize(const std::string& url, const DownloadSettings& settings
       return error;
     }
     if (!IsTransient(error) || attempt >= settings.attempts) return error;
-    Wait(settings, attempt);
+    WaitBeforeAttempt(settings, attempt);
   }
 }
 

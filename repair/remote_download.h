@@ -78,6 +78,10 @@ DownloadResult Download(const platform::Folder& folder, const platform::NativePa
 platform::Error AskSize(const std::string& url, const DownloadSettings& settings,
                         std::uint64_t* size);
 
+// Waits before attempt + 1 of a transfer: first_wait, doubled for each attempt made, at most
+// 30 seconds; through settings.wait where it is set.
+void WaitBeforeAttempt(const DownloadSettings& settings, unsigned attempt);
+
 // Whether a failure is worth trying again: a timeout, a reset connection, an unreachable
 // network, a 5xx, a transfer cut short. A refused connection (nothing listens there), a refused
 // certificate or redirect and any 4xx are not.

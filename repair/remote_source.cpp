@@ -78,7 +78,7 @@ platform::Error FetchRange(const std::string& url, std::uint64_t first, std::uin
     }
     if (error.ok() && bytes->size() < count) error = AtUrl(kBodyCutShort, url);
     if (error.ok() || !IsTransient(error) || attempt >= settings.attempts) return error;
-    if (settings.wait) settings.wait(settings.first_wait * (1u << std::min(attempt - 1, 5u)));
+    WaitBeforeAttempt(settings, attempt);
   }
 }
 

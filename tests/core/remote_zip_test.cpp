@@ -185,6 +185,18 @@ TEST_F(RemoteZipTest, ADryRunCountsTheEntriesBytesAndFetchesOnlyTheDirectory) {
   EXPECT_FALSE(tree.Exists("game/Tavrin_Data/level0"));
 }
 
+TEST_F(RemoteZipTest, TheDirectoryIsFetchedAgainAfterAWaitWhenTheServerFails) {
+  zip.healthy = 1;  // the size; then the archive's end fails twice
+  zip.failures = 2;
+  zip.failure_status = 503;
+  Serve();
+  std::vector<std::chrono::milliseconds> waits;
+  settings.wait = [&waits](std::chrono::milliseconds wait) { waits.push_back(wait); };
+  EXPECT_TRUE(Repair().ok());
+  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000),
+                                                           std::chrono::milliseconds(2000)}));
+}
+
 TEST_F(RemoteZipTest, NoZipAtTheAddressIsSaidSo) {
   zip.bytes = std::string(10000, 'x');
   Serve();
