@@ -18,8 +18,9 @@ namespace repair {
 // whichever lies earlier) to the end.
 struct RemoteZipSource::Directory {
   std::uint64_t size = 0;
-  std::uint64_t start = 0;
+  std::uint64_t start = 0;  // where bytes begin: the directory's offset, or the tail's if earlier
   std::string bytes;
+  std::uint64_t directory_offset = 0;  // where the directory begins: every entry lies before it
 };
 
 namespace {
@@ -178,6 +179,7 @@ platform::Error FetchDirectory(const std::string& url, const DownloadSettings& s
       (offset < tail_start && tail_start - offset > kLongestRemoteDirectory)) {
     return Damaged(url);
   }
+  directory->directory_offset = offset;
   directory->start = std::min(offset, tail_start);
   if (offset < tail_start) {
     if (platform::Error error =
@@ -301,9 +303,9 @@ platform::Error RemoteZipSource::SpanOf(const diagnose::ZipEntry& entry,
   if (Little(header, 0, 4) != kLocalSignature) return Damaged(m_url);
   *length =
       kLocalFixedBytes + Little(header, 26, 2) + Little(header, 28, 2) + entry.compressed_size;
-  // An entry's bytes lie before the directory.
-  if (entry.local_offset > m_directory->start ||
-      *length > m_directory->start - entry.local_offset) {
+  // An entry's bytes lie before the directory (the tail held may begin inside the last entry).
+  const std::uint64_t directory = m_directory->directory_offset;
+  if (entry.local_offset > directory || *length > directory - entry.local_offset) {
     return Damaged(m_url);
   }
   m_spans.emplace(entry.local_offset, *length);

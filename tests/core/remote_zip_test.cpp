@@ -197,6 +197,31 @@ TEST_F(RemoteZipTest, TheDirectoryIsFetchedAgainAfterAWaitWhenTheServerFails) {
                                                            std::chrono::milliseconds(2000)}));
 }
 
+// The archive's last 4 KiB, fetched first, begin inside its last entry when that one is larger:
+// the entry is still taken whole, its bytes from its own download.
+TEST_F(RemoteZipTest, TheLastEntryIsTakenWhenTheArchivesEndBeginsInsideIt) {
+  const std::string last = "Tavrin_Data/sharedassets0.assets";
+  std::vector<ZipMember> members;
+  for (const std::string& name : kFiles) {
+    if (name == last) continue;
+    ZipMember member;
+    member.name = name;
+    member.data = Repeated{tree.Read("good/" + name), 1};
+    members.push_back(member);
+  }
+  ZipMember member;
+  member.name = last;
+  member.data = Repeated{tree.Read("good/" + last), 1};
+  member.deflated = false;  // 5000 bytes: more than the end's first piece
+  members.push_back(member);
+  zip.bytes = ZipOf(members);
+  tree.Write("game/" + last, "broken");
+  Serve();
+  const repair::RepairResult result = Repair();
+  ASSERT_TRUE(result.ok());
+  EXPECT_TRUE(tree.Read("game/" + last) == tree.Read("good/" + last));
+}
+
 TEST_F(RemoteZipTest, NoZipAtTheAddressIsSaidSo) {
   zip.bytes = std::string(10000, 'x');
   Serve();
