@@ -222,6 +222,53 @@ TEST_F(RemoteZipTest, TheLastEntryIsTakenWhenTheArchivesEndBeginsInsideIt) {
   EXPECT_TRUE(tree.Read("game/" + last) == tree.Read("good/" + last));
 }
 
+void PutLittle(std::string* bytes, std::uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) *bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The archive rewritten as an archiver of more than 4 GiB writes its end: the directory's size
+// and offset 0xFFFFFFFF in the end record, the real ones in a zip64 end record before it.
+std::string WithZip64End(const std::string& zip) {
+  const std::size_t end = zip.size() - 22;
+  const std::string record = zip.substr(end);
+  const auto field = [&record](std::size_t at, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+      value = (value << 8) | static_cast<unsigned char>(record[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+  };
+  const std::uint64_t entries = field(10, 2);
+  const std::uint64_t size = field(12, 4);
+  const std::uint64_t offset = field(16, 4);
+  std::string out = zip.substr(0, end);
+  PutLittle(&out, 0x06064b50, 4);
+  PutLittle(&out, 44, 8);
+  PutLittle(&out, 45, 2);
+  PutLittle(&out, 45, 2);
+  PutLittle(&out, 0, 4);
+  PutLittle(&out, 0, 4);
+  PutLittle(&out, entries, 8);
+  PutLittle(&out, entries, 8);
+  PutLittle(&out, size, 8);
+  PutLittle(&out, offset, 8);
+  PutLittle(&out, 0x07064b50, 4);
+  PutLittle(&out, 0, 4);
+  PutLittle(&out, end, 8);
+  PutLittle(&out, 1, 4);
+  std::string changed = record;
+  for (std::size_t i = 12; i < 20; ++i) changed[i] = '\xff';
+  return out + changed;
+}
+
+TEST_F(RemoteZipTest, AZip64EndIsFollowedToTheDirectory) {
+  zip.bytes = WithZip64End(zip.bytes);
+  Serve();
+  const repair::RepairResult result = Repair();
+  ASSERT_TRUE(result.ok()) << result.source_error.code();
+  EXPECT_TRUE(tree.Read("game/UnityPlayer.dll") == tree.Read("good/UnityPlayer.dll"));
+}
+
 TEST_F(RemoteZipTest, NoZipAtTheAddressIsSaidSo) {
   zip.bytes = std::string(10000, 'x');
   Serve();
