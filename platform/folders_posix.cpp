@@ -187,7 +187,15 @@ std::FILE* OpenRegularChild(const Folder& folder, const NativePath& name, int fl
 }  // namespace
 
 std::FILE* OpenChildForAppending(const Folder& folder, const NativePath& name, ErrorCode* error) {
-  return OpenRegularChild(folder, name, O_WRONLY | O_CREAT | O_APPEND, "ab", error);
+  std::FILE* stream = OpenRegularChild(folder, name, O_WRONLY | O_CREAT | O_APPEND, "ab", error);
+  // One writer at a time: a second run appending to the same download would mix two transfers.
+  // A file system without locks (EOPNOTSUPP, ENOLCK) leaves it unlocked, as with any advisory lock.
+  if (stream != nullptr && flock(fileno(stream), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    std::fclose(stream);
+    *error = EBUSY;
+    return nullptr;
+  }
+  return stream;
 }
 
 std::FILE* OpenChildForReading(const Folder& folder, const NativePath& name, ErrorCode* error) {

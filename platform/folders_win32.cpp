@@ -274,8 +274,10 @@ HANDLE OpenRegularChild(const Folder& folder, const NativePath& name, ACCESS_MAS
 
 }  // namespace
 
+// Write access is not shared: a second run appending to the same download is refused (EBUSY).
 std::FILE* OpenChildForAppending(const Folder& folder, const NativePath& name, ErrorCode* error) {
   HANDLE handle = OpenRegularChild(folder, name, FILE_GENERIC_WRITE, kOpenOrCreate, error);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) *error = EBUSY;
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return AppendingStreamOfHandle(handle, error);
 }

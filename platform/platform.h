@@ -370,8 +370,8 @@ WriteResult CreateNewFileIn(const Folder& folder, const NativePath& name,
 
 // A file kept under a stable name inside a held folder and continued by a later run (a download
 // in progress): name inside folder opened for appending at its end, created when absent, never
-// through a link (ELOOP); anything but a regular file is refused (EISDIR, ENXIO). On failure
-// *error names folder.PathOf(name).
+// through a link (ELOOP); anything but a regular file is refused (EISDIR, ENXIO); one another
+// process holds open for appending is refused (EBUSY). On failure *error names folder.PathOf(name).
 File OpenChildForAppending(const Folder& folder, const NativePath& name, Error* error);
 // The regular file name inside folder opened for reading, never through a link (ELOOP).
 File OpenChildForReading(const Folder& folder, const NativePath& name, Error* error);

@@ -56,6 +56,15 @@ TEST_F(DownloadTest, TheTemporarysNameIsStableAndOutlivesTheSweepOfEndedRuns) {
   EXPECT_LE(longest.size(), 255u);
 }
 
+TEST_F(DownloadTest, ATemporaryAnotherWriterHoldsIsLeftAlone) {
+  platform::Error error;
+  platform::File held = platform::OpenChildForAppending(folder, temp, &error);
+  ASSERT_TRUE(held) << error.code();
+  const repair::DownloadResult result = Fetch(Whole());
+  EXPECT_EQ(result.error.code(), EBUSY);
+  EXPECT_TRUE(server.requests.empty());
+}
+
 TEST_F(DownloadTest, ACompleteTemporaryAsksNothing) {
   tree.Write(temp_name, resource.bytes);
   const repair::DownloadResult result = Fetch(Whole());
