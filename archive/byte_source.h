@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,6 +56,19 @@ class OwnedFileBytes : public ByteSource {
 
  private:
   platform::File m_file;
+};
+
+// Bytes that can be read at any offset: an archive file, or an archive on a server whose
+// directory is held in memory and whose entries are fetched into files (repair/remote_source.h).
+class RandomAccessBytes {
+ public:
+  virtual ~RandomAccessBytes() = default;
+  // The size of the whole, or -1.
+  virtual std::int64_t Size() const = 0;
+  // Up to size bytes from offset; a short count is the end (or bytes not held), or a failure
+  // with *error set.
+  virtual std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset,
+                             platform::Error* error) = 0;
 };
 
 // What the first bytes of a log say it is.

@@ -18,9 +18,23 @@ namespace {
 // reads of entry data (16 KiB) go straight to the file.
 constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
 
-// The open archive file as minizip's I/O functions see it.
+// An archive file read at any offset.
+class FileAccess : public RandomAccessBytes {
+ public:
+  explicit FileAccess(platform::File file) : m_file(std::move(file)) {}
+  std::int64_t Size() const override { return m_file.Size(); }
+  std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset,
+                     platform::Error* error) override {
+    return m_file.ReadAt(buffer, size, offset, error);
+  }
+
+ private:
+  platform::File m_file;
+};
+
+// The open archive as minizip's I/O functions see it.
 struct ArchiveFile {
-  platform::File file;
+  std::shared_ptr<RandomAccessBytes> file;
   std::int64_t size = 0;
   std::int64_t position = 0;
   platform::Error error;    // the first read that failed
@@ -29,7 +43,7 @@ struct ArchiveFile {
 
   std::size_t ReadDirect(void* buffer, std::size_t count) {
     platform::Error failure;
-    const std::size_t got = file.ReadAt(buffer, count, position, &failure);
+    const std::size_t got = file->ReadAt(buffer, count, position, &failure);
     if (!failure.ok() && error.ok()) error = failure;
     return got;
   }
@@ -45,7 +59,7 @@ struct ArchiveFile {
               : position;
       ahead.resize(kReadAhead);
       platform::Error failure;
-      ahead.resize(file.ReadAt(ahead.data(), kReadAhead, start, &failure));
+      ahead.resize(file->ReadAt(ahead.data(), kReadAhead, start, &failure));
       if (!failure.ok() && error.ok()) error = failure;
       ahead_start = start;
     }
@@ -101,20 +115,14 @@ class OpenZip {
  public:
   OpenZip(const platform::NativePath& path, platform::Error* error)
       : m_archive(std::make_unique<ArchiveFile>()) {
-    m_archive->file = platform::OpenShared(path, error);
-    if (!m_archive->file) return;
-    m_archive->size = m_archive->file.Size();
-    zlib_filefunc64_def io{};
-    io.zopen64_file = OpenArchive;
-    io.zread_file = ReadArchive;
-    io.zwrite_file = WriteArchive;
-    io.ztell64_file = TellArchive;
-    io.zseek64_file = SeekArchive;
-    io.zclose_file = CloseArchive;
-    io.zerror_file = ArchiveError;
-    io.opaque = m_archive.get();
-    m_zip = unzOpen2_64(m_archive.get(), &io);
-    if (m_zip == nullptr) *error = Failure(kDamagedArchive, path);
+    platform::File file = platform::OpenShared(path, error);
+    if (!file) return;
+    Begin(std::make_shared<FileAccess>(std::move(file)), path, error);
+  }
+  OpenZip(std::shared_ptr<RandomAccessBytes> bytes, const platform::NativePath& shown,
+          platform::Error* error)
+      : m_archive(std::make_unique<ArchiveFile>()) {
+    Begin(std::move(bytes), shown, error);
   }
   ~OpenZip() {
     if (m_zip == nullptr) return;
@@ -135,6 +143,23 @@ class OpenZip {
   std::uint64_t LocalHeaderBytes(std::uint64_t offset) const;
 
  private:
+  void Begin(std::shared_ptr<RandomAccessBytes> bytes, const platform::NativePath& shown,
+             platform::Error* error) {
+    m_archive->file = std::move(bytes);
+    m_archive->size = m_archive->file->Size();
+    zlib_filefunc64_def io{};
+    io.zopen64_file = OpenArchive;
+    io.zread_file = ReadArchive;
+    io.zwrite_file = WriteArchive;
+    io.ztell64_file = TellArchive;
+    io.zseek64_file = SeekArchive;
+    io.zclose_file = CloseArchive;
+    io.zerror_file = ArchiveError;
+    io.opaque = m_archive.get();
+    m_zip = unzOpen2_64(m_archive.get(), &io);
+    if (m_zip == nullptr) *error = Failure(kDamagedArchive, shown);
+  }
+
   std::unique_ptr<ArchiveFile> m_archive;
   unzFile m_zip = nullptr;
   bool m_entryOpen = false;
@@ -151,7 +176,7 @@ std::uint64_t OpenZip::LocalHeaderBytes(std::uint64_t offset) const {
   unsigned char header[kFixed];
   platform::Error error;
   const std::size_t got =
-      m_archive->file.ReadAt(header, kFixed, static_cast<std::int64_t>(offset), &error);
+      m_archive->file->ReadAt(header, kFixed, static_cast<std::int64_t>(offset), &error);
   if (got < kFixed) return kFixed;
   return kFixed + Little16(header + kNameLength) + Little16(header + kExtraLength);
 }
@@ -236,10 +261,11 @@ class ZipEntryBytes : public ByteSource {
 
 }  // namespace
 
-bool ListZipEntries(const platform::NativePath& path,
-                    const std::function<bool(const std::string& name)>& keep,
-                    std::vector<ZipEntry>* entries, platform::Error* error) {
-  OpenZip zip(path, error);
+namespace {
+
+bool ListOpenZip(OpenZip& zip, const platform::NativePath& path,
+                 const std::function<bool(const std::string& name)>& keep,
+                 std::vector<ZipEntry>* entries, platform::Error* error) {
   if (zip.zip() == nullptr) return false;
   std::vector<char> buffer;
   std::vector<DataRange> ranges;
@@ -256,8 +282,11 @@ bool ListZipEntries(const platform::NativePath& path,
     range.end = range.begin + zip.LocalHeaderBytes(range.begin) + info.compressed_size;
     if (!name.empty() && name.back() != '/' && keep(name)) {
       range.kept = entries->size();
-      entries->push_back(ZipEntry{std::move(name), unzGetOffset64(zip.zip()),
-                                  static_cast<std::uint32_t>(info.crc), info.uncompressed_size});
+      ZipEntry entry{std::move(name), unzGetOffset64(zip.zip()),
+                     static_cast<std::uint32_t>(info.crc), info.uncompressed_size};
+      entry.local_offset = range.begin;
+      entry.compressed_size = info.compressed_size;
+      entries->push_back(std::move(entry));
     }
     ranges.push_back(range);
   }
@@ -265,9 +294,9 @@ bool ListZipEntries(const platform::NativePath& path,
   return true;
 }
 
-std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::uint64_t offset,
-                                         platform::Error* error) {
-  auto zip = std::make_unique<OpenZip>(path, error);
+std::unique_ptr<ByteSource> OpenEntryOf(std::unique_ptr<OpenZip> zip,
+                                        const platform::NativePath& path, std::uint64_t offset,
+                                        platform::Error* error) {
   if (zip->zip() == nullptr) return nullptr;
   std::vector<char> buffer;
   std::string name;
@@ -291,6 +320,34 @@ std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::
   }
   zip->set_entry_open(true);
   return std::make_unique<ZipEntryBytes>(std::move(zip), path);
+}
+
+}  // namespace
+
+bool ListZipEntries(const platform::NativePath& path,
+                    const std::function<bool(const std::string& name)>& keep,
+                    std::vector<ZipEntry>* entries, platform::Error* error) {
+  OpenZip zip(path, error);
+  return ListOpenZip(zip, path, keep, entries, error);
+}
+
+bool ListZipEntries(std::shared_ptr<RandomAccessBytes> archive, const platform::NativePath& shown,
+                    const std::function<bool(const std::string& name)>& keep,
+                    std::vector<ZipEntry>* entries, platform::Error* error) {
+  OpenZip zip(std::move(archive), shown, error);
+  return ListOpenZip(zip, shown, keep, entries, error);
+}
+
+std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::uint64_t offset,
+                                         platform::Error* error) {
+  return OpenEntryOf(std::make_unique<OpenZip>(path, error), path, offset, error);
+}
+
+std::unique_ptr<ByteSource> OpenZipEntry(std::shared_ptr<RandomAccessBytes> archive,
+                                         const platform::NativePath& shown, std::uint64_t offset,
+                                         platform::Error* error) {
+  return OpenEntryOf(std::make_unique<OpenZip>(std::move(archive), shown, error), shown, offset,
+                     error);
 }
 
 }  // namespace archive

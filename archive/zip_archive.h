@@ -22,6 +22,8 @@ struct ZipEntry {
   // Its data (local header to the end of its compressed bytes) shares bytes with another entry's,
   // as in a zip bomb whose many records point at one stream: such an entry is never read.
   bool overlaps = false;
+  std::uint64_t local_offset = 0;     // where its local header lies in the archive
+  std::uint64_t compressed_size = 0;  // the bytes its data takes in the archive
 };
 
 // The entries of the archive at path that keep accepts (by name), in the archive's order; a
@@ -42,6 +44,15 @@ bool ListZipEntries(const platform::NativePath& path,
 // kDamagedData (bad data, or a CRC-32 that does not match at the end) or kTruncatedData (the
 // archive ends inside the entry).
 std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::uint64_t offset,
+                                         platform::Error* error);
+
+// The same over bytes read at any offset (an archive whose bytes are not a file here); errors
+// name shown.
+bool ListZipEntries(std::shared_ptr<RandomAccessBytes> archive, const platform::NativePath& shown,
+                    const std::function<bool(const std::string& name)>& keep,
+                    std::vector<ZipEntry>* entries, platform::Error* error);
+std::unique_ptr<ByteSource> OpenZipEntry(std::shared_ptr<RandomAccessBytes> archive,
+                                         const platform::NativePath& shown, std::uint64_t offset,
                                          platform::Error* error);
 
 }  // namespace archive

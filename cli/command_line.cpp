@@ -188,9 +188,17 @@ void AddRepairCommand(CLI::App* app, int* exit_status) {
   command
       ->add_option("--from", args->source,
                    "Folder holding good copies, laid out as the game directory (a second "
-                   "installation, an unpacked installer), or a repair pack made by 'pack'")
+                   "installation, an unpacked installer), a repair pack made by 'pack', or an "
+                   "https:// address: a folder mirror (ending in /) or a zip archive (.zip), of "
+                   "which only the broken files are downloaded (default: the release's mirror, "
+                   "when the publisher's list names one)")
       ->option_text("SOURCE")
-      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("--ca-file", args->ca_file,
+                   "Check an https:// source's certificate against this PEM CA file instead of "
+                   "the system's (a private mirror)")
+      ->option_text("FILE")
       ->check(NonEmpty());
   AddCataloguesOption(command, &args->catalogues);
   command

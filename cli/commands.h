@@ -63,9 +63,12 @@ int RunIdentify(const VerifyArgs& args);
 // a folder, a pack without the release's SHA-256 list).
 struct RepairArgs {
   std::string game_directory;
-  std::string source;       // --from: a folder laid out as the game folder
-  std::string catalogues;   // as VerifyArgs::catalogues
-  std::string backup;       // empty: the backup folder inside the game folder
+  // --from: a folder laid out as the game folder, a repair pack, or an https:// address (a
+  // folder mirror or a zip); empty: the release's mirror from the publisher's list
+  std::string source;
+  std::string ca_file;     // --ca-file: the PEM CA a server is checked against; empty: the system's
+  std::string catalogues;  // as VerifyArgs::catalogues
+  std::string backup;      // empty: the backup folder inside the game folder
   bool trust_pack = false;  // take a pack by CRC-32 where the release has no SHA-256 list
   bool dry_run = false;
   bool json = false;

@@ -1,6 +1,6 @@
-// repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--trust-pack] [--dry-run]
-// [--json]: the
-// broken files replaced from a good copy (a folder or a repair pack), then the installation
+// repair GAME_DIR [--from SOURCE] [--ca-file FILE] [--catalogues DIR] [--backup DIR]
+// [--trust-pack] [--dry-run] [--json]: the broken files replaced from a good copy (a folder, a
+// repair pack, an https:// folder mirror or zip, or the release's mirror), then the installation
 // verified again.
 #include "checksum/hex.h"
 #include "cli/commands.h"
@@ -9,8 +9,10 @@
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "repair/remote_repair.h"
 #include "repair/repair.h"
 #include "resources/outcome_texts.h"
+#include "resources/remote_texts.h"
 #include "resources/repair_texts.h"
 #include "resources/texts.h"
 #include "resources/verify_texts.h"
@@ -27,8 +29,14 @@ Json Sha256OrNull(const std::optional<checksum::Sha256Digest>& digest) {
   return digest ? Json(checksum::Sha256Hex(*digest)) : Json(nullptr);
 }
 
+Json BytesOrNull(const std::optional<std::uint64_t>& bytes) {
+  return bytes ? Json(*bytes) : Json(nullptr);
+}
+
 // One file as repair --json writes it: path, problem, outcome, expected, source_crc, reason,
-// error, source, backup, checked_by, expected_sha256, source_sha256.
+// error, source, backup, checked_by, expected_sha256, source_sha256, download_bytes (a server's
+// file: the bytes downloaded, or on a dry run to download; null otherwise), resumed_from (the
+// bytes an earlier run had downloaded; null for a source that does not download).
 Json FileJson(const repair::FileRepair& file) {
   const bool failed = file.outcome == repair::RepairOutcome::kFailed ||
                       file.outcome == repair::RepairOutcome::kWouldFail;
@@ -45,7 +53,9 @@ Json FileJson(const repair::FileRepair& file) {
           {"backup", PathOrNull(file.backup)},
           {"checked_by", *checked_by != '\0' ? Json(checked_by) : Json(nullptr)},
           {"expected_sha256", Sha256OrNull(file.expected_sha256)},
-          {"source_sha256", Sha256OrNull(file.source_sha256)}};
+          {"source_sha256", Sha256OrNull(file.source_sha256)},
+          {"download_bytes", BytesOrNull(file.download_bytes)},
+          {"resumed_from", file.download_bytes ? Json(file.resumed_from) : Json(nullptr)}};
 }
 
 // An entry of a pack that was refused: name, reason, crc, expected, sha256, expected_sha256.
@@ -69,7 +79,9 @@ bool SourceFailed(const repair::RepairResult& result) {
 // pack_release, backup_folder, files, refused, verification (verify --json's object: the final
 // verification, or the first one on a dry run or when nothing could be done; null when SOURCE
 // could not be used before verification), sha256_list (the release's list used; null without
-// one), crc32_only (the copies were checked by CRC-32 alone).
+// one), crc32_only (the copies were checked by CRC-32 alone), source_url (the server's address
+// used: --from's, or the release's mirror; null for a folder or pack), download_bytes (the bytes
+// downloaded, or on a dry run to download; null when no file comes from a server).
 Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
   Json out = {{"dry_run", args.dry_run},
               {"ok", result.ok()},
@@ -81,7 +93,12 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
               {"refused", Json::array()},
               {"verification", nullptr},
               {"sha256_list", nullptr},
-              {"crc32_only", result.crc32_only}};
+              {"crc32_only", result.crc32_only},
+              {"source_url", result.source_url.empty() ? Json(nullptr) : Json(result.source_url)},
+              {"download_bytes", nullptr}};
+  bool downloads = false;
+  const std::uint64_t downloaded = texts::DownloadBytes(result, &downloads);
+  if (downloads) out["download_bytes"] = downloaded;
   if (result.before.sha256_list) {
     out["sha256_list"] = platform::ToDisplay(result.before.sha256_list_path);
   }
@@ -107,9 +124,72 @@ Json RepairJson(const repair::RepairResult& result, const RepairArgs& args) {
   return out;
 }
 
+// What came from a server: a dry run's total to download (standard output, after the plan), a
+// run's downloaded bytes (standard error).
+void PrintDownloads(const repair::RepairResult& result, bool dry_run) {
+  bool downloads = false;
+  const std::uint64_t bytes = texts::DownloadBytes(result, &downloads);
+  if (!downloads) return;
+  std::uint64_t files = 0;
+  std::uint64_t resumed = 0;
+  for (const repair::FileRepair& file : result.files) {
+    if (file.download_bytes && (*file.download_bytes > 0 || !dry_run)) ++files;
+    resumed += file.resumed_from;
+  }
+  if (dry_run) {
+    PrintLine(texts::Fill(texts::kDownloadPlan,
+                          {{"bytes", texts::HumanBytes(bytes)}, {"files", std::to_string(files)}}));
+    return;
+  }
+  if (bytes == 0 && resumed == 0) return;
+  FlushStandardOutput();
+  const std::string continued =
+      resumed > 0 ? texts::Fill(texts::kCliDownloadResumed, {{"bytes", texts::HumanBytes(resumed)}})
+                  : std::string();
+  PrintLine(texts::Fill(texts::kCliDownloaded, {{"bytes", texts::HumanBytes(bytes)},
+                                                {"source", texts::Printable(result.source_url)},
+                                                {"resumed", continued}}),
+            stderr);
+}
+
+// The progress of the downloads on standard error: bytes, rate, time left.
+class DownloadProgress : public repair::RepairObserver {
+ public:
+  explicit DownloadProgress(ProgressLine* line) : m_line(line) {}
+  void OnStart(std::uint64_t files, std::uint64_t bytes) override {
+    m_line->SetTotals(files, bytes);
+  }
+  void OnBytes(std::uint64_t bytes) override { m_line->Bytes(bytes); }
+  void OnFileDone(const repair::FileRepair& file) override {
+    m_line->File(platform::ToDisplay(file.key));
+  }
+
+ private:
+  ProgressLine* m_line;
+};
+
+repair::RepairResult RepairAsAsked(const RepairArgs& args, const repair::RepairOptions& options) {
+  const verify::VersionTable versions = verify::StandardVersionTable();
+  const platform::NativePath game = platform::FromUtf8(args.game_directory);
+  const verify::CatalogueSearch catalogues =
+      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
+  repair::DownloadSettings downloads;
+  downloads.transport = repair::HttpsTransport();
+  downloads.ca_file = platform::FromUtf8(args.ca_file);
+  if (args.source.empty()) {
+    return repair::RepairFromMirror(game, catalogues, versions, downloads, options);
+  }
+  if (repair::LooksLikeUrl(args.source)) {
+    return repair::RepairFromUrl(game, catalogues, versions, args.source, downloads, options);
+  }
+  return repair::RepairFrom(game, catalogues, versions, platform::FromUtf8(args.source), options);
+}
+
 void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args, double seconds) {
   if (SourceFailed(result)) {
-    PrintLine(texts::Fill(texts::kCliError, {{"subject", texts::Printable(args.source)},
+    // Without --from the release's mirror was the source: the game folder is what was named.
+    const std::string& subject = args.source.empty() ? args.game_directory : args.source;
+    PrintLine(texts::Fill(texts::kCliError, {{"subject", texts::Printable(subject)},
                                              {"reason", texts::SourceFailureReason(result)}}),
               stderr);
     return;
@@ -117,6 +197,13 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
   if (result.status == repair::RepairStatus::kCannotCheck) {
     PrintVerificationText(result.before, seconds, stderr, args.game_directory);
     return;
+  }
+  if (args.source.empty() && !result.source_url.empty()) {
+    const std::string release =
+        texts::Printable(verify::ReleaseUtf8(result.before.release.value_or("")));
+    PrintLine(texts::Fill(texts::kCliMirrorUsed,
+                          {{"release", release}, {"source", texts::Printable(result.source_url)}}),
+              stderr);
   }
   // The final verification names the catalogue; without one, the first does it here.
   if (!result.after) PrintCatalogueChoice(result.before);
@@ -128,6 +215,7 @@ void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args,
   for (const repair::RefusedEntry& entry : result.refused) PrintLine(texts::RefusedLine(entry));
   for (const repair::FileRepair& file : result.files) PrintLine(texts::RepairLine(file));
   PrintLine(texts::RepairSummary(result, args.dry_run));
+  PrintDownloads(result, args.dry_run);
   if (!result.backup_folder.empty()) {
     FlushStandardOutput();
     PrintLine(
@@ -146,17 +234,16 @@ int ExitStatus(const repair::RepairResult& result) {
 }  // namespace
 
 int RunRepair(const RepairArgs& args) {
-  ProgressLine progress;  // measures the time; repair draws no progress of its own
+  ProgressLine progress;  // measures the time, and draws a download's progress
   repair::RepairOptions options;
   options.dry_run = args.dry_run;
   options.backup_root = platform::FromUtf8(args.backup);
   options.workers = args.jobs;
   options.trust_pack = args.trust_pack;
-  const verify::VersionTable versions = verify::StandardVersionTable();
-  const repair::RepairResult result = repair::RepairFrom(
-      platform::FromUtf8(args.game_directory),
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
-      platform::FromUtf8(args.source), options);
+  // Downloads draw their progress; a local copy is over too soon to need one.
+  DownloadProgress told(&progress);
+  if (args.source.empty() || repair::LooksLikeUrl(args.source)) options.observer = &told;
+  const repair::RepairResult result = RepairAsAsked(args, options);
   progress.Finish();
   if (args.json) {
     PrintLine(IndentedJson(RepairJson(result, args)));

@@ -72,6 +72,9 @@ ErrorCode EndAtPosition(std::FILE* file);
 ErrorCode LastSystemError();
 // A C stream writing to the file handle (a HANDLE), or nullptr with the handle closed.
 std::FILE* WritingStreamOfHandle(void* handle, ErrorCode* error);
+// The same for appending, and for reading.
+std::FILE* AppendingStreamOfHandle(void* handle, ErrorCode* error);
+std::FILE* ReadingStreamOfHandle(void* handle, ErrorCode* error);
 #endif
 // count units of a random name part, each of 0-9 and a-v.
 NativePath RandomNameUnits(std::size_t count);
@@ -151,6 +154,10 @@ std::FILE* CreateUnnamedIn(const Folder& folder, ErrorCode* error);
 // A new file name inside folder, created exclusively (EEXIST for any existing name, a link too)
 // and locked against RemoveIfUnlocked for as long as it is open; nullptr with *error set.
 std::FILE* CreateExclusiveIn(const Folder& folder, const NativePath& name, ErrorCode* error);
+// name inside folder for appending (created when absent) or for reading, never through a link;
+// only a regular file; nullptr with *error set.
+std::FILE* OpenChildForAppending(const Folder& folder, const NativePath& name, ErrorCode* error);
+std::FILE* OpenChildForReading(const Folder& folder, const NativePath& name, ErrorCode* error);
 // Whether name inside folder still is the open file (no other run removed it meanwhile).
 bool NameIsFile(const Folder& folder, const NativePath& name, std::FILE* file);
 // A path that reads the open file itself, whatever becomes of its name; empty where the system

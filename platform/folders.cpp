@@ -95,4 +95,41 @@ Error LinkWithin(const Folder& from, const NativePath& from_name, const Folder& 
   return Error(error, link);
 }
 
+namespace {
+
+File ChildFile(std::FILE* stream, ErrorCode code, NativePath path, Error* error) {
+  if (stream == nullptr) {
+    *error = Error(code != 0 ? code : EIO, path);
+    return File();
+  }
+  return FileFactory::Adopt(stream, std::move(path));
+}
+
+}  // namespace
+
+File OpenChildForAppending(const Folder& folder, const NativePath& name, Error* error) {
+  if (!backend::IsPlainChildName(name)) {
+    *error = Error(EINVAL, folder.PathOf(name));
+    return File();
+  }
+  ErrorCode code = 0;
+  std::FILE* stream = backend::OpenChildForAppending(folder, name, &code);
+  return ChildFile(stream, code, folder.PathOf(name), error);
+}
+
+File OpenChildForReading(const Folder& folder, const NativePath& name, Error* error) {
+  if (!backend::IsPlainChildName(name)) {
+    *error = Error(EINVAL, folder.PathOf(name));
+    return File();
+  }
+  ErrorCode code = 0;
+  std::FILE* stream = backend::OpenChildForReading(folder, name, &code);
+  return ChildFile(stream, code, folder.PathOf(name), error);
+}
+
+Error RemoveChildFile(const Folder& folder, const NativePath& name) {
+  if (!backend::IsPlainChildName(name)) return Error(EINVAL, folder.PathOf(name));
+  return Error(backend::RemoveChildFile(folder, name), folder.PathOf(name));
+}
+
 }  // namespace platform

@@ -158,6 +158,50 @@ std::FILE* CreateExclusiveIn(const Folder& folder, const NativePath& name, Error
   return WritingStream(fd, error);
 }
 
+namespace {
+
+// The regular file name inside folder opened with flags, never through a link; nullptr with
+// *error set (ELOOP for a link, EISDIR or ENXIO for what is no regular file).
+std::FILE* OpenRegularChild(const Folder& folder, const NativePath& name, int flags,
+                            const char* mode, ErrorCode* error) {
+  const int fd = openat(Fd(folder), name.c_str(),
+                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(fd, mode);
+  if (stream == nullptr) {
+    *error = errno;
+    close(fd);
+  }
+  return stream;
+}
+
+}  // namespace
+
+std::FILE* OpenChildForAppending(const Folder& folder, const NativePath& name, ErrorCode* error) {
+  std::FILE* stream = OpenRegularChild(folder, name, O_WRONLY | O_CREAT | O_APPEND, "ab", error);
+  // One writer at a time: a second run appending to the same download would mix two transfers.
+  // A file system without locks (EOPNOTSUPP, ENOLCK) leaves it unlocked, as with any advisory lock.
+  if (stream != nullptr && flock(fileno(stream), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    std::fclose(stream);
+    *error = EBUSY;
+    return nullptr;
+  }
+  return stream;
+}
+
+std::FILE* OpenChildForReading(const Folder& folder, const NativePath& name, ErrorCode* error) {
+  return OpenRegularChild(folder, name, O_RDONLY, "rb", error);
+}
+
 bool NameIsFile(const Folder& folder, const NativePath& name, std::FILE* file) {
   return NameIsDescriptor(folder, name, fileno(file));
 }

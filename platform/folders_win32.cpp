@@ -56,6 +56,7 @@ using StatusToErrorCall = ULONG(NTAPI*)(LONG);
 constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE, as Win32 names are
 constexpr ULONG kOpenExisting = 1;        // FILE_OPEN
 constexpr ULONG kCreateNew = 2;           // FILE_CREATE
+constexpr ULONG kOpenOrCreate = 3;        // FILE_OPEN_IF
 constexpr ULONG kDirectoryFile = 0x1;
 constexpr ULONG kSynchronousIo = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT, as the C run-time needs
 constexpr ULONG kNonDirectoryFile = 0x40;
@@ -246,6 +247,45 @@ std::FILE* CreateExclusiveIn(const Folder& folder, const NativePath& name, Error
                                  kNonDirectoryFile | kSynchronousIo, error);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return WritingStreamOfHandle(handle, error);
+}
+
+namespace {
+
+// The regular file name inside folder opened relative to its handle, a reparse point opened as
+// itself and refused (ELOOP), never followed; INVALID_HANDLE_VALUE with *error set.
+HANDLE OpenRegularChild(const Folder& folder, const NativePath& name, ACCESS_MASK access,
+                        ULONG disposition, ErrorCode* error) {
+  HANDLE handle = CreateRelative(folder, name, access, FILE_SHARE_READ, disposition,
+                                 kNonDirectoryFile | kSynchronousIo | kOpenReparsePoint, error);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    *error = LastSystemError();
+  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    *error = ELOOP;
+  } else if (GetFileType(handle) != FILE_TYPE_DISK) {
+    *error = ENXIO;
+  } else {
+    return handle;
+  }
+  CloseHandle(handle);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+// Write access is not shared: a second run appending to the same download is refused (EBUSY).
+std::FILE* OpenChildForAppending(const Folder& folder, const NativePath& name, ErrorCode* error) {
+  HANDLE handle = OpenRegularChild(folder, name, FILE_GENERIC_WRITE, kOpenOrCreate, error);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) *error = EBUSY;
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return AppendingStreamOfHandle(handle, error);
+}
+
+std::FILE* OpenChildForReading(const Folder& folder, const NativePath& name, ErrorCode* error) {
+  HANDLE handle = OpenRegularChild(folder, name, FILE_GENERIC_READ, kOpenExisting, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return ReadingStreamOfHandle(handle, error);
 }
 
 bool NameIsFile(const Folder&, const NativePath&, std::FILE*) { return true; }

@@ -388,6 +388,16 @@ WriteResult ReplaceCheckedFileIn(const Folder& folder, const NativePath& name,
 WriteResult CreateNewFileIn(const Folder& folder, const NativePath& name,
                             const ContentWriter& contents, const TemporaryCheck& check);
 
+// A file kept under a stable name inside a held folder and continued by a later run (a download
+// in progress): name inside folder opened for appending at its end, created when absent, never
+// through a link (ELOOP); anything but a regular file is refused (EISDIR, ENXIO); one another
+// process holds open for appending is refused (EBUSY). On failure *error names folder.PathOf(name).
+File OpenChildForAppending(const Folder& folder, const NativePath& name, Error* error);
+// The regular file name inside folder opened for reading, never through a link (ELOOP).
+File OpenChildForReading(const Folder& folder, const NativePath& name, Error* error);
+// Removes the file name inside folder, links not followed; ok or the error, naming it.
+Error RemoveChildFile(const Folder& folder, const NativePath& name);
+
 // The name a named temporary for the file name takes:
 // ".NAME.tavrin-doctor-XXXXXXXXXXXX.tmp", X twelve of 0-9 and a-v, NAME cut on a character
 // boundary where the whole would pass 255 units.

@@ -462,6 +462,14 @@ std::FILE* WritingStreamOfHandle(void* handle, ErrorCode* error) {
   return StreamOfHandle(static_cast<HANDLE>(handle), _O_WRONLY, "wb", error);
 }
 
+std::FILE* AppendingStreamOfHandle(void* handle, ErrorCode* error) {
+  return StreamOfHandle(static_cast<HANDLE>(handle), _O_WRONLY | _O_APPEND, "ab", error);
+}
+
+std::FILE* ReadingStreamOfHandle(void* handle, ErrorCode* error) {
+  return StreamOfHandle(static_cast<HANDLE>(handle), _O_RDONLY, "rb", error);
+}
+
 std::pair<NativePath, NativePath> SplitDirectory(const NativePath& path) {
   const std::size_t separator = path.find_last_of(L"/\\:");
   if (separator == NativePath::npos) return {NativePath(), path};

@@ -2,6 +2,7 @@
 // safely, the verification again.
 #include "repair/repair.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "repair/copying.h"
 #include "repair/held_way.h"
 #include "repair/pack_source.h"
+#include "repair/remote_download.h"
 #include "verify/verify.h"
 
 namespace repair {
@@ -236,6 +238,71 @@ void Replace(archive::ByteSource& candidate, const HeldWay& way, BackupFolder* b
   }
 }
 
+// Dry run of a source that downloads: the server asked how much the copy holds, nothing
+// downloaded; what an earlier run left beside the file is what the run would not fetch again.
+void PlanDownload(const RepairSource& source, const HeldWay& way, FileRepair* file) {
+  std::uint64_t size = 0;
+  const platform::Error error = source.DownloadSize(file->key, &size);
+  if (IsAbsent(error.code())) {
+    file->outcome = RepairOutcome::kNoSource;
+    return;
+  }
+  if (!error.ok()) {
+    Fail(file, RepairFailure::kSourceUnreadable, error);
+    return;
+  }
+  std::uint64_t kept = 0;
+  const platform::NativePath temporary = DownloadTemporaryName(way.file_name());
+  if (!way.missing() &&
+      platform::KindOfChild(way.folder(), temporary) == platform::ChildKind::kRegular) {
+    kept = static_cast<std::uint64_t>(
+        std::max<std::int64_t>(0, platform::PathSize(way.folder().PathOf(temporary))));
+  }
+  file->resumed_from = kept <= size ? kept : 0;
+  file->download_bytes = size - file->resumed_from;
+  file->outcome = RepairOutcome::kWouldRepair;
+}
+
+// Whether what was downloaded proved bad (other bytes, or an archive entry that does not
+// inflate), so that the next run must not continue it.
+bool DownloadProvedBad(const FileRepair& file) {
+  if (file.outcome == RepairOutcome::kSourceDiffers) return true;
+  return file.outcome == RepairOutcome::kFailed &&
+         file.failure == RepairFailure::kSourceUnreadable &&
+         (file.error.code() == archive::kDamagedData ||
+          file.error.code() == archive::kTruncatedData);
+}
+
+// A source that downloads: the copy comes into its temporary beside the file, and is put in
+// place from there as any copy is (checked, read back, the old file kept). The temporary stays
+// when the transfer failed, for the next run to continue; it goes once used or proved bad.
+void ReplaceDownloaded(const RepairSource& source, const HeldWay& way, BackupFolder* backups,
+                       RepairObserver* observer, FileRepair* file) {
+  const platform::NativePath temporary = DownloadTemporaryName(way.file_name());
+  platform::Error error;
+  std::uint64_t fetched = 0;
+  std::uint64_t kept = 0;
+  std::unique_ptr<archive::ByteSource> candidate =
+      source.Download(file->key, way.folder(), temporary, observer, &fetched, &kept, &error);
+  file->download_bytes = fetched;
+  file->resumed_from = kept;
+  if (!candidate) {
+    if (IsAbsent(error.code())) {
+      file->outcome = RepairOutcome::kNoSource;
+    } else {
+      Fail(file, RepairFailure::kSourceUnreadable, error);
+    }
+    return;
+  }
+  // The bytes were told as they arrived; the local copy is not told again.
+  RepairObserver unheard;
+  Replace(*candidate, way, backups, &unheard, file);
+  candidate.reset();  // closed before it is removed (Windows removes no open file)
+  if (file->outcome == RepairOutcome::kRepaired || DownloadProvedBad(*file)) {
+    platform::RemoveChildFile(way.folder(), temporary);
+  }
+}
+
 // What the files of one run share: where old files are kept, and the folders already rid of what
 // an ended run left (each listed once, however many of its files are repaired).
 struct RunWrites {
@@ -267,6 +334,12 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
     Fail(&file, RepairFailure::kNotAKey);
     return file;
   }
+  // A server's source names no address for a key that could lead the server out of its folder
+  // ("%2e%2e" as a segment): such a key is never asked for.
+  if (source.Downloads() && file.source.empty()) {
+    Fail(&file, RepairFailure::kNotAKey);
+    return file;
+  }
   HeldWay way(game, file.key);
   if (!WayIsSafe(way, &file)) return file;
   if (list != nullptr) {
@@ -276,10 +349,17 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
       return file;
     }
   }
-  const std::unique_ptr<archive::ByteSource> candidate = OpenCandidate(source, &file);
-  if (!candidate) return file;
+  std::unique_ptr<archive::ByteSource> candidate;
+  if (!source.Downloads()) {
+    candidate = OpenCandidate(source, &file);
+    if (!candidate) return file;
+  }
   if (options.dry_run) {
-    Plan(*candidate, &file);
+    if (candidate) {
+      Plan(*candidate, &file);
+    } else {
+      PlanDownload(source, way, &file);
+    }
     if (file.outcome == RepairOutcome::kWouldRepair) {
       // Asked by path: the dry run writes nothing, and a missing folder has no handle to hold.
       CheckWritable(game.path(), *verify::EntryPath(game.path(), file.key),
@@ -295,7 +375,11 @@ FileRepair RepairOne(const platform::Folder& game, const verify::Problem& proble
   } else {
     // What a run ended by SIGKILL or a power cut left beside the file, and no live run holds.
     run->Sweep(way.folder());
-    Replace(*candidate, way, run->backups, run->observer, &file);
+    if (candidate) {
+      Replace(*candidate, way, run->backups, run->observer, &file);
+    } else {
+      ReplaceDownloaded(source, way, run->backups, run->observer, &file);
+    }
   }
   if (file.outcome != RepairOutcome::kRepaired) way.RemoveFoldersMade();
   return file;
@@ -317,6 +401,19 @@ RepairStatus PackStatusToRepair(PackStatus status) {
       return RepairStatus::kDamagedManifest;
     case PackStatus::kUnreadable:
     case PackStatus::kOpened:
+      break;
+  }
+  return RepairStatus::kSourceUnreadable;
+}
+
+RepairStatus UnusableStatus(SourceCheck::Unusable unusable) {
+  switch (unusable) {
+    case SourceCheck::Unusable::kNoMirror:
+      return RepairStatus::kNoMirror;
+    case SourceCheck::Unusable::kMirrorList:
+      return RepairStatus::kMirrorListUnusable;
+    case SourceCheck::Unusable::kNo:
+    case SourceCheck::Unusable::kUnreadable:
       break;
   }
   return RepairStatus::kSourceUnreadable;
@@ -393,6 +490,11 @@ RepairResult RepairInstallation(const platform::NativePath& game_directory,
   result.crc32_only = list == nullptr;
   SourceCheck check = source.Check(result.before);
   result.refused = std::move(check.refused);
+  if (check.unusable != SourceCheck::Unusable::kNo) {
+    result.status = UnusableStatus(check.unusable);
+    result.source_error = std::move(check.error);
+    return result;
+  }
   if (check.other_release) {
     result.status = RepairStatus::kPackForOtherRelease;
     return result;

@@ -13,6 +13,8 @@
 
 #include "checksum/sha256.h"
 #include "platform/platform.h"
+#include "repair/remote_mirrors.h"
+#include "repair/remote_url.h"
 #include "repair/repair_observer.h"
 #include "repair/repair_source.h"
 #include "verify/installation.h"
@@ -70,6 +72,11 @@ struct FileRepair {
   CheckedBy checked_by = CheckedBy::kNone;
   std::optional<checksum::Sha256Digest> expected_sha256;  // the list's, when it names the key
   std::optional<checksum::Sha256Digest> source_sha256;    // kSourceDiffers by SHA-256: the copy's
+  // A source that downloads (RepairSource::Downloads): on a dry run the bytes it would download
+  // (what an earlier run left beside the file taken off), on a run the bytes that came; none for
+  // other sources, or when nothing was asked of the server.
+  std::optional<std::uint64_t> download_bytes;
+  std::uint64_t resumed_from = 0;  // bytes an earlier run had downloaded, continued from
 };
 
 enum class RepairStatus {
@@ -83,6 +90,9 @@ enum class RepairStatus {
   // The release has no usable SHA-256 list (before.sha256_list_read says why), so a pack's files
   // could be vouched for by CRC-32 alone: the pack is not used unless trusted.
   kPackWithoutSha256List,
+  kUrlRefused,          // the source's address is no https:// folder or zip (url_refusal says why)
+  kNoMirror,            // no source named, and the release has no mirror (mirror_list says why)
+  kMirrorListUnusable,  // the list of the releases' mirrors is damaged (mirror_list says how)
 };
 
 struct RepairOptions {
@@ -107,6 +117,10 @@ struct RepairResult {
   std::optional<verify::Verification> after;  // the final verification; none on a dry run
   // The candidates were checked by CRC-32 alone: the release has no usable SHA-256 list.
   bool crc32_only = false;
+  // A source on a server: its address (for the release's mirror, the one the list gives).
+  std::string source_url;
+  UrlRefusal url_refusal = UrlRefusal::kNone;  // kUrlRefused: why
+  MirrorList mirror_list;                      // RepairFromMirror: the list of mirrors as read
 
   // Nothing needed repair, or everything was repaired and the final verification passed.
   bool ok() const {

@@ -3,6 +3,7 @@
 // serve the repair alike.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "archive/byte_source.h"
 #include "checksum/sha256.h"
 #include "platform/platform.h"
+#include "repair/repair_observer.h"
 #include "verify/installation.h"
 
 namespace repair {
@@ -43,6 +45,12 @@ struct RefusedEntry {
 struct SourceCheck {
   bool other_release = false;  // made for another release than the installation's: not used
   std::vector<RefusedEntry> refused;
+  // A source found only once the release is known (the release's mirror) that cannot be used:
+  // none is configured, the list of mirrors is damaged, or the server's archive cannot be read
+  // (error says why). No file is repaired.
+  enum class Unusable { kNo, kNoMirror, kMirrorList, kUnreadable };
+  Unusable unusable = Unusable::kNo;
+  platform::Error error;
 };
 
 class RepairSource {
@@ -64,6 +72,28 @@ class RepairSource {
   // The bytes the candidate for key holds, as far as the source knows without reading it (for a
   // progress bar only: the bytes read decide); 0 when unknown or there is none.
   virtual std::uint64_t CandidateSize(const std::u16string& /*key*/) const { return 0; }
+
+  // A source whose candidates come from a server (remote_source.h): each is downloaded into a
+  // temporary of a stable name beside the file it repairs (Download), never opened as it lies
+  // (OpenCandidate), and a dry run asks only how much it would download (DownloadSize).
+  virtual bool Downloads() const { return false; }
+  // Downloads key's candidate into temp_name inside folder, continuing what an earlier run left
+  // there, and opens what arrived; nullptr with *error set when it did not arrive whole (ENOENT:
+  // the server has none). observer hears the bytes as they arrive (OnBytes). *fetched and *kept:
+  // the bytes that came now, and those taken on.
+  virtual std::unique_ptr<archive::ByteSource> Download(
+      const std::u16string& /*key*/, const platform::Folder& /*folder*/,
+      const platform::NativePath& /*temp_name*/, RepairObserver* /*observer*/,
+      std::uint64_t* /*fetched*/, std::uint64_t* /*kept*/, platform::Error* error) const {
+    *error = platform::Error(ENOSYS);
+    return nullptr;
+  }
+  // The bytes the download of key's candidate holds, as the source learns them without
+  // downloading it; ok or why not (ENOENT: the server has none).
+  virtual platform::Error DownloadSize(const std::u16string& /*key*/,
+                                       std::uint64_t* /*bytes*/) const {
+    return platform::Error(ENOSYS);
+  }
 };
 
 // A folder laid out as the game folder: the candidate for key K is folder + K, with the key

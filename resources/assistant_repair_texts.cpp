@@ -130,6 +130,12 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
                    {L"release", ReleaseText(result.before.release.value_or(""))}});
     case repair::RepairStatus::kPackWithoutSha256List:
       return L"这个版本没有 SHA-256 列表，无法确认修复包中的文件，因此没有使用修复包。";
+    case repair::RepairStatus::kUrlRefused:
+      return L"修复来源的地址不可用（只接受 https:// 地址）。";
+    case repair::RepairStatus::kNoMirror:
+      return L"这个版本没有发行商的下载地址，无法在线修复。";
+    case repair::RepairStatus::kMirrorListUnusable:
+      return L"发行商的下载地址列表已损坏，无法在线修复。";
     case repair::RepairStatus::kRan:
       break;
   }

@@ -8,6 +8,7 @@
 #include "checksum/hex.h"
 #include "diagnose/log_sources.h"
 #include "platform/path_text.h"
+#include "resources/remote_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
 #include "verify/release.h"
@@ -51,7 +52,9 @@ const char* LogSourceReason(platform::ErrorCode error) {
 
 std::string Reason(const platform::Error& error) {
   const char* log_source_reason = LogSourceReason(error.code());
-  return log_source_reason != nullptr ? log_source_reason : platform::ErrorText(error.code());
+  if (log_source_reason != nullptr) return log_source_reason;
+  const char* remote_reason = RemoteErrorReason(error.code());
+  return remote_reason != nullptr ? remote_reason : platform::ErrorText(error.code());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "checksum/hex.h"
 #include "platform/path_text.h"
 #include "resources/outcome_texts.h"
+#include "resources/remote_texts.h"
 #include "resources/sha256_texts.h"
 #include "resources/texts.h"
 
@@ -88,6 +89,12 @@ std::string RefusedLine(const repair::RefusedEntry& entry) {
 std::string SourceFailureReason(const repair::RepairResult& result) {
   switch (result.status) {
     case repair::RepairStatus::kSourceUnreadable:
+      // A server's source fails on something else than its address: a --ca-file, say.
+      if (!result.source_error.path().empty() &&
+          result.source_error.path() != platform::FromUtf8(result.source_url)) {
+        return Fill(kReasonAt, {{"path", Shown(result.source_error.path())},
+                                {"reason", Reason(result.source_error)}});
+      }
       return Reason(result.source_error);
     case repair::RepairStatus::kNotAPack:
       return kReasonNotAPack;
@@ -97,8 +104,15 @@ std::string SourceFailureReason(const repair::RepairResult& result) {
       return Fill(kReasonPackOtherRelease,
                   {{"pack", ReleaseShown(result.pack_release)},
                    {"release", ReleaseShown(result.before.release.value_or(std::string()))}});
+    case repair::RepairStatus::kUrlRefused:
+      return UrlRefusalReason(result.url_refusal);
+    case repair::RepairStatus::kNoMirror:
+    case repair::RepairStatus::kMirrorListUnusable:
+      return MirrorReason(result);
     case repair::RepairStatus::kPackWithoutSha256List:
-      return Fill(kReasonPackWithoutSha256List,
+      return Fill(result.source_url.empty() && result.mirror_list.path.empty()
+                      ? kReasonPackWithoutSha256List
+                      : kReasonServerWithoutSha256List,
                   {{"release", ReleaseShown(result.before.release.value_or(std::string()))},
                    {"list", Shown(result.before.sha256_list_path)},
                    {"reason", Sha256ListReason(result.before)}});

@@ -87,6 +87,25 @@ check_catalogue_folder() {
         "will take folders by CRC-32 alone and refuse repair packs" >&2
     fi
   done
+  check_mirror_list "$dir/mirrors.txt" || faults=$((faults + 1))
+  [ "$faults" = 0 ]
+}
+
+# check_mirror_list FILE: true when FILE is missing (no release has a mirror) or every line is a
+# comment, blank, or "RELEASE https://HOST/PATH/" (a folder) or ".../NAME.zip", as repair reads it.
+check_mirror_list() {
+  local file=$1 number=0 line faults=0
+  [ -f "$file" ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    number=$((number + 1))
+    line=${line%$'\r'}
+    case $line in '' | '#'*) continue ;; esac
+    if ! printf '%s\n' "$line" |
+      grep -Eq '^[[:space:]]*[!-~]+[[:space:]]+https://[A-Za-z0-9.:-]+(/[!-~]*)?(/|\.[Zz][Ii][Pp])[[:space:]]*$'; then
+      echo "$file, line $number: not \"RELEASE https://ADDRESS/\" or \".../NAME.zip\"" >&2
+      faults=$((faults + 1))
+    fi
+  done <"$file"
   [ "$faults" = 0 ]
 }
 

@@ -23,7 +23,8 @@ screenshots() {
 # build-windows/release/tavrin-doctor-VERSION-windows-x86.zip: the three programs (stripped), the Chinese
 # README (UTF-8 with a byte-order mark and CRLF, for Notepad), the licence and the third-party
 # notices (CRLF), and the release catalogues with their SHA-256 lists: the publisher's 1.0.0 to
-# 1.0.3 and each RELEASE.sha256 there (--catalogues DIR of scripts/build-windows.sh), or in a
+# 1.0.3 and each RELEASE.sha256 there, and its mirrors.txt (--catalogues DIR of
+# scripts/build-windows.sh), or in a
 # sample build the sample's, with VERSION ending in ~sample and
 # the README's first line saying so (scripts/publisher_data.sh).
 package_windows() {
@@ -53,6 +54,11 @@ package_windows() {
       cp "$(catalogue_source_folder)/$release.sha256" "$folder/"
     fi
   done
+  # The publisher's mirror of each release, where its folder names them (mirrors.txt): repair
+  # without --from downloads the broken files from there.
+  if [ -f "$(catalogue_source_folder)/mirrors.txt" ]; then
+    cp "$(catalogue_source_folder)/mirrors.txt" "$folder/"
+  fi
   (cd "$OUT/release" && cmake -E tar cf "$name.zip" --format=zip "$name")
   echo "release: $OUT/release/$name.zip ($(stat -c %s "$OUT/release/$name.zip") bytes)"
   if is_sample_build; then warn_sample_build; fi

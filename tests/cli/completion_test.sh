@@ -49,7 +49,7 @@ expect 'game dir games' verify game --catalogues ga
 expect 'game.list' export game -o game.l
 expect 'game.list' export game --sha256 game.l
 expect 'game dir games' verify --sha256 ga
-expect '--backup --catalogues --dry-run --from --help --jobs --json --trust-pack' repair --
+expect '--backup --ca-file --catalogues --dry-run --from --help --jobs --json --trust-pack' repair --
 expect 'game dir game.list games' repair game --from ga
 expect 'game dir games' pack --from ga
 expect 'game dir game.list games' pack --from good --for ga

@@ -196,12 +196,17 @@ TEST_F(RepairCli, JsonKeysInTheirDocumentedOrder) {
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   const Json out = Json::parse(run.out);
   EXPECT_EQ(KeysOf(out), (Keys{"dry_run", "ok", "error", "source", "pack_release", "backup_folder",
-                               "files", "refused", "verification", "sha256_list", "crc32_only"}));
+                               "files", "refused", "verification", "sha256_list", "crc32_only",
+                               "source_url", "download_bytes"}));
   ASSERT_EQ(out["files"].size(), 2u);
   const Json& level0 = out["files"][0];
-  EXPECT_EQ(KeysOf(level0),
-            (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason", "error",
-                  "source", "backup", "checked_by", "expected_sha256", "source_sha256"}));
+  EXPECT_EQ(KeysOf(level0), (Keys{"path", "problem", "outcome", "expected", "source_crc", "reason",
+                                  "error", "source", "backup", "checked_by", "expected_sha256",
+                                  "source_sha256", "download_bytes", "resumed_from"}));
+  // A folder downloads nothing.
+  EXPECT_TRUE(out["source_url"].is_null());
+  EXPECT_TRUE(out["download_bytes"].is_null());
+  EXPECT_TRUE(level0["download_bytes"].is_null());
   EXPECT_EQ(level0["path"], "/Tavrin_Data/level0");
   EXPECT_EQ(level0["problem"], "missing");
   EXPECT_EQ(level0["outcome"], "no_source");

@@ -1,0 +1,25 @@
+// The repair's transport over the platform's HTTPS GET (platform::HttpsGet), field for field.
+#include "repair/remote_transport.h"
+
+namespace repair {
+
+RemoteTransport HttpsTransport() {
+  return [](const RemoteRequest& request, RemoteResponse* response, const BodySink& on_body) {
+    platform::HttpsRequest https;
+    https.url = request.url;
+    https.first_byte = request.first_byte;
+    https.byte_count = request.byte_count;
+    https.ca_file = request.ca_file;
+    https.connect_timeout_seconds = request.connect_timeout_seconds;
+    https.stall_timeout_seconds = request.stall_timeout_seconds;
+    https.most_body_bytes = request.most_body_bytes;
+    platform::HttpsResponse answer;
+    platform::Error error = platform::HttpsGet(https, &answer, on_body);
+    response->status = answer.status;
+    response->total_size = answer.total_size;
+    response->first_byte = answer.first_byte;
+    return error;
+  };
+}
+
+}  // namespace repair
