@@ -9,8 +9,8 @@
 #include "diagnose/log_summary.h"
 
 // {"summary": {...}}: the one object of analyse --json --summary that has a "summary" key, so that
-// a script reading the JSON lines tells it from the logs' records. Keys and order as README.md
-// documents them.
+// a script reading the JSON lines tells it from the logs' records. Keys and order as
+// docs/analyse.md documents them.
 // passed_over is its last key: the files of mailed folders and archives that were not read.
 Json SummaryJson(const diagnose::LogSummary& summary, Json passed_over = Json::array());
 

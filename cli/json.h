@@ -1,5 +1,5 @@
 // The command line's one JSON type. Its objects keep their keys in the order they are written,
-// which is the order README.md and the man page document for every JSON output.
+// which is the order docs/cli.md and the man page document for every JSON output.
 #pragma once
 
 #include <nlohmann/json.hpp>

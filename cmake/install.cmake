@@ -68,8 +68,8 @@ foreach(component ${TAVRIN_CLI_COMPONENT} ${TAVRIN_GUI_COMPONENT} ${TAVRIN_DATA_
 endforeach()
 
 # ---- the players' guide, in the window's package -----------------------------------------
-# The English README.md is the developers' (building, tests, layout) and stays out: an installed
-# package has no use for it. The Chinese guide is the players' and goes with the two windows it
+# The English README.md is for users of the sources (building, the window, the command line in
+# short) and stays out: an installed package has the man pages instead. The Chinese guide is the players' and goes with the two windows it
 # shows, its pictures beside it so that every picture it names is there. Two of its links lead
 # to files the packages name otherwise: the English README (left out) and LICENSE (the
 # copyright file holds the same licence).

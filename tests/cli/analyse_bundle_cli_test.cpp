@@ -192,7 +192,7 @@ TEST(AnalyseBundleCli, TriageInJsonKeepsTheSummaryLast) {
   EXPECT_EQ(WithKey(lines, "log").size(), 5u) << "a record per log, as without --triage";
   const std::vector<Json> inputs = WithKey(lines, "input");
   ASSERT_EQ(inputs.size(), 6u);
-  // The keys and their order are what scripts read, as README.md lists them.
+  // The keys and their order are what scripts read, as docs/analyse.md lists them.
   const std::vector<std::string> input_keys = {"name",    "kind", "logs",  "installation", "crash",
                                                "finding", "gpu",  "error", "passed_over"};
   const std::vector<std::string> crash_keys = {"signature", "kind", "cause", "module",

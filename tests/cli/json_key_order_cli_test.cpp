@@ -1,4 +1,4 @@
-// The keys of every JSON output in the order README.md documents them: scripts that read the
+// The keys of every JSON output in the order docs/cli.md documents them: scripts that read the
 // output as text (a grep, a diff against an earlier run) rely on that order, not only on the keys.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
