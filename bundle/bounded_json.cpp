@@ -10,121 +10,12 @@
 #include <string_view>
 #include <utility>
 
+#include "archive/json_bytes.h"
+
 namespace bundle {
 namespace {
 
 using Json = nlohmann::json;
-
-// The document's bytes one at a time, read in pieces and counted: the end comes at the source's
-// end, at a read error, past the size limit, or past the token limit inside a string or a number.
-class CountedBytes {
- public:
-  CountedBytes(archive::ByteSource* source, const JsonLimits& limits)
-      : m_source(source), m_limits(limits) {}
-
-  // A run of blanks outside strings reaches the parser as one blank: the parser keeps every byte
-  // since its last token began, so a forged run of a GiB of spaces would be held whole.
-  int Next() {
-    for (;;) {
-      if (m_tooLongToken || (m_used == m_got && !Refill())) return -1;
-      const char c = m_piece[m_used++];
-      const bool blank = !m_inString && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-      if (blank && m_lastBlank) continue;
-      m_lastBlank = blank;
-      if (!Counted(c)) return -1;
-      return static_cast<unsigned char>(c);
-    }
-  }
-  bool too_large() const { return m_tooLarge; }
-  bool too_long_token() const { return m_tooLongToken; }
-  const platform::Error& error() const { return m_error; }
-
- private:
-  bool Refill() {
-    if (m_ended) return false;
-    m_got = m_source->Read(m_piece, sizeof m_piece, &m_error);
-    m_used = 0;
-    m_ended = m_got < sizeof m_piece;
-    m_total += m_got;
-    if (m_total > m_limits.bytes) {
-      m_tooLarge = true;
-      m_ended = true;
-      m_got = 0;
-    }
-    return m_got > 0;
-  }
-
-  // Follows strings (escapes included) and runs of other token bytes; false past the limit.
-  bool Counted(char c) {
-    if (m_inString) {
-      if (m_escaped) {
-        m_escaped = false;
-      } else if (c == '\\') {
-        m_escaped = true;
-      } else if (c == '"') {
-        m_inString = false;
-        m_tokenBytes = 0;
-        return true;
-      }
-    } else if (c == '"') {
-      m_inString = true;
-      m_tokenBytes = 0;
-      return true;
-    } else if (std::string_view("{}[],: \t\r\n").find(c) != std::string_view::npos) {
-      m_tokenBytes = 0;
-      return true;
-    }
-    m_tooLongToken = ++m_tokenBytes > m_limits.token;
-    return !m_tooLongToken;
-  }
-
-  archive::ByteSource* m_source;
-  JsonLimits m_limits;
-  std::size_t m_tokenBytes = 0;
-  bool m_inString = false;
-  bool m_lastBlank = false;  // the last byte handed on was a blank outside a string
-  bool m_escaped = false;
-  bool m_tooLongToken = false;
-  char m_piece[16 * 1024];
-  std::size_t m_got = 0;
-  std::size_t m_used = 0;
-  std::size_t m_total = 0;
-  bool m_ended = false;
-  bool m_tooLarge = false;
-  platform::Error m_error;
-};
-
-// The counted bytes as the input iterator the parser reads; a default one is the end.
-class ByteIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  ByteIterator() = default;
-  explicit ByteIterator(CountedBytes* bytes) : m_bytes(bytes) { Advance(); }
-
-  const char& operator*() const { return m_char; }
-  ByteIterator& operator++() {
-    Advance();
-    return *this;
-  }
-  bool operator==(const ByteIterator& other) const { return at_end() == other.at_end(); }
-  bool operator!=(const ByteIterator& other) const { return !(*this == other); }
-
- private:
-  void Advance() {
-    m_current = m_bytes->Next();
-    m_char = static_cast<char>(m_current);
-  }
-  bool at_end() const { return m_bytes == nullptr || m_current < 0; }
-
-  CountedBytes* m_bytes = nullptr;
-  int m_current = -1;
-  char m_char = 0;
-};
 
 JsonScalar ScalarOf(JsonScalar::Type type) {
   JsonScalar scalar;
@@ -210,9 +101,10 @@ class PathHandler : public nlohmann::json_sax<Json> {
 
 JsonReading ReadBoundedJson(archive::ByteSource* source, const JsonLimits& limits,
                             JsonVisitor* visitor) {
-  auto bytes = std::make_unique<CountedBytes>(source, limits);
+  auto bytes = std::make_unique<archive::JsonBytes>(source, limits.bytes, limits.token);
   PathHandler handler(visitor, limits.depth);
-  const bool parsed = Json::sax_parse(ByteIterator(bytes.get()), ByteIterator(), &handler);
+  const bool parsed = Json::sax_parse(archive::JsonByteIterator(bytes.get()),
+                                      archive::JsonByteIterator(), &handler);
   JsonReading reading;
   if (!bytes->error().ok()) {
     reading.status = JsonReadStatus::kUnreadable;
