@@ -518,7 +518,8 @@ struct SpecialFolders {
 SpecialFolders SpecialFolderPaths();
 
 // Windows Defender's Controlled Folder Access (EnableControlledFolderAccess: 1 on; 2, audit
-// mode, blocks nothing: off) and the long-path setting (LongPathsEnabled). kUnknown elsewhere.
+// mode, blocks nothing: off; a policy's value, where one is set, before Defender's own) and the
+// long-path setting (LongPathsEnabled). kUnknown elsewhere.
 SwitchState ControlledFolderAccess();
 SwitchState LongPathsEnabled();
 
