@@ -26,8 +26,11 @@ struct ArchiveFile {
   platform::File file;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  platform::Error error;    // the first read that failed
-  std::vector<char> ahead;  // the bytes read ahead, from ahead_start
+  platform::Error error;  // the first read that failed
+  // The bytes read ahead, from ahead_start: the first ahead_size of a buffer allocated once (not
+  // cleared for every piece: minizip's small reads come thousands of times per archive).
+  std::unique_ptr<char[]> ahead;
+  std::size_t ahead_size = 0;
   std::int64_t ahead_start = 0;
 
   std::size_t ReadDirect(void* buffer, std::size_t count) {
@@ -40,21 +43,21 @@ struct ArchiveFile {
   // the position on, or ending at the read's end when the reads go backwards.
   std::size_t ReadSmall(void* buffer, std::size_t count) {
     const auto wanted_end = position + static_cast<std::int64_t>(count);
-    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead.size());
+    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead_size);
     if (position < ahead_start || wanted_end > end) {
       const std::int64_t start =
           position < ahead_start
               ? std::max<std::int64_t>(0, wanted_end - static_cast<std::int64_t>(kReadAhead))
               : position;
-      ahead.resize(kReadAhead);
+      if (!ahead) ahead.reset(new char[kReadAhead]);
       platform::Error failure;
-      ahead.resize(file.ReadAt(ahead.data(), kReadAhead, start, &failure));
+      ahead_size = file.ReadAt(ahead.get(), kReadAhead, start, &failure);
       if (!failure.ok() && error.ok()) error = failure;
       ahead_start = start;
     }
     const auto offset = static_cast<std::size_t>(position - ahead_start);
-    const std::size_t got = std::min(count, ahead.size() - std::min(offset, ahead.size()));
-    std::copy_n(ahead.data() + offset, got, static_cast<char*>(buffer));
+    const std::size_t got = std::min(count, ahead_size - std::min(offset, ahead_size));
+    std::copy_n(ahead.get() + offset, got, static_cast<char*>(buffer));
     return got;
   }
 };
@@ -179,17 +182,19 @@ constexpr uLong kDeflated = Z_DEFLATED;
 // Names are at most 65,535 bytes by the format.
 constexpr std::size_t kLongestName = 65535;
 
-// The current entry's name, "\" made "/", and its flags. The name is read into buffer, which
-// the caller keeps for every entry, and copied out at its own length: a string cut down from the
-// buffer would keep the whole 64 KiB for every entry.
-bool CurrentEntry(unzFile zip, std::vector<char>* buffer, std::string* name,
-                  unz_file_info64* info) {
-  buffer->resize(kLongestName + 1);
-  if (unzGetCurrentFileInfo64(zip, info, buffer->data(), static_cast<uLong>(buffer->size()),
-                              nullptr, 0, nullptr, 0) != UNZ_OK) {
+// The current entry's name, "\" made "/", and its flags. The record is read twice, first for the
+// name's length, so that the name is read at its own length (a buffer of the longest a name may
+// be, 64 KiB, would be cleared for every entry).
+bool CurrentEntry(unzFile zip, std::string* name, unz_file_info64* info) {
+  if (unzGetCurrentFileInfo64(zip, info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
   }
-  name->assign(buffer->data(), std::min<std::size_t>(info->size_filename, kLongestName));
+  name->resize(std::min<std::size_t>(info->size_filename, kLongestName));
+  if (!name->empty() &&
+      unzGetCurrentFileInfo64(zip, info, name->data(), static_cast<uLong>(name->size()), nullptr, 0,
+                              nullptr, 0) != UNZ_OK) {
+    return false;
+  }
   std::replace(name->begin(), name->end(), '\\', '/');
   return true;
 }
@@ -282,7 +287,7 @@ class ZipEntryBytes : public ByteSource {
   EntryData m_data;
   z_stream m_stream{};
   bool m_inflating = false;
-  std::vector<char> m_input;
+  std::unique_ptr<char[]> m_input;  // compressed bytes, kReadAhead at a time
   std::uint64_t m_produced = 0;
   checksum::Crc32 m_crc = 0;
   bool m_streamEnded = false;
@@ -303,11 +308,11 @@ std::size_t ZipEntryBytes::Inflate(char* buffer, std::size_t wanted, platform::E
         *error = platform::Error(kDamagedData, m_path);
         break;
       }
-      m_input.resize(kReadAhead);
-      m_input.resize(ReadCompressed(m_input.data(), kReadAhead, error));
-      if (m_input.empty()) break;
-      m_stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
-      m_stream.avail_in = static_cast<uInt>(m_input.size());
+      if (!m_input) m_input.reset(new char[kReadAhead]);
+      const std::size_t got = ReadCompressed(m_input.get(), kReadAhead, error);
+      if (got == 0) break;
+      m_stream.next_in = reinterpret_cast<Bytef*>(m_input.get());
+      m_stream.avail_in = static_cast<uInt>(got);
     }
     const int status = inflate(&m_stream, Z_NO_FLUSH);
     if (status == Z_STREAM_END) {
@@ -328,13 +333,12 @@ bool ListZipEntries(const platform::NativePath& path,
                     std::vector<ZipEntry>* entries, platform::Error* error) {
   OpenZip zip(path, error);
   if (zip.zip() == nullptr) return false;
-  std::vector<char> buffer;
   std::vector<DataRange> ranges;
   for (int status = unzGoToFirstFile(zip.zip()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(zip.zip())) {
     std::string name;
     unz_file_info64 info{};
-    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &buffer, &name, &info)) {
+    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &name, &info)) {
       *error = zip.Failure(kDamagedArchive, path);
       return false;
     }
@@ -356,11 +360,9 @@ std::unique_ptr<ByteSource> OpenZipEntry(const platform::NativePath& path, std::
                                          platform::Error* error) {
   auto zip = std::make_unique<OpenZip>(path, error);
   if (zip->zip() == nullptr) return nullptr;
-  std::vector<char> buffer;
   std::string name;
   unz_file_info64 info{};
-  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK ||
-      !CurrentEntry(zip->zip(), &buffer, &name, &info)) {
+  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK || !CurrentEntry(zip->zip(), &name, &info)) {
     *error = zip->Failure(kDamagedArchive, path);
     return nullptr;
   }
