@@ -1,5 +1,6 @@
 // Zip archives through minizip, with its file access routed through the platform layer's handle
-// so that every path the system can name (UTF-16 on Windows) can be opened.
+// so that every path the system can name (UTF-16 on Windows) can be opened. minizip lists the
+// entries and finds an entry's data; the data itself is read, inflated and checked here.
 #include "archive/zip_archive.h"
 
 #include <unzip.h>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "checksum/crc32.h"
 
 namespace archive {
 namespace {
@@ -37,8 +40,11 @@ struct ArchiveFile {
   std::shared_ptr<RandomAccessBytes> file;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  platform::Error error;    // the first read that failed
-  std::vector<char> ahead;  // the bytes read ahead, from ahead_start
+  platform::Error error;  // the first read that failed
+  // The bytes read ahead, from ahead_start: the first ahead_size of a buffer allocated once (not
+  // cleared for every piece: minizip's small reads come thousands of times per archive).
+  std::unique_ptr<char[]> ahead;
+  std::size_t ahead_size = 0;
   std::int64_t ahead_start = 0;
 
   std::size_t ReadDirect(void* buffer, std::size_t count) {
@@ -51,21 +57,21 @@ struct ArchiveFile {
   // the position on, or ending at the read's end when the reads go backwards.
   std::size_t ReadSmall(void* buffer, std::size_t count) {
     const auto wanted_end = position + static_cast<std::int64_t>(count);
-    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead.size());
+    const std::int64_t end = ahead_start + static_cast<std::int64_t>(ahead_size);
     if (position < ahead_start || wanted_end > end) {
       const std::int64_t start =
           position < ahead_start
               ? std::max<std::int64_t>(0, wanted_end - static_cast<std::int64_t>(kReadAhead))
               : position;
-      ahead.resize(kReadAhead);
+      if (!ahead) ahead.reset(new char[kReadAhead]);
       platform::Error failure;
-      ahead.resize(file->ReadAt(ahead.data(), kReadAhead, start, &failure));
+      ahead_size = file->ReadAt(ahead.get(), kReadAhead, start, &failure);
       if (!failure.ok() && error.ok()) error = failure;
       ahead_start = start;
     }
     const auto offset = static_cast<std::size_t>(position - ahead_start);
-    const std::size_t got = std::min(count, ahead.size() - std::min(offset, ahead.size()));
-    std::copy_n(ahead.data() + offset, got, static_cast<char*>(buffer));
+    const std::size_t got = std::min(count, ahead_size - std::min(offset, ahead_size));
+    std::copy_n(ahead.get() + offset, got, static_cast<char*>(buffer));
     return got;
   }
 };
@@ -138,6 +144,11 @@ class OpenZip {
     return m_archive->error.ok() ? platform::Error(cause, path) : m_archive->error;
   }
   void set_entry_open(bool open) { m_entryOpen = open; }
+  // Reads count bytes at offset straight from the archive file.
+  std::size_t ReadAt(void* buffer, std::size_t count, std::int64_t offset,
+                     platform::Error* error) const {
+    return m_archive->file->ReadAt(buffer, count, offset, error);
+  }
   // The bytes of the local header at offset: its fixed part, name and extra field (its fixed
   // part alone when it cannot be read: opening the entry will then fail anyway).
   std::uint64_t LocalHeaderBytes(std::uint64_t offset) const;
@@ -181,23 +192,34 @@ std::uint64_t OpenZip::LocalHeaderBytes(std::uint64_t offset) const {
   return kFixed + Little16(header + kNameLength) + Little16(header + kExtraLength);
 }
 
+// Where an open entry's compressed bytes lie and what they must give.
+struct EntryData {
+  uLong method = 0;              // kStored or kDeflated
+  std::int64_t position = 0;     // where its compressed bytes begin in the archive
+  std::uint64_t compressed = 0;  // their count still to read
+  std::uint64_t size = 0;        // the directory's size of its bytes, uncompressed
+  std::uint32_t crc = 0;         // the directory's CRC-32 of them
+};
+
 constexpr uLong kEncryptedFlag = 1;
 constexpr uLong kStored = 0;
 constexpr uLong kDeflated = Z_DEFLATED;
 // Names are at most 65,535 bytes by the format.
 constexpr std::size_t kLongestName = 65535;
 
-// The current entry's name, "\" made "/", and its flags. The name is read into buffer, which
-// the caller keeps for every entry, and copied out at its own length: a string cut down from the
-// buffer would keep the whole 64 KiB for every entry.
-bool CurrentEntry(unzFile zip, std::vector<char>* buffer, std::string* name,
-                  unz_file_info64* info) {
-  buffer->resize(kLongestName + 1);
-  if (unzGetCurrentFileInfo64(zip, info, buffer->data(), static_cast<uLong>(buffer->size()),
-                              nullptr, 0, nullptr, 0) != UNZ_OK) {
+// The current entry's name, "\" made "/", and its flags. The record is read twice, first for the
+// name's length, so that the name is read at its own length (a buffer of the longest a name may
+// be, 64 KiB, would be cleared for every entry).
+bool CurrentEntry(unzFile zip, std::string* name, unz_file_info64* info) {
+  if (unzGetCurrentFileInfo64(zip, info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
   }
-  name->assign(buffer->data(), std::min<std::size_t>(info->size_filename, kLongestName));
+  name->resize(std::min<std::size_t>(info->size_filename, kLongestName));
+  if (!name->empty() &&
+      unzGetCurrentFileInfo64(zip, info, name->data(), static_cast<uLong>(name->size()), nullptr, 0,
+                              nullptr, 0) != UNZ_OK) {
+    return false;
+  }
   std::replace(name->begin(), name->end(), '\\', '/');
   return true;
 }
@@ -226,38 +248,108 @@ void MarkOverlaps(std::vector<DataRange> ranges, std::vector<ZipEntry>* entries)
   }
 }
 
+// An entry's bytes read straight from the archive: a stored entry's as they lie, a deflated
+// one's through a raw inflate stream (which computes no checksum of its own), checked at the end
+// against the directory's CRC-32 with the fast kernels and its size.
 class ZipEntryBytes : public ByteSource {
  public:
-  ZipEntryBytes(std::unique_ptr<OpenZip> zip, platform::NativePath path)
-      : m_zip(std::move(zip)), m_path(std::move(path)) {}
+  ZipEntryBytes(std::unique_ptr<OpenZip> zip, platform::NativePath path, const EntryData& data)
+      : m_zip(std::move(zip)), m_path(std::move(path)), m_data(data) {
+    if (m_data.method == kDeflated) m_inflating = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+  }
+  ~ZipEntryBytes() override {
+    if (m_inflating) inflateEnd(&m_stream);
+  }
+  ZipEntryBytes(const ZipEntryBytes&) = delete;
+  ZipEntryBytes& operator=(const ZipEntryBytes&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size, platform::Error* error) override {
-    std::size_t produced = 0;
-    while (produced < size && !m_done) {
-      const int got = unzReadCurrentFile(m_zip->zip(), buffer + produced,
-                                         static_cast<unsigned>(size - produced));
-      if (got > 0) {
-        produced += static_cast<std::size_t>(got);
-      } else if (got == 0) {
-        m_done = true;
-        m_zip->set_entry_open(false);
-        if (unzCloseCurrentFile(m_zip->zip()) == UNZ_CRCERROR) {
-          *error = platform::Error(kDamagedData, m_path);
-        }
-      } else {
-        m_done = true;
-        // minizip says UNZ_ERRNO for a short read: a system error, or the archive's end.
-        *error = m_zip->Failure(got == UNZ_ERRNO ? kTruncatedData : kDamagedData, m_path);
+    if (m_done || size == 0) return 0;
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, m_data.size - m_produced));
+    std::size_t got = 0;
+    while (got < wanted && error->ok() && !m_streamEnded) {
+      got += m_data.method == kDeflated ? Inflate(buffer + got, wanted - got, error)
+                                        : Copy(buffer + got, wanted - got, error);
+    }
+    m_crc = checksum::Crc32Extend(m_crc, buffer, got);
+    m_produced += got;
+    if (!error->ok()) {
+      m_done = true;
+    } else if (m_produced == m_data.size || m_streamEnded) {
+      m_done = true;
+      if (m_produced != m_data.size || m_crc != m_data.crc) {
+        *error = platform::Error(kDamagedData, m_path);
       }
     }
-    return produced;
+    return got;
   }
 
  private:
+  // Up to count compressed bytes from where the entry's data stands; a short read is the
+  // system's error or the archive's end.
+  std::size_t ReadCompressed(char* buffer, std::size_t count, platform::Error* error) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_data.compressed));
+    const std::size_t got = m_zip->ReadAt(buffer, want, m_data.position, error);
+    m_data.position += static_cast<std::int64_t>(got);
+    m_data.compressed -= got;
+    if (got < want && error->ok()) *error = platform::Error(kTruncatedData, m_path);
+    return got;
+  }
+
+  std::size_t Copy(char* buffer, std::size_t wanted, platform::Error* error) {
+    if (m_data.compressed == 0) {  // the directory's sizes disagree
+      *error = platform::Error(kDamagedData, m_path);
+      return 0;
+    }
+    return ReadCompressed(buffer, wanted, error);
+  }
+
+  std::size_t Inflate(char* buffer, std::size_t wanted, platform::Error* error);
+
   std::unique_ptr<OpenZip> m_zip;
   platform::NativePath m_path;
+  EntryData m_data;
+  z_stream m_stream{};
+  bool m_inflating = false;
+  std::unique_ptr<char[]> m_input;  // compressed bytes, kReadAhead at a time
+  std::uint64_t m_produced = 0;
+  checksum::Crc32 m_crc = 0;
+  bool m_streamEnded = false;
   bool m_done = false;
 };
+
+std::size_t ZipEntryBytes::Inflate(char* buffer, std::size_t wanted, platform::Error* error) {
+  if (!m_inflating) {  // zlib had no memory for its stream
+    *error = platform::Error(kDamagedData, m_path);
+    return 0;
+  }
+  m_stream.next_out = reinterpret_cast<Bytef*>(buffer);
+  // zlib counts in uInt: a larger read is served in several calls.
+  m_stream.avail_out = static_cast<uInt>(std::min<std::size_t>(wanted, UINT32_MAX));
+  while (m_stream.avail_out > 0 && !m_streamEnded) {
+    if (m_stream.avail_in == 0) {
+      if (m_data.compressed == 0) {  // the entry's bytes end before the stream's end mark
+        *error = platform::Error(kDamagedData, m_path);
+        break;
+      }
+      if (!m_input) m_input.reset(new char[kReadAhead]);
+      const std::size_t got = ReadCompressed(m_input.get(), kReadAhead, error);
+      if (got == 0) break;
+      m_stream.next_in = reinterpret_cast<Bytef*>(m_input.get());
+      m_stream.avail_in = static_cast<uInt>(got);
+    }
+    const int status = inflate(&m_stream, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      m_streamEnded = true;
+    } else if (status != Z_OK) {
+      if (error->ok()) *error = platform::Error(kDamagedData, m_path);
+      break;
+    }
+    if (!error->ok()) break;
+  }
+  return static_cast<std::size_t>(reinterpret_cast<char*>(m_stream.next_out) - buffer);
+}
 
 }  // namespace
 
@@ -267,13 +359,12 @@ bool ListOpenZip(OpenZip& zip, const platform::NativePath& path,
                  const std::function<bool(const std::string& name)>& keep,
                  std::vector<ZipEntry>* entries, platform::Error* error) {
   if (zip.zip() == nullptr) return false;
-  std::vector<char> buffer;
   std::vector<DataRange> ranges;
   for (int status = unzGoToFirstFile(zip.zip()); status != UNZ_END_OF_LIST_OF_FILE;
        status = unzGoToNextFile(zip.zip())) {
     std::string name;
     unz_file_info64 info{};
-    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &buffer, &name, &info)) {
+    if (status != UNZ_OK || !CurrentEntry(zip.zip(), &name, &info)) {
       *error = zip.Failure(kDamagedArchive, path);
       return false;
     }
@@ -298,11 +389,9 @@ std::unique_ptr<ByteSource> OpenEntryOf(std::unique_ptr<OpenZip> zip,
                                         const platform::NativePath& path, std::uint64_t offset,
                                         platform::Error* error) {
   if (zip->zip() == nullptr) return nullptr;
-  std::vector<char> buffer;
   std::string name;
   unz_file_info64 info{};
-  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK ||
-      !CurrentEntry(zip->zip(), &buffer, &name, &info)) {
+  if (unzSetOffset64(zip->zip(), offset) != UNZ_OK || !CurrentEntry(zip->zip(), &name, &info)) {
     *error = zip->Failure(kDamagedArchive, path);
     return nullptr;
   }
@@ -314,12 +403,22 @@ std::unique_ptr<ByteSource> OpenEntryOf(std::unique_ptr<OpenZip> zip,
     *error = platform::Error(kUnsupportedMethod, path);
     return nullptr;
   }
-  if (unzOpenCurrentFile(zip->zip()) != UNZ_OK) {
+  // Opened raw, minizip checks the local header and says where the data lies, and is left
+  // before it would inflate or checksum anything: the entry's bytes are read here.
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(zip->zip(), &method, &level, 1) != UNZ_OK) {
     *error = zip->Failure(kDamagedArchive, path);
     return nullptr;
   }
-  zip->set_entry_open(true);
-  return std::make_unique<ZipEntryBytes>(std::move(zip), path);
+  EntryData data;
+  data.method = info.compression_method;
+  data.position = static_cast<std::int64_t>(unzGetCurrentFileZStreamPos64(zip->zip()));
+  data.compressed = info.compressed_size;
+  data.size = info.uncompressed_size;
+  data.crc = static_cast<std::uint32_t>(info.crc);
+  unzCloseCurrentFile(zip->zip());
+  return std::make_unique<ZipEntryBytes>(std::move(zip), path, data);
 }
 
 }  // namespace

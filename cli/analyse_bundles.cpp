@@ -33,17 +33,28 @@ Json VerificationJson(const std::optional<bundle::BundleVerification>& verificat
 
 }  // namespace
 
-AnalyseBundles::AnalyseBundles(const std::vector<diagnose::LogSource>& sources,
-                               std::vector<diagnose::PassedOver>* passed_over) {
-  std::map<platform::NativePath, bool> tried;
+const bundle::BundleReading* AnalyseBundles::Read(const platform::NativePath& archive) {
+  if (!m_tried[archive]) {
+    m_tried[archive] = true;
+    bundle::BundleReading reading = bundle::ReadBundle(archive);
+    if (reading.state != bundle::BundleState::kNotABundle) {
+      m_bundles.emplace(archive, std::move(reading));
+    }
+  }
+  const auto found = m_bundles.find(archive);
+  return found == m_bundles.end() ? nullptr : &found->second;
+}
+
+bool AnalyseBundles::IsDocumentOfABundle(const platform::NativePath& archive,
+                                         const std::string& entry) {
+  return bundle::IsBundleDocument(entry) && Read(archive) != nullptr;
+}
+
+void AnalyseBundles::Collect(const std::vector<diagnose::LogSource>& sources,
+                             std::vector<diagnose::PassedOver>* passed_over) {
   for (const diagnose::LogSource& source : sources) {
     const std::optional<platform::NativePath> archive = ArchiveOf(source);
-    if (!archive || tried[*archive]) continue;
-    tried[*archive] = true;
-    bundle::BundleReading reading = bundle::ReadBundle(*archive);
-    if (reading.state != bundle::BundleState::kNotABundle) {
-      m_bundles.emplace(*archive, std::move(reading));
-    }
+    if (archive) Read(*archive);
   }
   if (passed_over == nullptr) return;
   const auto document_of_a_bundle = [this](const diagnose::PassedOver& file) {

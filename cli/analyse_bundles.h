@@ -13,10 +13,13 @@
 
 class AnalyseBundles {
  public:
-  // Reads as a bundle each zip archive the sources come from; the documents of the bundles found
-  // are taken out of *passed_over.
-  AnalyseBundles(const std::vector<diagnose::LogSource>& sources,
-                 std::vector<diagnose::PassedOver>* passed_over);
+  // Whether an archive's entry is one of its bundle's documents (the archive is read as a bundle
+  // the first time it is asked about): such an entry need not be looked at as a log.
+  bool IsDocumentOfABundle(const platform::NativePath& archive, const std::string& entry);
+  // Reads as a bundle each zip archive the sources come from, those not read yet; the documents
+  // of the bundles found are taken out of *passed_over.
+  void Collect(const std::vector<diagnose::LogSource>& sources,
+               std::vector<diagnose::PassedOver>* passed_over);
 
   // The bundle a log comes from, or nullptr when it comes from none.
   const bundle::BundleReading* Of(const diagnose::LogSource& source) const;
@@ -26,7 +29,11 @@ class AnalyseBundles {
   bool FirstOfItsBundle(const diagnose::LogSource& source);
 
  private:
+  // The archive read as a bundle once; nullptr when it is none.
+  const bundle::BundleReading* Read(const platform::NativePath& archive);
+
   std::map<platform::NativePath, bundle::BundleReading> m_bundles;  // bundles only
+  std::map<platform::NativePath, bool> m_tried;
   std::map<platform::NativePath, bool> m_reported;
 };
 

@@ -126,9 +126,11 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
 
 // The logs to analyse: the game's own, or those the user named ("-", a pipe and a device too;
 // the logs in a zip archive or below a folder); the files of folders and archives that are no
-// logs go to *passed_over.
+// logs go to *passed_over. A bundle's documents are known by its manifest, never looked at as
+// logs.
 std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
-                                            std::vector<diagnose::PassedOver>* passed_over) {
+                                            std::vector<diagnose::PassedOver>* passed_over,
+                                            AnalyseBundles* bundles) {
   std::vector<diagnose::LogSource> sources;
   if (!args.game_dir.empty()) {
     diagnose::LogSource game_log;
@@ -138,8 +140,12 @@ std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
   }
   std::vector<platform::NativePath> named;
   for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
-  for (diagnose::LogSource& source :
-       diagnose::ExpandLogSources(named, diagnose::Folders::kWalked, passed_over)) {
+  const auto document_of_a_bundle = [bundles](const platform::NativePath& archive,
+                                              const std::string& entry) {
+    return bundles->IsDocumentOfABundle(archive, entry);
+  };
+  for (diagnose::LogSource& source : diagnose::ExpandLogSources(
+           named, diagnose::Folders::kWalked, passed_over, document_of_a_bundle)) {
     sources.push_back(std::move(source));
   }
   return sources;
@@ -248,8 +254,9 @@ int RunAnalyse(const AnalyseArgs& given) {
   std::optional<TimedVerification> verification;
   if (args.verify) verification = VerifyGame(args);
   std::vector<diagnose::PassedOver> passed_over;
-  const std::vector<diagnose::LogSource> sources = LogSources(args, &passed_over);
-  AnalyseBundles bundles(sources, &passed_over);
+  AnalyseBundles bundles;
+  const std::vector<diagnose::LogSource> sources = LogSources(args, &passed_over, &bundles);
+  bundles.Collect(sources, &passed_over);
   Triage triage;
   int status = 0;
   diagnose::LogSummary summary;

@@ -82,7 +82,8 @@ std::optional<PassOver> LookAtHead(archive::ByteSource* bytes, platform::Error* 
 // The logs the named paths stand for, and the files passed over on the way.
 class Expansion {
  public:
-  explicit Expansion(std::vector<PassedOver>* passed_over) : m_passedOver(passed_over) {}
+  Expansion(std::vector<PassedOver>* passed_over, KnownNotALog known_not_a_log)
+      : m_passedOver(passed_over), m_knownNotALog(std::move(known_not_a_log)) {}
 
   void AddFile(const platform::NativePath& path);
   void AddFolder(const platform::NativePath& folder);
@@ -100,6 +101,7 @@ class Expansion {
 
   std::vector<LogSource> m_sources;
   std::vector<PassedOver>* m_passedOver;
+  KnownNotALog m_knownNotALog;
 };
 
 void Expansion::Skip(const platform::NativePath& path, std::string entry, PassOver reason,
@@ -137,6 +139,10 @@ void Expansion::AddEntry(const platform::NativePath& path, archive::ZipEntry ent
   if (!IsLogName(base)) {
     if (IsZipName(base)) {
       Skip(path, std::move(entry.name), PassOver::kNestedArchive);
+      return;
+    }
+    if (m_knownNotALog && m_knownNotALog(path, entry.name)) {
+      Skip(path, std::move(entry.name), PassOver::kNotAUnityLog);
       return;
     }
     platform::Error error;
@@ -241,8 +247,9 @@ bool IsLogName(const std::string& name) {
 }
 
 std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>& named,
-                                        Folders folders, std::vector<PassedOver>* passed_over) {
-  Expansion expansion(passed_over);
+                                        Folders folders, std::vector<PassedOver>* passed_over,
+                                        const KnownNotALog& known_not_a_log) {
+  Expansion expansion(passed_over, known_not_a_log);
   for (const platform::NativePath& path : named) {
     const platform::PathKind kind =
         path == TAVRIN_NATIVE("-") ? platform::PathKind::kOther : platform::KindOf(path);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,10 +75,15 @@ enum class Folders { kRefused, kWalked };
 //   below it is one source with kNoLogInFolder;
 // - anything else: itself, as a plain or gzip log (decided by its first bytes when read).
 // Every file met in a folder or an archive and not taken is added to *passed_over (when given),
-// in the order met.
+// in the order met. An archive's entry not named as a log that known_not_a_log (when given)
+// accepts is passed over as kNotAUnityLog without being read: the caller knows more of some
+// archives (a support bundle's own documents) than their first KiB would tell.
+using KnownNotALog =
+    std::function<bool(const platform::NativePath& archive, const std::string& entry)>;
 std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>& named,
                                         Folders folders,
-                                        std::vector<PassedOver>* passed_over = nullptr);
+                                        std::vector<PassedOver>* passed_over = nullptr,
+                                        const KnownNotALog& known_not_a_log = {});
 
 // The name a log is reported by: the path, and for an archive's entry "archive.zip:inner/path";
 // the path in UTF-8 with what does not decode replaced (platform::ToDisplay), the entry's name as

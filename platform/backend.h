@@ -2,6 +2,7 @@
 // behind the shared front of files.cpp. Nothing here checks the fault-injection seam.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -105,10 +106,14 @@ std::int64_t SizeOf(std::FILE* stream);
 // See File::UseMapped; offset is a multiple of kMappingAlignment, length is not 0.
 bool UseMapped(std::FILE* stream, std::uint64_t offset, std::size_t length,
                const std::function<void(const unsigned char* bytes)>& use);
-// Up to size bytes from offset, without the stream's position or buffer; safe from several
+// Up to size bytes from offset, leaving the stream's position and buffer alone; safe from several
 // threads at once. A short count is the end of the file or, with *error set, a read error.
-std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,
-                   ErrorCode* error);
+// *reader is the back end's own handle for it where the system needs one (Windows: a second
+// handle, whose position no one else uses), opened here the first time; nullptr until then.
+std::size_t ReadAt(std::FILE* stream, std::atomic<void*>* reader, void* buffer, std::size_t size,
+                   std::int64_t offset, ErrorCode* error);
+// Closes the handle ReadAt opened into *reader (nullptr: none).
+void CloseOffsetReader(void* reader);
 // 0 or the error; 64-bit offsets on every system.
 ErrorCode SeekTo(std::FILE* stream, std::int64_t offset);
 // Forces the flushed data of a written stream to the disk; 0 or an error.

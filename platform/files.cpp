@@ -75,6 +75,7 @@ File::~File() { Close(); }
 
 File::File(File&& other) noexcept
     : m_stream(std::exchange(other.m_stream, nullptr)),
+      m_offsetReader(other.m_offsetReader.exchange(nullptr)),
       m_path(std::move(other.m_path)),
       m_counting(std::exchange(other.m_counting, false)),
       m_counted(std::exchange(other.m_counted, 0)) {}
@@ -83,6 +84,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     m_stream = std::exchange(other.m_stream, nullptr);
+    m_offsetReader = other.m_offsetReader.exchange(nullptr);
     m_path = std::move(other.m_path);
     m_counting = std::exchange(other.m_counting, false);
     m_counted = std::exchange(other.m_counted, 0);
@@ -92,8 +94,11 @@ File& File::operator=(File&& other) noexcept {
 
 // A close without a check: for files only read, or written ones whose failure is already known.
 void File::Close() {
+  CloseOffsetReader();
   if (m_stream != nullptr) std::fclose(std::exchange(m_stream, nullptr));
 }
+
+void File::CloseOffsetReader() { backend::CloseOffsetReader(m_offsetReader.exchange(nullptr)); }
 
 std::size_t File::Read(void* buffer, std::size_t size, Error* error) {
   ErrorCode code = 0;
@@ -113,7 +118,7 @@ std::size_t File::ReadAt(void* buffer, std::size_t size, std::int64_t offset, Er
   ErrorCode code = 0;
   std::size_t got = 0;
   if (!Injected(Faults().fail_read, &code)) {
-    got = backend::ReadAt(m_stream, buffer, size, offset, &code);
+    got = backend::ReadAt(m_stream, &m_offsetReader, buffer, size, offset, &code);
   }
   if (code != 0) *error = Error(code, m_path);
   return got;
@@ -168,6 +173,7 @@ Error File::CommitAndClose() {
     Close();
     return error;
   }
+  CloseOffsetReader();
   errno = 0;
   if (std::fclose(std::exchange(m_stream, nullptr)) != 0) error = Error(LastErrorOr(EIO), m_path);
   return error;

@@ -4,6 +4,7 @@
 // build).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -166,8 +167,12 @@ class File {
   // A handle that only counts the bytes written to it: Size() is their number.
   explicit File(Counting) : m_counting(true) {}
   void Close();
+  void CloseOffsetReader();
 
   std::FILE* m_stream = nullptr;
+  // Where reading at an offset would move the stream's position (Windows), ReadAt reads through
+  // a second handle of the file's own, opened by the first ReadAt; nullptr until then.
+  std::atomic<void*> m_offsetReader{nullptr};
   NativePath m_path;
   bool m_counting = false;
   std::int64_t m_counted = 0;
@@ -543,7 +548,8 @@ struct SpecialFolders {
 SpecialFolders SpecialFolderPaths();
 
 // Windows Defender's Controlled Folder Access (EnableControlledFolderAccess: 1 on; 2, audit
-// mode, blocks nothing: off) and the long-path setting (LongPathsEnabled). kUnknown elsewhere.
+// mode, blocks nothing: off; a policy's value, where one is set, before Defender's own) and the
+// long-path setting (LongPathsEnabled). kUnknown elsewhere.
 SwitchState ControlledFolderAccess();
 SwitchState LongPathsEnabled();
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/https_url.h"
 #include "platform/data_directories.h"
+#include "platform/https_url.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -473,14 +473,17 @@ void DropInterruptCleanup(int slot) {
   delete cleanup;
 }
 
+void CloseOffsetReader(void* /*reader*/) {}
+
 std::int64_t SizeOf(std::FILE* stream) {
   struct stat info {};
   if (fstat(fileno(stream), &info) != 0) return -1;
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::size_t ReadAt(std::FILE* stream, void* buffer, std::size_t size, std::int64_t offset,
-                   ErrorCode* error) {
+// pread leaves the descriptor's offset alone: no second handle is needed.
+std::size_t ReadAt(std::FILE* stream, std::atomic<void*>* /*reader*/, void* buffer,
+                   std::size_t size, std::int64_t offset, ErrorCode* error) {
   const int fd = fileno(stream);
   std::size_t got = 0;
   while (got < size) {

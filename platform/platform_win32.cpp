@@ -536,11 +536,35 @@ std::int64_t SizeOf(std::FILE* file) {
   return size.QuadPart;
 }
 
-// An explicit offset on a handle opened for synchronous use: the system serialises the reads of
-// several threads on it, each at its own offset; the C stream's buffer is never involved.
-std::size_t ReadAt(std::FILE* file, void* buffer, std::size_t size, std::int64_t offset,
-                   ErrorCode* error) {
-  const HANDLE handle = HandleOf(file);
+namespace {
+
+// ReadFile at an explicit offset on a handle opened for synchronous use still moves that
+// handle's position to the read's end, which the C stream's next read would start from. So the
+// reads at offsets go through a second handle of the same file (ReOpenFile: a file object of its
+// own, hence a position of its own that nothing reads from), opened once and kept with the file.
+// Several threads may race to open it: one handle wins, the others are closed.
+HANDLE OffsetReader(std::FILE* file, std::atomic<void*>* reader, ErrorCode* error) {
+  void* kept = reader->load(std::memory_order_acquire);
+  if (kept != nullptr) return kept;
+  const HANDLE opened = ReOpenFile(HandleOf(file), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (opened == INVALID_HANDLE_VALUE) {
+    *error = LastErrno();
+    return nullptr;
+  }
+  if (reader->compare_exchange_strong(kept, opened, std::memory_order_acq_rel)) return opened;
+  CloseHandle(opened);
+  return kept;
+}
+
+}  // namespace
+
+// The system serialises the reads of several threads on one handle, each at its own offset; the
+// C stream's buffer and position are never involved.
+std::size_t ReadAt(std::FILE* file, std::atomic<void*>* reader, void* buffer, std::size_t size,
+                   std::int64_t offset, ErrorCode* error) {
+  const HANDLE handle = OffsetReader(file, reader, error);
+  if (handle == nullptr) return 0;
   std::size_t got = 0;
   while (got < size) {
     const auto at = static_cast<std::uint64_t>(offset) + got;
@@ -557,6 +581,10 @@ std::size_t ReadAt(std::FILE* file, void* buffer, std::size_t size, std::int64_t
     got += count;
   }
   return got;
+}
+
+void CloseOffsetReader(void* reader) {
+  if (reader != nullptr) CloseHandle(reader);
 }
 
 ErrorCode SeekTo(std::FILE* file, std::int64_t offset) {

@@ -41,6 +41,11 @@ constexpr REGSAM kNativeView = 0x0100;  // KEY_WOW64_64KEY
 constexpr const wchar_t* kAccessKey =
     L"SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender Exploit Guard\\Controlled Folder "
     L"Access";
+// Where an administrator's policy sets it (Group Policy, or an organisation's management tool),
+// it overrides Defender's own setting.
+constexpr const wchar_t* kAccessPolicyKey =
+    L"SOFTWARE\\Policies\\Microsoft\\Windows Defender\\Windows Defender Exploit "
+    L"Guard\\Controlled Folder Access";
 constexpr const wchar_t* kFileSystemKey = L"SYSTEM\\CurrentControlSet\\Control\\FileSystem";
 constexpr const wchar_t* kDisplayClassKey =
     L"SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e968-e325-11ce-bfc1-08002be10318}";
@@ -252,6 +257,8 @@ SpecialFolders SpecialFolderPaths() {
 }
 
 SwitchState ControlledFolderAccess() {
+  const SwitchState policy = SwitchFromRegistry(kAccessPolicyKey, L"EnableControlledFolderAccess");
+  if (policy != SwitchState::kAbsent) return policy;
   return SwitchFromRegistry(kAccessKey, L"EnableControlledFolderAccess");
 }
 

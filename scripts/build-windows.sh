@@ -26,8 +26,8 @@
 # only built (the 32-bit GUI with --release).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/publisher_data.sh"
-for part in toolchain gui_library compression_library project wine cli_comparison release \
-  emulated_32; do
+for part in toolchain gui_library compression_library project wine cli_comparison system_settings \
+  release emulated_32; do
   # shellcheck source=/dev/null
   source "$ROOT/scripts/windows/$part.sh"
 done
@@ -96,6 +96,7 @@ main() {
   stage "cli compared ($ARCH)" compare_cli
   stage "cli with /paths ($ARCH)" check_cli_slash_paths
   stage "cli system check ($ARCH)" check_cli_system_check
+  stage "cli system settings set and deleted ($ARCH)" check_cli_system_settings
   stage "cli report ($ARCH)" check_cli_report
   stage "cli triage ($ARCH)" check_cli_triage
 

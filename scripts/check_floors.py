@@ -13,7 +13,7 @@ import sys
 # Each core folder and the folders below it that it may include.
 MAY_INCLUDE = {
     "platform": set(),
-    "archive": {"platform"},
+    "archive": {"checksum", "platform"},
     "checksum": {"platform"},
     "catalogue": {"checksum", "platform"},
     "verify": {"catalogue", "checksum", "platform"},

@@ -165,6 +165,12 @@ struct Damage {
 TEST(LogSources, EachDamagedLogIsReportedWithItsCause) {
   const std::string gzip = GzipOf(kOomLog);
   const std::string stored_zip = ZipOf({{"Player.log", {kOomLog}, false}});
+  const std::string deflated_zip = ZipOf({{"Player.log", {kOomLog}, true}});
+  // An entry's CRC-32 stands in its local header and in the directory, which must agree; its
+  // data lies between them.
+  const std::size_t directory = deflated_zip.find("PK\x01\x02");
+  constexpr std::size_t kLocalCrc = 14;
+  constexpr std::size_t kDirectoryCrc = 16;
   const std::vector<Damage> damages = {
       {"gzip cut short", "Player.log.gz", [&] { return gzip.substr(0, gzip.size() / 2); }, true,
        archive::kTruncatedData},
@@ -177,6 +183,12 @@ TEST(LogSources, EachDamagedLogIsReportedWithItsCause) {
       {"zip entry whose CRC-32 does not match", "mail.zip",
        [&] { return WithByteFlipped(stored_zip, stored_zip.find("Unity") + 1); }, true,
        archive::kDamagedData},
+      {"deflated zip entry whose CRC-32 does not match its data", "mail.zip",
+       [&] {
+         return WithByteFlipped(WithByteFlipped(deflated_zip, kLocalCrc),
+                                directory + kDirectoryCrc);
+       },
+       true, archive::kDamagedData},
       {"zip entry encrypted", "mail.zip",
        [] {
          return ZipOf({{"Player.log", {kOomLog}, true, true}});
@@ -208,6 +220,28 @@ TEST(LogSources, EachDamagedLogIsReportedWithItsCause) {
     EXPECT_EQ(result.error.path(), platform::NativePath(path));
     // What came before the damage was read; never more than the whole log.
     EXPECT_LE(result.analysis.lines, diagnose::AnalyseBuffer(kOomLog).lines);
+  }
+}
+
+// A byte flipped anywhere in a deflated entry's data fails the entry as damaged: as bad deflate
+// data, as a stream that ends at another length, or, where it still inflates whole, by the CRC-32
+// (whatever was read before the end is analysed, so its lines are not bounded here).
+TEST(LogSources, ADeflatedEntryWithAnyByteFlippedIsDamaged) {
+  const std::string zip = ZipOf({{"Player.log", {kOomLog}, true}});
+  constexpr std::size_t kLocalHeader = 30;
+  const std::size_t data_begin = kLocalHeader + std::string("Player.log").size();
+  // The last bytes may hold the final block's padding bits, which no reader looks at.
+  const std::size_t data_end = zip.find("PK\x01\x02") - 4;
+  ASSERT_GT(data_end, data_begin + 64);
+  for (std::size_t at = data_begin; at < data_end; at += 13) {
+    SCOPED_TRACE(at);
+    TempTree mail;
+    const TestPath path = mail.Write("mail.zip", WithByteFlipped(zip, at));
+    const std::vector<LogSource> sources = Expand(path);
+    ASSERT_EQ(sources.size(), 1u);
+    const AnalysisResult result = diagnose::AnalyseSource(sources[0]);
+    EXPECT_TRUE(result.read_error);
+    EXPECT_EQ(result.error.code(), archive::kDamagedData);
   }
 }
 
