@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/path_text.h"
+#include "resources/assistant_download_texts.h"
 #include "resources/assistant_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -49,8 +50,11 @@ const wchar_t* FailureText(repair::RepairFailure failure) {
 
 // The failure, and for a file the system would not let be replaced, that it is read-only or not
 // the player's to change: the one thing the player can do something about.
-std::wstring FailureReason(const repair::FileRepair& file) {
+std::wstring FailureReason(const repair::FileRepair& file, bool server) {
   const int cause = file.error.code();
+  if (server && file.failure == repair::RepairFailure::kSourceUnreadable) {
+    return DownloadFailureText(cause);
+  }
   if (file.failure == repair::RepairFailure::kReplaceFailed &&
       (cause == EACCES || cause == EPERM || cause == EROFS)) {
     return std::wstring(FailureText(file.failure)) + kAssistantReadOnlyFile;
@@ -58,7 +62,8 @@ std::wstring FailureReason(const repair::FileRepair& file) {
   return FailureText(file.failure);
 }
 
-std::wstring FileLine(const repair::FileRepair& file) {
+// server: the source is the publisher's server, whose failures are worded as downloads.
+std::wstring FileLine(const repair::FileRepair& file, bool server) {
   const std::wstring path = Wide(platform::ToDisplay(file.key));
   switch (file.outcome) {
     case repair::RepairOutcome::kRepaired:
@@ -66,15 +71,19 @@ std::wstring FileLine(const repair::FileRepair& file) {
     case repair::RepairOutcome::kWouldRepair:
       return Fill(kAssistantFileWouldRepair, {{L"path", path}});
     case repair::RepairOutcome::kNoSource:
-      return Fill(kAssistantFileNotRepaired, {{L"reason", kAssistantNoSource}, {L"path", path}});
+      return Fill(
+          kAssistantFileNotRepaired,
+          {{L"reason", server ? kAssistantServerHasNoFile : kAssistantNoSource}, {L"path", path}});
     case repair::RepairOutcome::kSourceDiffers:
       return Fill(kAssistantFileNotRepaired,
-                  {{L"reason", kAssistantSourceDiffers}, {L"path", path}});
+                  {{L"reason", server ? kAssistantServerFileDiffers : kAssistantSourceDiffers},
+                   {L"path", path}});
     case repair::RepairOutcome::kFailed:
     case repair::RepairOutcome::kWouldFail:
       break;
   }
-  return Fill(kAssistantFileNotRepaired, {{L"reason", FailureReason(file)}, {L"path", path}});
+  return Fill(kAssistantFileNotRepaired,
+              {{L"reason", FailureReason(file, server)}, {L"path", path}});
 }
 
 const wchar_t* RefusalText(repair::Refusal reason) {
@@ -110,6 +119,9 @@ void AddRefusedLines(const repair::RepairResult& result, std::vector<std::wstrin
   }
 }
 
+// A source on a server: the publisher's mirror (or an address) names one.
+bool FromServer(const repair::RepairResult& result) { return !result.source_url.empty(); }
+
 // Why the source as a whole could not be used (a status other than kRan).
 std::wstring SourceRefusal(const repair::RepairResult& result) {
   switch (result.status) {
@@ -118,6 +130,9 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
     case repair::RepairStatus::kSourceNotFolder:
       return L"所选的修复来源既不是文件夹也不是修复包。";
     case repair::RepairStatus::kSourceUnreadable:
+      if (FromServer(result)) {
+        return std::wstring(DownloadFailureText(result.source_error.code())) + L"。";
+      }
       return Fill(L"无法读取修复包（{reason}）。",
                   {{L"reason", Wide(Reason(result.source_error))}});
     case repair::RepairStatus::kNotAPack:
@@ -156,7 +171,9 @@ std::size_t CountOf(const repair::RepairResult& result, repair::RepairOutcome ou
 }
 
 void AddFileLines(const repair::RepairResult& result, std::vector<std::wstring>* lines) {
-  for (const repair::FileRepair& file : result.files) lines->push_back(FileLine(file));
+  for (const repair::FileRepair& file : result.files) {
+    lines->push_back(FileLine(file, FromServer(result)));
+  }
 }
 
 void AddFinalCheck(const verify::Verification& after, std::vector<std::wstring>* lines) {
@@ -186,6 +203,7 @@ std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan) 
   const std::size_t good = RepairableFiles(plan);
   std::vector<std::wstring> lines = {Fill(
       kAssistantPlanHead, {{L"good", Number(good)}, {L"bad", Number(plan.files.size() - good)}})};
+  if (FromServer(plan) && good > 0) lines.push_back(AssistantDownloadPlanLine(plan));
   AddFileLines(plan, &lines);
   AddRefusedLines(plan, &lines);
   return lines;
@@ -202,6 +220,7 @@ std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& resu
           : Fill(kAssistantRepairPartly, {{L"repaired", Number(repaired)}, {L"bad", Number(bad)}})};
   AddFileLines(result, &lines);
   AddRefusedLines(result, &lines);
+  if (DownloadKeptForNextTime(result)) lines.emplace_back(kAssistantDownloadKept);
   if (!result.backup_folder.empty()) {
     lines.push_back(Fill(kAssistantBackupFolder,
                          {{L"folder", Wide(platform::ToUserPath(result.backup_folder))}}));
