@@ -111,6 +111,7 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   m_cancel->Disable();
   m_repair_from_server =
       new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_SERVER, texts::kAssistantRepairFromServer);
+  m_repair_from_server->SetToolTip(texts::kAssistantRepairFromServerTip);
   m_repair_from_pack =
       new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_PACK, texts::kAssistantRepairFromPack);
   m_repair_from_folder =

@@ -141,11 +141,11 @@ void AssistantFrame::OnRepairDone(wxThreadEvent& event) {
   }
   ShowBusy(false, false);
   if (!outcome.dry_run) {
-    ShowLines(texts::AssistantRepairReport(outcome.result));
+    ShowLines(texts::AssistantRepairReport(outcome.result, outcome.from_server));
     if (m_close_after_repair) Close();
     return;
   }
-  std::vector<std::wstring> plan = texts::AssistantRepairPlan(outcome.result);
+  std::vector<std::wstring> plan = texts::AssistantRepairPlan(outcome.result, outcome.from_server);
   ShowLines(plan);
   if (m_close_after_repair) {
     Close();  // nothing was written yet: nothing to ask

@@ -10,7 +10,9 @@
 
 namespace texts {
 
-inline constexpr const wchar_t* kAssistantRepairFromServer = L"从官方服务器修复(&S)";
+inline constexpr const wchar_t* kAssistantRepairFromServer = L"从官方服务器修复(&D)";
+inline constexpr const wchar_t* kAssistantRepairFromServerTip =
+    L"只下载有问题的文件；需要发行商为游戏的版本提供下载地址。";
 inline constexpr const wchar_t* kAssistantDownloadPlan =
     L"需要从官方服务器下载 {bytes}（{files} 个文件）。";
 inline constexpr const wchar_t* kAssistantConfirmDownload =

@@ -119,18 +119,15 @@ void AddRefusedLines(const repair::RepairResult& result, std::vector<std::wstrin
   }
 }
 
-// A source on a server: the publisher's mirror (or an address) names one.
-bool FromServer(const repair::RepairResult& result) { return !result.source_url.empty(); }
-
 // Why the source as a whole could not be used (a status other than kRan).
-std::wstring SourceRefusal(const repair::RepairResult& result) {
+std::wstring SourceRefusal(const repair::RepairResult& result, bool server) {
   switch (result.status) {
     case repair::RepairStatus::kCannotCheck:
       return AssistantRefusal(result.before);
     case repair::RepairStatus::kSourceNotFolder:
       return L"所选的修复来源既不是文件夹也不是修复包。";
     case repair::RepairStatus::kSourceUnreadable:
-      if (FromServer(result)) {
+      if (server) {
         return std::wstring(DownloadFailureText(result.source_error.code())) + L"。";
       }
       return Fill(L"无法读取修复包（{reason}）。",
@@ -144,6 +141,9 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
                   {{L"pack", ReleaseText(result.pack_release)},
                    {L"release", ReleaseText(result.before.release.value_or(""))}});
     case repair::RepairStatus::kPackWithoutSha256List:
+      if (server) {
+        return L"这个版本没有 SHA-256 列表，无法确认官方服务器上的文件，因此没有下载。";
+      }
       return L"这个版本没有 SHA-256 列表，无法确认修复包中的文件，因此没有使用修复包。";
     case repair::RepairStatus::kUrlRefused:
       return L"修复来源的地址不可用（只接受 https:// 地址）。";
@@ -157,8 +157,8 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
   return {};
 }
 
-std::vector<std::wstring> Refused(const repair::RepairResult& result) {
-  const std::wstring sentence = SourceRefusal(result);
+std::vector<std::wstring> Refused(const repair::RepairResult& result, bool server) {
+  const std::wstring sentence = SourceRefusal(result, server);
   // A refused check is worded "无法检查：…" already.
   if (result.status == repair::RepairStatus::kCannotCheck) return {sentence};
   return {Fill(kAssistantRepairRefused, {{L"reason", sentence}})};
@@ -170,9 +170,10 @@ std::size_t CountOf(const repair::RepairResult& result, repair::RepairOutcome ou
                     [outcome](const repair::FileRepair& file) { return file.outcome == outcome; }));
 }
 
-void AddFileLines(const repair::RepairResult& result, std::vector<std::wstring>* lines) {
+void AddFileLines(const repair::RepairResult& result, bool server,
+                  std::vector<std::wstring>* lines) {
   for (const repair::FileRepair& file : result.files) {
-    lines->push_back(FileLine(file, FromServer(result)));
+    lines->push_back(FileLine(file, server));
   }
 }
 
@@ -197,20 +198,20 @@ std::size_t RepairableFiles(const repair::RepairResult& plan) {
   return CountOf(plan, repair::RepairOutcome::kWouldRepair);
 }
 
-std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan) {
-  if (plan.status != repair::RepairStatus::kRan) return Refused(plan);
+std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan, bool server) {
+  if (plan.status != repair::RepairStatus::kRan) return Refused(plan, server);
   if (plan.files.empty()) return {kAssistantNothingToRepair};
   const std::size_t good = RepairableFiles(plan);
   std::vector<std::wstring> lines = {Fill(
       kAssistantPlanHead, {{L"good", Number(good)}, {L"bad", Number(plan.files.size() - good)}})};
-  if (FromServer(plan) && good > 0) lines.push_back(AssistantDownloadPlanLine(plan));
-  AddFileLines(plan, &lines);
+  if (server && good > 0) lines.push_back(AssistantDownloadPlanLine(plan));
+  AddFileLines(plan, server, &lines);
   AddRefusedLines(plan, &lines);
   return lines;
 }
 
-std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result) {
-  if (result.status != repair::RepairStatus::kRan) return Refused(result);
+std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result, bool server) {
+  if (result.status != repair::RepairStatus::kRan) return Refused(result, server);
   if (result.files.empty()) return {kAssistantNothingToRepair};
   const std::size_t repaired = CountOf(result, repair::RepairOutcome::kRepaired);
   const std::size_t bad = result.files.size() - repaired;
@@ -218,7 +219,7 @@ std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& resu
       bad == 0
           ? Fill(kAssistantRepairDone, {{L"repaired", Number(repaired)}})
           : Fill(kAssistantRepairPartly, {{L"repaired", Number(repaired)}, {L"bad", Number(bad)}})};
-  AddFileLines(result, &lines);
+  AddFileLines(result, server, &lines);
   AddRefusedLines(result, &lines);
   if (DownloadKeptForNextTime(result)) lines.emplace_back(kAssistantDownloadKept);
   if (!result.backup_folder.empty()) {

@@ -128,6 +128,16 @@ TEST_F(AssistantServerRepairGui, AReleaseWithoutAMirrorIsToldInOneSentenceAndNot
   EXPECT_TRUE(server.requests.empty());
 }
 
+TEST_F(AssistantServerRepairGui, WithoutTheReleasesSha256ListNothingIsDownloaded) {
+  tree.Remove("1.0.3.sha256");
+  AssistantFramePtr frame = ServerFrame();
+  PlanFromServer(frame.get());
+  EXPECT_EQ(frame->ResultText(),
+            L"无法修复：这个版本没有 SHA-256 列表，无法确认官方服务器上的文件，因此没有下载。");
+  EXPECT_EQ(server.bytes_served, 0u);
+  ExpectUntouched();
+}
+
 // A server that fails every file: each file's line gives the one reason, nothing is asked, and
 // nothing is replaced.
 struct FailingServerCase {
