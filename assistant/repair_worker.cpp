@@ -49,9 +49,9 @@ repair::RepairOptions RepairWorker::Options(bool dry_run) {
   return options;
 }
 
-void RepairWorker::Post(RepairOutcomeEvent outcome) {
+void RepairWorker::Post(const RepairOutcomeEvent& outcome) {
   auto* done = new wxThreadEvent(EVT_ASSISTANT_REPAIR_DONE);
-  done->SetPayload(std::move(outcome));
+  done->SetPayload(outcome);
   m_target->QueueEvent(done);
 }
 
@@ -64,7 +64,7 @@ void RepairWorker::Run(const platform::NativePath& game,
                                       versions, source, Options(dry_run));
   outcome.source = source;
   outcome.dry_run = dry_run;
-  Post(std::move(outcome));
+  Post(outcome);
 }
 
 void RepairWorker::RunFromServer(const platform::NativePath& game,
@@ -76,7 +76,7 @@ void RepairWorker::RunFromServer(const platform::NativePath& game,
                                downloads, Options(dry_run));
   outcome.from_server = true;
   outcome.dry_run = dry_run;
-  Post(std::move(outcome));
+  Post(outcome);
 }
 
 void RepairWorker::OnStart(std::uint64_t files, std::uint64_t bytes) {

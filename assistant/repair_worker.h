@@ -63,7 +63,7 @@ class RepairWorker : private repair::RepairObserver {
   void RunFromServer(const platform::NativePath& game, const platform::NativePath& catalogue_start,
                      bool dry_run);
   repair::RepairOptions Options(bool dry_run);
-  void Post(RepairOutcomeEvent outcome);
+  void Post(const RepairOutcomeEvent& outcome);
   // The core calls these on the worker's thread alone (repair_observer.h), so the counts below
   // need no lock: the window only ever sees copies, in events.
   void OnStart(std::uint64_t files, std::uint64_t bytes) override;
