@@ -12,6 +12,7 @@
 #include "platform/user_folders.h"
 #include "resources/assistant_analysis_texts.h"
 #include "resources/assistant_bundle_texts.h"
+#include "resources/assistant_download_texts.h"
 #include "resources/assistant_repair_texts.h"
 #include "resources/assistant_system_check_texts.h"
 #include "resources/assistant_texts.h"
@@ -40,6 +41,7 @@ AssistantFrame::AssistantFrame(const AssistantStart& start)
   Bind(EVT_ASSISTANT_CHECK_DONE, &AssistantFrame::OnDone, this);
   Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromPack, this, ID_ASSISTANT_REPAIR_FROM_PACK);
   Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromFolder, this, ID_ASSISTANT_REPAIR_FROM_FOLDER);
+  Bind(wxEVT_BUTTON, &AssistantFrame::OnRepairFromServer, this, ID_ASSISTANT_REPAIR_FROM_SERVER);
   Bind(EVT_ASSISTANT_REPAIR_PROGRESS, &AssistantFrame::OnRepairProgress, this);
   Bind(EVT_ASSISTANT_REPAIR_DONE, &AssistantFrame::OnRepairDone, this);
   Bind(wxEVT_BUTTON, &AssistantFrame::OnOpenBackup, this, ID_ASSISTANT_OPEN_BACKUP);
@@ -107,6 +109,9 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   m_check = new wxButton(parent, ID_ASSISTANT_CHECK, texts::kAssistantCheck);
   m_cancel = new wxButton(parent, ID_ASSISTANT_CANCEL, texts::kAssistantCancel);
   m_cancel->Disable();
+  m_repair_from_server =
+      new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_SERVER, texts::kAssistantRepairFromServer);
+  m_repair_from_server->SetToolTip(texts::kAssistantRepairFromServerTip);
   m_repair_from_pack =
       new wxButton(parent, ID_ASSISTANT_REPAIR_FROM_PACK, texts::kAssistantRepairFromPack);
   m_repair_from_folder =
@@ -114,6 +119,7 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   row->Add(m_check, wxSizerFlags().Border(wxRIGHT));
   row->Add(m_cancel, wxSizerFlags().Border(wxRIGHT));
   row->AddSpacer(FromDIP(16));  // the repairs apart from the check
+  row->Add(m_repair_from_server, wxSizerFlags().Border(wxRIGHT));
   row->Add(m_repair_from_pack, wxSizerFlags().Border(wxRIGHT));
   m_analyse = new wxButton(parent, ID_ASSISTANT_ANALYSE, texts::kAssistantAnalyse);
   m_open_backup = new wxButton(parent, ID_ASSISTANT_OPEN_BACKUP, texts::kAssistantOpenBackup);
@@ -216,9 +222,9 @@ void AssistantFrame::ShowBusy(bool busy, bool cancellable) {
   m_busy = busy;
   for (wxWindow* control :
        {static_cast<wxWindow*>(m_check), static_cast<wxWindow*>(m_browse),
-        static_cast<wxWindow*>(m_repair_from_pack), static_cast<wxWindow*>(m_repair_from_folder),
-        static_cast<wxWindow*>(m_analyse), static_cast<wxWindow*>(m_system_check),
-        static_cast<wxWindow*>(m_export_bundle)}) {
+        static_cast<wxWindow*>(m_repair_from_server), static_cast<wxWindow*>(m_repair_from_pack),
+        static_cast<wxWindow*>(m_repair_from_folder), static_cast<wxWindow*>(m_analyse),
+        static_cast<wxWindow*>(m_system_check), static_cast<wxWindow*>(m_export_bundle)}) {
     control->Enable(!busy);
   }
   m_folder->SetEditable(!busy);

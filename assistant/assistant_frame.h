@@ -1,7 +1,7 @@
-// The assistant's one window: the game folder, 检查 and 取消, the repairs (from a pack chosen or
-// dropped on the window, or a folder) and their backup folder, 崩溃分析, 系统检查, 导出诊断包, the
-// progress, and the result as selectable text. It only shows: the core decides,
-// resources/assistant_texts words.
+// The assistant's one window: the game folder, 检查 and 取消, the repairs (from the publisher's
+// server, from a pack chosen or dropped on the window, or a folder) and their backup folder,
+// 崩溃分析, 系统检查, 导出诊断包, the progress, and the result as selectable text. It only shows:
+// the core decides, resources/assistant_texts words.
 #pragma once
 
 #include <wx/wx.h>
@@ -29,6 +29,7 @@ enum {
   ID_ASSISTANT_OPEN_BACKUP,
   ID_ASSISTANT_SYSTEM_CHECK,
   ID_ASSISTANT_EXPORT_BUNDLE,
+  ID_ASSISTANT_REPAIR_FROM_SERVER,
 };
 
 // Where the window starts: the game folder offered, and the folder the catalogues are searched
@@ -88,7 +89,12 @@ class AssistantFrame : public wxFrame {
   // Repairing (assistant_repair.cpp): the source chosen, its plan, the question, the repair.
   void OnRepairFromPack(wxCommandEvent& event);
   void OnRepairFromFolder(wxCommandEvent& event);
+  void OnRepairFromServer(wxCommandEvent& event);
   void StartRepair(const wxString& source, bool dry_run);
+  void StartServerRepair(bool dry_run, std::uint64_t planned_bytes);
+  // The game folder named, the bar pulsing, the window busy; false (and said) when none is named.
+  bool ShowRepairStarting(bool dry_run, const wchar_t* what);
+  void AskAndRepair(const RepairOutcomeEvent& plan, std::vector<std::wstring> lines);
   void OnRepairProgress(wxThreadEvent& event);
   void OnRepairDone(wxThreadEvent& event);
   void OnOpenBackup(wxCommandEvent& event);
@@ -109,6 +115,7 @@ class AssistantFrame : public wxFrame {
   wxButton* m_browse = nullptr;
   wxButton* m_check = nullptr;
   wxButton* m_cancel = nullptr;
+  wxButton* m_repair_from_server = nullptr;
   wxButton* m_repair_from_pack = nullptr;
   wxButton* m_repair_from_folder = nullptr;
   wxButton* m_analyse = nullptr;
@@ -120,6 +127,7 @@ class AssistantFrame : public wxFrame {
   wxTextCtrl* m_result = nullptr;
   bool m_busy = false;
   bool m_repairing = false;           // the repair worker runs (the plan or the repair)
+  bool m_downloading = false;         // ... and it repairs from the publisher's server
   bool m_close_after_repair = false;  // a close came meanwhile: the window closes at the end
   bool m_asking = false;              // the question before the repair is shown
   bool m_exporting = false;           // the bundle worker runs: 取消 stops it

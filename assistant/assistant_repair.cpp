@@ -1,5 +1,6 @@
-// The assistant's repair: the source chosen (or a pack dropped), the dry run's plan shown, the
-// player asked, then the core's repair on the worker with its progress, and its report (each file,
+// The assistant's repair: the source chosen (the publisher's server, a folder, or a pack chosen or
+// dropped), the dry run's plan shown (for the server, the bytes it would download), the player
+// asked, then the core's repair on the worker with its progress, and its report (each file,
 // the backup folder with a button to open it, the final check).
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -9,8 +10,10 @@
 
 #include "app/wx_path.h"
 #include "assistant/assistant_frame.h"
+#include "resources/assistant_download_texts.h"
 #include "resources/assistant_repair_texts.h"
 #include "resources/assistant_texts.h"
+#include "resources/remote_texts.h"
 
 namespace assistant {
 
@@ -50,6 +53,13 @@ void AssistantFrame::OnRepairFromFolder(wxCommandEvent&) {
   if (dialog.ShowModal() == wxID_OK) StartRepair(dialog.GetPath(), true);
 }
 
+// The release's mirror is known once the plan's verification has named the release: a release
+// without one is told so by the plan, in one sentence, before anything is asked or written.
+void AssistantFrame::OnRepairFromServer(wxCommandEvent&) {
+  if (m_busy) return;
+  StartServerRepair(true, 0);
+}
+
 bool AssistantFrame::DropFiles(const wxArrayString& files) {
   if (m_busy || m_asking) return false;  // a drop on the window behind the question is none
   if (files.size() != 1) {
@@ -69,25 +79,40 @@ void AssistantFrame::OnOpenBackup(wxCommandEvent&) {
   m_progress_text->SetLabel(texts::AssistantCannotOpenBackup(m_backup_folder.ToStdWstring()));
 }
 
-void AssistantFrame::StartRepair(const wxString& source, bool dry_run) {
-  const wxString folder = m_folder->GetValue().Strip(wxString::both);
-  if (folder.empty()) {
+bool AssistantFrame::ShowRepairStarting(bool dry_run, const wchar_t* what) {
+  if (m_folder->GetValue().Strip(wxString::both).empty()) {
     m_progress_text->SetLabel(texts::kAssistantNoFolder);
-    return;
+    return false;
   }
   if (dry_run) m_result->Clear();
   // The plan tells no progress, nor the check before the repair writes: the bar pulses until the
   // repair's first progress fills it.
   m_gauge->Pulse();
-  m_progress_text->SetLabel(dry_run ? texts::kAssistantPlanning : texts::kAssistantRepairing);
+  m_progress_text->SetLabel(dry_run ? texts::kAssistantPlanning : what);
   m_repairing = true;
   ShowBusy(true, false);  // a repair is never cut off part way
-  m_repair_worker.Start(ToNative(folder), m_catalogue_start, ToNative(source), dry_run);
+  return true;
+}
+
+void AssistantFrame::StartRepair(const wxString& source, bool dry_run) {
+  if (!ShowRepairStarting(dry_run, texts::kAssistantRepairing)) return;
+  m_downloading = false;
+  m_repair_worker.Start(ToNative(m_folder->GetValue().Strip(wxString::both)), m_catalogue_start,
+                        ToNative(source), dry_run);
+}
+
+void AssistantFrame::StartServerRepair(bool dry_run, std::uint64_t planned_bytes) {
+  if (!ShowRepairStarting(dry_run, texts::kAssistantDownloading)) return;
+  m_downloading = true;
+  m_repair_worker.StartFromServer(ToNative(m_folder->GetValue().Strip(wxString::both)),
+                                  m_catalogue_start, dry_run, planned_bytes);
 }
 
 bool AssistantFrame::ConfirmRepair(const RepairOutcomeEvent& plan) {
-  wxMessageDialog question(this, texts::AssistantRepairQuestion(plan.result, plan.source),
-                           texts::kAssistantConfirmCaption,
+  const std::wstring asked = plan.from_server
+                                 ? texts::AssistantDownloadQuestion(plan.result)
+                                 : texts::AssistantRepairQuestion(plan.result, plan.source);
+  wxMessageDialog question(this, asked, texts::kAssistantConfirmCaption,
                            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
   m_asking = true;
   const bool yes = question.ShowModal() == wxID_YES;
@@ -100,7 +125,8 @@ void AssistantFrame::OnRepairProgress(wxThreadEvent& event) {
   ShowGauge(progress);
   // The player asked to close: that sentence stays until the window closes.
   if (!m_close_after_repair) {
-    m_progress_text->SetLabel(texts::AssistantRepairProgressText(progress));
+    m_progress_text->SetLabel(m_downloading ? texts::AssistantDownloadProgressText(progress)
+                                            : texts::AssistantRepairProgressText(progress));
   }
 }
 
@@ -115,11 +141,11 @@ void AssistantFrame::OnRepairDone(wxThreadEvent& event) {
   }
   ShowBusy(false, false);
   if (!outcome.dry_run) {
-    ShowLines(texts::AssistantRepairReport(outcome.result));
+    ShowLines(texts::AssistantRepairReport(outcome.result, outcome.from_server));
     if (m_close_after_repair) Close();
     return;
   }
-  std::vector<std::wstring> plan = texts::AssistantRepairPlan(outcome.result);
+  std::vector<std::wstring> plan = texts::AssistantRepairPlan(outcome.result, outcome.from_server);
   ShowLines(plan);
   if (m_close_after_repair) {
     Close();  // nothing was written yet: nothing to ask
@@ -129,12 +155,21 @@ void AssistantFrame::OnRepairDone(wxThreadEvent& event) {
       texts::RepairableFiles(outcome.result) == 0) {
     return;
   }
-  if (ConfirmRepair(outcome)) {
-    StartRepair(FromNative(outcome.source), false);
+  AskAndRepair(outcome, std::move(plan));
+}
+
+void AssistantFrame::AskAndRepair(const RepairOutcomeEvent& plan, std::vector<std::wstring> lines) {
+  if (!ConfirmRepair(plan)) {
+    lines.insert(lines.begin(), texts::kAssistantNotRepaired);
+    ShowLines(lines);
     return;
   }
-  plan.insert(plan.begin(), texts::kAssistantNotRepaired);
-  ShowLines(plan);
+  if (plan.from_server) {
+    bool downloads = false;
+    StartServerRepair(false, texts::DownloadBytes(plan.result, &downloads));
+  } else {
+    StartRepair(FromNative(plan.source), false);
+  }
 }
 
 }  // namespace assistant

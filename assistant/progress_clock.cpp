@@ -26,4 +26,11 @@ double ProgressClock::SecondsLeft(std::uint64_t done, std::uint64_t total) const
   return elapsed * static_cast<double>(total - done) / static_cast<double>(done);
 }
 
+double ProgressClock::BytesPerSecond(std::uint64_t done) const {
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+  if (elapsed < kSecondsBeforeEstimate) return -1;
+  return static_cast<double>(done) / elapsed;
+}
+
 }  // namespace assistant

@@ -16,6 +16,8 @@ class ProgressClock {
   bool Due(bool always);
   // The seconds left at the rate so far, or -1 until the rate has settled a little.
   double SecondsLeft(std::uint64_t done, std::uint64_t total) const;
+  // The bytes a second so far, or -1 until the rate has settled as for SecondsLeft.
+  double BytesPerSecond(std::uint64_t done) const;
 
  private:
   std::chrono::steady_clock::time_point m_started;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/path_text.h"
+#include "resources/assistant_download_texts.h"
 #include "resources/assistant_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -49,8 +50,11 @@ const wchar_t* FailureText(repair::RepairFailure failure) {
 
 // The failure, and for a file the system would not let be replaced, that it is read-only or not
 // the player's to change: the one thing the player can do something about.
-std::wstring FailureReason(const repair::FileRepair& file) {
+std::wstring FailureReason(const repair::FileRepair& file, bool server) {
   const int cause = file.error.code();
+  if (server && file.failure == repair::RepairFailure::kSourceUnreadable) {
+    return DownloadFailureText(cause);
+  }
   if (file.failure == repair::RepairFailure::kReplaceFailed &&
       (cause == EACCES || cause == EPERM || cause == EROFS)) {
     return std::wstring(FailureText(file.failure)) + kAssistantReadOnlyFile;
@@ -58,7 +62,8 @@ std::wstring FailureReason(const repair::FileRepair& file) {
   return FailureText(file.failure);
 }
 
-std::wstring FileLine(const repair::FileRepair& file) {
+// server: the source is the publisher's server, whose failures are worded as downloads.
+std::wstring FileLine(const repair::FileRepair& file, bool server) {
   const std::wstring path = Wide(platform::ToDisplay(file.key));
   switch (file.outcome) {
     case repair::RepairOutcome::kRepaired:
@@ -66,15 +71,19 @@ std::wstring FileLine(const repair::FileRepair& file) {
     case repair::RepairOutcome::kWouldRepair:
       return Fill(kAssistantFileWouldRepair, {{L"path", path}});
     case repair::RepairOutcome::kNoSource:
-      return Fill(kAssistantFileNotRepaired, {{L"reason", kAssistantNoSource}, {L"path", path}});
+      return Fill(
+          kAssistantFileNotRepaired,
+          {{L"reason", server ? kAssistantServerHasNoFile : kAssistantNoSource}, {L"path", path}});
     case repair::RepairOutcome::kSourceDiffers:
       return Fill(kAssistantFileNotRepaired,
-                  {{L"reason", kAssistantSourceDiffers}, {L"path", path}});
+                  {{L"reason", server ? kAssistantServerFileDiffers : kAssistantSourceDiffers},
+                   {L"path", path}});
     case repair::RepairOutcome::kFailed:
     case repair::RepairOutcome::kWouldFail:
       break;
   }
-  return Fill(kAssistantFileNotRepaired, {{L"reason", FailureReason(file)}, {L"path", path}});
+  return Fill(kAssistantFileNotRepaired,
+              {{L"reason", FailureReason(file, server)}, {L"path", path}});
 }
 
 const wchar_t* RefusalText(repair::Refusal reason) {
@@ -111,13 +120,16 @@ void AddRefusedLines(const repair::RepairResult& result, std::vector<std::wstrin
 }
 
 // Why the source as a whole could not be used (a status other than kRan).
-std::wstring SourceRefusal(const repair::RepairResult& result) {
+std::wstring SourceRefusal(const repair::RepairResult& result, bool server) {
   switch (result.status) {
     case repair::RepairStatus::kCannotCheck:
       return AssistantRefusal(result.before);
     case repair::RepairStatus::kSourceNotFolder:
       return L"所选的修复来源既不是文件夹也不是修复包。";
     case repair::RepairStatus::kSourceUnreadable:
+      if (server) {
+        return std::wstring(DownloadFailureText(result.source_error.code())) + L"。";
+      }
       return Fill(L"无法读取修复包（{reason}）。",
                   {{L"reason", Wide(Reason(result.source_error))}});
     case repair::RepairStatus::kNotAPack:
@@ -129,6 +141,9 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
                   {{L"pack", ReleaseText(result.pack_release)},
                    {L"release", ReleaseText(result.before.release.value_or(""))}});
     case repair::RepairStatus::kPackWithoutSha256List:
+      if (server) {
+        return L"这个版本没有 SHA-256 列表，无法确认官方服务器上的文件，因此没有下载。";
+      }
       return L"这个版本没有 SHA-256 列表，无法确认修复包中的文件，因此没有使用修复包。";
     case repair::RepairStatus::kUrlRefused:
       return L"修复来源的地址不可用（只接受 https:// 地址）。";
@@ -142,8 +157,8 @@ std::wstring SourceRefusal(const repair::RepairResult& result) {
   return {};
 }
 
-std::vector<std::wstring> Refused(const repair::RepairResult& result) {
-  const std::wstring sentence = SourceRefusal(result);
+std::vector<std::wstring> Refused(const repair::RepairResult& result, bool server) {
+  const std::wstring sentence = SourceRefusal(result, server);
   // A refused check is worded "无法检查：…" already.
   if (result.status == repair::RepairStatus::kCannotCheck) return {sentence};
   return {Fill(kAssistantRepairRefused, {{L"reason", sentence}})};
@@ -155,8 +170,11 @@ std::size_t CountOf(const repair::RepairResult& result, repair::RepairOutcome ou
                     [outcome](const repair::FileRepair& file) { return file.outcome == outcome; }));
 }
 
-void AddFileLines(const repair::RepairResult& result, std::vector<std::wstring>* lines) {
-  for (const repair::FileRepair& file : result.files) lines->push_back(FileLine(file));
+void AddFileLines(const repair::RepairResult& result, bool server,
+                  std::vector<std::wstring>* lines) {
+  for (const repair::FileRepair& file : result.files) {
+    lines->push_back(FileLine(file, server));
+  }
 }
 
 void AddFinalCheck(const verify::Verification& after, std::vector<std::wstring>* lines) {
@@ -180,19 +198,20 @@ std::size_t RepairableFiles(const repair::RepairResult& plan) {
   return CountOf(plan, repair::RepairOutcome::kWouldRepair);
 }
 
-std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan) {
-  if (plan.status != repair::RepairStatus::kRan) return Refused(plan);
+std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan, bool server) {
+  if (plan.status != repair::RepairStatus::kRan) return Refused(plan, server);
   if (plan.files.empty()) return {kAssistantNothingToRepair};
   const std::size_t good = RepairableFiles(plan);
   std::vector<std::wstring> lines = {Fill(
       kAssistantPlanHead, {{L"good", Number(good)}, {L"bad", Number(plan.files.size() - good)}})};
-  AddFileLines(plan, &lines);
+  if (server && good > 0) lines.push_back(AssistantDownloadPlanLine(plan));
+  AddFileLines(plan, server, &lines);
   AddRefusedLines(plan, &lines);
   return lines;
 }
 
-std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result) {
-  if (result.status != repair::RepairStatus::kRan) return Refused(result);
+std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result, bool server) {
+  if (result.status != repair::RepairStatus::kRan) return Refused(result, server);
   if (result.files.empty()) return {kAssistantNothingToRepair};
   const std::size_t repaired = CountOf(result, repair::RepairOutcome::kRepaired);
   const std::size_t bad = result.files.size() - repaired;
@@ -200,8 +219,9 @@ std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& resu
       bad == 0
           ? Fill(kAssistantRepairDone, {{L"repaired", Number(repaired)}})
           : Fill(kAssistantRepairPartly, {{L"repaired", Number(repaired)}, {L"bad", Number(bad)}})};
-  AddFileLines(result, &lines);
+  AddFileLines(result, server, &lines);
   AddRefusedLines(result, &lines);
+  if (DownloadKeptForNextTime(result)) lines.emplace_back(kAssistantDownloadKept);
   if (!result.backup_folder.empty()) {
     lines.push_back(Fill(kAssistantBackupFolder,
                          {{L"folder", Wide(platform::ToUserPath(result.backup_folder))}}));

@@ -58,9 +58,10 @@ inline constexpr const wchar_t* kAssistantNoSource = L"修复来源中没有此�
 inline constexpr const wchar_t* kAssistantReadOnlyFile = L"：文件为只读或没有修改权限";
 inline constexpr const wchar_t* kAssistantSourceDiffers = L"修复来源中的此文件也不正确";
 
-// The result box's lines for a dry run's plan, or for a repair that ran.
-std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan);
-std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result);
+// The result box's lines for a dry run's plan, or for a repair that ran; server: the source was
+// the publisher's server (the plan tells the bytes to download, failures are worded as downloads).
+std::vector<std::wstring> AssistantRepairPlan(const repair::RepairResult& plan, bool server);
+std::vector<std::wstring> AssistantRepairReport(const repair::RepairResult& result, bool server);
 
 // The question before the repair, naming the source and the files it would repair.
 std::wstring AssistantRepairQuestion(const repair::RepairResult& plan,

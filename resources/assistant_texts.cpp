@@ -197,6 +197,10 @@ std::wstring AssistantProgressText(const AssistantProgress& progress, const wcha
                                      {L"bytes", Wide(HumanBytes(progress.bytes))},
                                      {L"total_bytes", Wide(HumanBytes(progress.total_bytes))},
                                      {L"percent", Number(percent)}});
+  if (progress.bytes_per_second >= 0) {
+    const auto rate = static_cast<std::uint64_t>(progress.bytes_per_second);
+    text += Fill(kAssistantRate, {{L"rate", Wide(HumanBytes(rate))}});
+  }
   if (progress.seconds_left >= 0)
     text += Fill(kAssistantTimeLeft, {{L"time", Duration(progress.seconds_left)}});
   return text;

@@ -75,6 +75,8 @@ inline constexpr const wchar_t* kAssistantProgress =
 // The second phase: the same files compared with every release's catalogue.
 inline constexpr const wchar_t* kAssistantIdentifyProgress =
     L"第二步，识别最接近的版本：已比对 {files}/{total} 个文件，{bytes}/{total_bytes}（{percent}%）";
+// A download's rate, before the time left.
+inline constexpr const wchar_t* kAssistantRate = L"，{rate}/秒";
 inline constexpr const wchar_t* kAssistantTimeLeft = L"，约剩 {time}";
 inline constexpr const wchar_t* kAssistantMinutes = L"{minutes} 分 {seconds} 秒";
 inline constexpr const wchar_t* kAssistantSeconds = L"{seconds} 秒";
@@ -107,7 +109,8 @@ struct AssistantProgress {
   std::uint64_t bytes = 0;
   std::uint64_t total_bytes = 0;
   double seconds_left = -1;
-  bool identifying = false;  // the second phase: the closest release being identified
+  double bytes_per_second = -1;  // a download's rate; -1: none shown (the check, the copies)
+  bool identifying = false;      // the second phase: the closest release being identified
 };
 std::wstring AssistantProgressText(const AssistantProgress& progress);
 // The same line in another pattern with the same values ({files}, {total}, {bytes},

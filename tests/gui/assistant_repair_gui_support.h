@@ -1,11 +1,15 @@
-// What the assistant's repair tests share: the question before the repair answered, and the
-// broken sample installation with a good copy and a pack made of it.
+// What the assistant's repair tests share: the question before the repair answered, a worker held
+// at a known point, and the broken sample installation with a good copy and a pack made of it.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,38 @@ class AnswerQuestion : public wxExpectModalBase<wxMessageDialog> {
   int m_answer;
   std::vector<SeenBox>* m_seen;
   std::function<void()> m_while_asked;
+};
+
+// Holds a worker at a known point until the test lets it go on: the worker waits on a condition,
+// never a clock (the time limit is a safety net only).
+class Hold {
+ public:
+  // Called on the worker's thread: holds it when count reaches at.
+  void Reach(std::uint64_t count, std::uint64_t at) {
+    last = count;
+    if (count != at) return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_held = true;
+    m_go.wait_for(lock, std::chrono::milliseconds(kLongestWorkMs), [this] { return m_released; });
+  }
+  bool Held() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_held;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_released = true;
+    }
+    m_go.notify_all();
+  }
+  std::atomic<std::uint64_t> last{0};  // the count the worker reached last
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_go;
+  bool m_held = false;
+  bool m_released = false;
 };
 
 // The sample game with UnityPlayer.dll changed and Tavrin_Data/level0 missing; good/ a copy of

@@ -5,10 +5,6 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "gui/assistant_repair_gui_support.h"
@@ -17,38 +13,6 @@
 namespace {
 
 using assistant::AssistantFrame;
-
-// Holds a worker at a known point until the test lets it go on: the worker waits on a condition,
-// never a clock (the time limit is a safety net only).
-class Hold {
- public:
-  // Called on the worker's thread: holds it when count reaches at.
-  void Reach(std::uint64_t count, std::uint64_t at) {
-    last = count;
-    if (count != at) return;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_held = true;
-    m_go.wait_for(lock, std::chrono::milliseconds(kLongestWorkMs), [this] { return m_released; });
-  }
-  bool Held() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_held;
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_released = true;
-    }
-    m_go.notify_all();
-  }
-  std::atomic<std::uint64_t> last{0};  // the count the worker reached last
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_go;
-  bool m_held = false;
-  bool m_released = false;
-};
 
 class AssistantRepairWindow : public AssistantRepairGui {
  protected:
