@@ -26,8 +26,8 @@
 # only built (the 32-bit GUI with --release).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/publisher_data.sh"
-for part in toolchain gui_library compression_library project wine cli_comparison release \
-  emulated_32; do
+for part in toolchain gui_library compression_library project wine cli_comparison \
+  cli_server_repair release emulated_32; do
   # shellcheck source=/dev/null
   source "$ROOT/scripts/windows/$part.sh"
 done
@@ -98,6 +98,7 @@ main() {
   stage "cli system check ($ARCH)" check_cli_system_check
   stage "cli report ($ARCH)" check_cli_report
   stage "cli triage ($ARCH)" check_cli_triage
+  stage "cli repair from a server ($ARCH)" check_cli_server_repair
 
   if [ "$want_gui" = 1 ]; then
     # The window's tests run on the build this machine can run. The same build folder is
