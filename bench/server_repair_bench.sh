@@ -25,7 +25,9 @@ runs=${RUNS:-7}
 [ -x "$cli" ] || { echo "server_repair_bench: no CLI at $cli" >&2; exit 1; }
 command -v curl >/dev/null || { echo "server_repair_bench: curl is not installed" >&2; exit 1; }
 if [ ! -f "$work/broken.txt" ]; then
-  RUNS=1 COLD_RUNS=0 "$root/bench/repair_bench.sh" "$work" "$build" >/dev/null
+  # Its setup is what is wanted; its own report of one run may fail without cold runs.
+  RUNS=1 COLD_RUNS=0 "$root/bench/repair_bench.sh" "$work" "$build" >/dev/null 2>&1 || true
+  [ -f "$work/broken.txt" ] || { echo "server_repair_bench: no installation made" >&2; exit 1; }
 fi
 if [ ! -d "$work/server/root/mirror" ]; then
   mkdir -p "$work/server/root" "$work/server/certs" "$work/server-catalogues"
