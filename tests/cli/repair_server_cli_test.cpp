@@ -178,6 +178,7 @@ struct HostileServer {
 TEST_F(RepairServerCli, AHostileServerIsRefusedInBoundedTimeWithNothingReplaced) {
   Publish("hostile");
   const std::vector<std::string> outside = Contents(tree, "good");
+  const std::vector<std::string> beside_the_game = tree.Names();
   for (const HostileServer& c : {
            // A Content-Length that is not the range's length: refused at the size question.
            HostileServer{"a longer size", "/longer/", 1, "(Protocol error)", false},
@@ -196,6 +197,7 @@ TEST_F(RepairServerCli, AHostileServerIsRefusedInBoundedTimeWithNothingReplaced)
     ExpectUntouched();
     EXPECT_EQ(tree.Exists(kDllPart), c.part_left);
     EXPECT_EQ(Contents(tree, "good"), outside);
+    EXPECT_EQ(tree.Names(), beside_the_game);
     std::filesystem::remove(tree.Path(kDllPart));
     std::filesystem::remove(tree.Path(kLevelPart));
   }
