@@ -78,6 +78,8 @@ check_server_refusals() {
     expect "$prefix refused with exit 1 (exit $status)" [ "$status" = 1 ]
     expect "$prefix said '$said'" grep -q "$said" "$work/out.txt"
     expect "$prefix replaced nothing" untouched "$work"
+    expect "$prefix named the file by its address" \
+      grep -q "good copy https://127.0.0.1:$TAVRIN_TEST_HTTPS_PORT$prefix" "$work/out.txt"
   done <<'CASES'
 /longer/|(Protocol error)
 /shorter/|(Protocol error)
