@@ -2,6 +2,8 @@
 // [--trust-pack] [--dry-run] [--json]: the broken files replaced from a good copy (a folder, a
 // repair pack, an https:// folder mirror or zip, or the release's mirror), then the installation
 // verified again.
+#include <cstdlib>
+
 #include "checksum/hex.h"
 #include "cli/commands.h"
 #include "cli/json.h"
@@ -9,6 +11,7 @@
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "repair/download_test_timing.h"
 #include "repair/remote_repair.h"
 #include "repair/repair.h"
 #include "resources/outcome_texts.h"
@@ -176,6 +179,7 @@ repair::RepairResult RepairAsAsked(const RepairArgs& args, const repair::RepairO
   repair::DownloadSettings downloads;
   downloads.transport = repair::HttpsTransport();
   downloads.ca_file = platform::FromUtf8(args.ca_file);
+  repair::ApplyTestTiming(std::getenv(repair::kTestTimingVariable), &downloads);
   if (args.source.empty()) {
     return repair::RepairFromMirror(game, catalogues, versions, downloads, options);
   }

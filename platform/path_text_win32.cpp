@@ -17,7 +17,24 @@ std::string ToDisplay(const NativePath& path) {
 }
 
 // Windows takes both separators, but people read and paste its own.
+namespace {
+
+// Whether the text is an address ("https://host/key", as a failure names a server's file): a
+// scheme of two letters or more before "://", which no Windows path has (a drive is one letter).
+bool IsAddress(const NativePath& text) {
+  const std::size_t colon = text.find(L"://");
+  if (colon == NativePath::npos || colon < 2) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const wchar_t unit = text[i];
+    if (!((unit >= L'a' && unit <= L'z') || (unit >= L'A' && unit <= L'Z'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string ToUserPath(const NativePath& path) {
+  if (IsAddress(path)) return ToDisplay(path);  // its slashes are the address's own
   NativePath windows = path;
   for (wchar_t& unit : windows) {
     if (unit == L'/') unit = L'\\';

@@ -2,6 +2,15 @@
 #include "repair/remote_transport.h"
 
 namespace repair {
+namespace {
+
+void CopyAnswer(const platform::HttpsResponse& answer, RemoteResponse* response) {
+  response->status = answer.status;
+  response->total_size = answer.total_size;
+  response->first_byte = answer.first_byte;
+}
+
+}  // namespace
 
 RemoteTransport HttpsTransport() {
   return [](const RemoteRequest& request, RemoteResponse* response, const BodySink& on_body) {
@@ -14,10 +23,14 @@ RemoteTransport HttpsTransport() {
     https.stall_timeout_seconds = request.stall_timeout_seconds;
     https.most_body_bytes = request.most_body_bytes;
     platform::HttpsResponse answer;
-    platform::Error error = platform::HttpsGet(https, &answer, on_body);
-    response->status = answer.status;
-    response->total_size = answer.total_size;
-    response->first_byte = answer.first_byte;
+    // The sink judges the first piece by the response (a range or the whole file?): the answer's
+    // head is copied before each piece is passed on, not only once the transfer has ended.
+    platform::Error error =
+        platform::HttpsGet(https, &answer, [&](const char* bytes, std::size_t count) {
+          CopyAnswer(answer, response);
+          return on_body(bytes, count);
+        });
+    CopyAnswer(answer, response);
     return error;
   };
 }

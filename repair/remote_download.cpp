@@ -131,7 +131,7 @@ std::chrono::steady_clock::time_point Transfer::Now() const {
 
 bool Transfer::TooSlow() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Now() - began);
-  if (elapsed < kRateGrace ||
+  if (elapsed < settings.rate_grace ||
       written >= kSlowestRate * static_cast<std::uint64_t>(elapsed.count())) {
     return false;
   }
@@ -154,6 +154,7 @@ platform::Error TransferOnce(Transfer& transfer, bool first_attempt, DownloadRes
   request.first_byte = wanted.first_byte + transfer.have;
   if (wanted.size) request.byte_count = *wanted.size - transfer.have;
   request.ca_file = transfer.settings.ca_file;
+  request.stall_timeout_seconds = transfer.settings.stall_timeout_seconds;
   // A server may answer with the whole file instead of its rest: the bound is the whole's, and
   // Take holds the body to what this answer should bring.
   request.most_body_bytes = !wanted.size  ? kLongestDownload
@@ -270,6 +271,7 @@ platform::Error AskSize(const std::string& url, const DownloadSettings& settings
     request.byte_count = 1;
     request.most_body_bytes = 1;
     request.ca_file = settings.ca_file;
+    request.stall_timeout_seconds = settings.stall_timeout_seconds;
     RemoteResponse response;
     error = settings.transport(request, &response, [](const char*, std::size_t) { return false; });
     // Stopped at the first piece on purpose: the answer's head is all that is asked.

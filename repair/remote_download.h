@@ -19,6 +19,9 @@ namespace repair {
 // far above any file of the game, low enough that a lying server cannot fill the disk unbounded.
 inline constexpr std::uint64_t kLongestDownload = std::uint64_t{64} << 30;
 
+inline constexpr std::uint64_t kSlowestRate = 1024;  // bytes a second
+inline constexpr std::chrono::seconds kRateGrace{60};
+
 // How downloads reach the server and how long they keep trying.
 struct DownloadSettings {
   RemoteTransport transport;
@@ -36,10 +39,11 @@ struct DownloadSettings {
   // (and continued by the next attempt): a server dripping a byte now and then, below the
   // transport's stall timeout, cannot hold the repair for ever.
   std::function<std::chrono::steady_clock::time_point()> now;
+  // How long a transfer may go without a byte, and how long before its rate is judged: the
+  // players' values; the end-to-end tests shorten them (download_test_timing.h).
+  std::uint32_t stall_timeout_seconds = 30;
+  std::chrono::seconds rate_grace = kRateGrace;
 };
-
-inline constexpr std::uint64_t kSlowestRate = 1024;  // bytes a second
-inline constexpr std::chrono::seconds kRateGrace{60};
 
 // What is to be downloaded: the bytes [first_byte, first_byte + size) of the resource at url,
 // size none for the whole resource as long as the server says it is. A part of a larger resource

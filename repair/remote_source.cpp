@@ -57,6 +57,7 @@ platform::Error FetchRange(const std::string& url, std::uint64_t first, std::uin
     request.byte_count = count;
     request.most_body_bytes = count;
     request.ca_file = settings.ca_file;
+    request.stall_timeout_seconds = settings.stall_timeout_seconds;
     RemoteResponse response;
     bool wrong_range = false;
     error = settings.transport(request, &response, [&](const char* piece, std::size_t size) {

@@ -27,7 +27,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/publisher_data.sh"
 for part in toolchain gui_library compression_library project wine cli_comparison system_settings \
-  release emulated_32; do
+  cli_server_repair release emulated_32; do
   # shellcheck source=/dev/null
   source "$ROOT/scripts/windows/$part.sh"
 done
@@ -99,6 +99,7 @@ main() {
   stage "cli system settings set and deleted ($ARCH)" check_cli_system_settings
   stage "cli report ($ARCH)" check_cli_report
   stage "cli triage ($ARCH)" check_cli_triage
+  stage "cli repair from a server ($ARCH)" check_cli_server_repair
 
   if [ "$want_gui" = 1 ]; then
     # The window's tests run on the build this machine can run. The same build folder is

@@ -27,6 +27,14 @@ TEST(Win32UserPath, EverySlashBecomesABackslashAndTheRestStays) {
   }
 }
 
+// A failure may name a server's file by its address: its slashes are the address's own.
+TEST(Win32UserPath, AnAddressKeepsItsSlashesAndADriveIsNoScheme) {
+  EXPECT_EQ(platform::ToUserPath(L"https://127.0.0.1:8443/mirror/Tavrin_Data/level0"),
+            "https://127.0.0.1:8443/mirror/Tavrin_Data/level0");
+  EXPECT_EQ(platform::ToUserPath(L"C://game/a.txt"), "C:\\\\game\\a.txt");
+  EXPECT_EQ(platform::ToUserPath(L"game/a://b"), "game\\a:\\\\b");
+}
+
 // What is written and read back keeps the path as it was formed.
 TEST(Win32UserPath, TheDisplayFormKeepsTheSlashes) {
   EXPECT_EQ(platform::ToDisplay(platform::NativePath(L"C:\\game/Tavrin_Data/level0")),

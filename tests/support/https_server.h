@@ -44,6 +44,8 @@ class HttpsServer {
   TestPath OtherCaFile() const { return m_process->folder() + "/certs/other-ca.pem"; }
   // The folder served at /files/ (and the other modes' paths).
   TestPath Root() const { return m_process->folder() + "/root"; }
+  // Every request the server had, one "PATH RANGE" line each ("-": no range), oldest first.
+  TestPath RequestLog() const { return m_process->folder() + "/certs/requests.log"; }
 
  private:
   TempTree m_tree;

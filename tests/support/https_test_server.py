@@ -6,7 +6,9 @@
 Makes a test CA (ca.pem), a server certificate it signed for 127.0.0.1 alone (not "localhost"), and a second
 CA that signed nothing (other-ca.pem) in the certificate folder, each valid for a day and made
 afresh (openssl), then listens on a free port of 127.0.0.1 and prints "PORT <n>" on a line of its
-own. It ends when its standard input closes (or on a signal).
+own. It ends when its standard input closes (or on a signal). Each request is appended to
+requests.log in the certificate folder before it is answered, as "PATH RANGE" ("-" for none),
+so that a test can tell what a client asked for.
 
 What a request's path asks for (each serves the file at PATH below the root, its Range honoured):
   /files/PATH             the file, Range honoured: 200, or 206 with Content-Range; 416 past its end
@@ -20,6 +22,7 @@ What a request's path asks for (each serves the file at PATH below the root, its
   /big-header             200 with a header of 70000 bytes (headers are refused past 64 KiB)
   /redirect?to=LOCATION   302 to LOCATION, as given
   /redirect-loop          302 to itself
+  /moved/SCHEME/PATH      302 to SCHEME://127.0.0.1:PORT/files/PATH (file: to file:///PATH)
   /status/CODE            that status, with a short body
 """
 
@@ -72,14 +75,23 @@ def make_certificates(folder):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     root = "."
+    log_path = None
+    log_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
 
+    def record(self):
+        with self.log_lock, open(self.log_path, "a", encoding="utf-8") as log:
+            log.write("%s %s\n" % (self.path, self.headers.get("Range", "-")))
+
     def do_GET(self):
+        self.record()
         url = urllib.parse.urlsplit(self.path)
         parts = url.path.lstrip("/").split("/")
         mode = parts[0]
+        if mode == "moved" and len(parts) > 2:
+            return self.answer(302, b"moved\n", [("Location", self.moved_to(parts[1], parts[2:]))])
         if mode == "redirect":
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             return self.answer(302, b"moved\n", [("Location", target)])
@@ -100,6 +112,11 @@ class Handler(BaseHTTPRequestHandler):
         if data is None:
             return self.answer(404, b"not found\n")
         self.send_body(mode, count, data)
+
+    def moved_to(self, scheme, parts):
+        if scheme == "file":
+            return "file:///" + "/".join(parts)
+        return "%s://127.0.0.1:%d/files/%s" % (scheme, self.server.server_address[1], "/".join(parts))
 
     def read_file(self, parts):
         name = urllib.parse.unquote("/".join(parts))
@@ -188,6 +205,7 @@ def main():
     args = parser.parse_args()
     pem, key = make_certificates(args.certs)
     Handler.root = args.root
+    Handler.log_path = os.path.join(args.certs, "requests.log")
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
