@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +18,27 @@
 #include "support/temp_tree.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A stray SIGBUS ends the process: by the signal itself or, under AddressSanitizer, which handles
+// SIGBUS to say where it happened, by its report of the signal (exit 3 is the child's own
+// failure to set the fault up).
+bool EndedBySigbus(int status) {
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGBUS;
+  return kAddressSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+         WEXITSTATUS(status) != 3;
+}
 
 constexpr std::size_t kWindow = 1 << 20;
 
@@ -97,7 +119,7 @@ TEST_F(MappedWindow, ASigbusOutsideAWindowStillEndsTheProcess) {
         (void)byte;
         std::_Exit(0);
       },
-      testing::KilledBySignal(SIGBUS), "");
+      EndedBySigbus, kAddressSanitizer ? "AddressSanitizer: BUS" : "");
 }
 
 // The checksum through windows equals the checksum of the bytes, for sizes around the window.
