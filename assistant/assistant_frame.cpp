@@ -71,7 +71,7 @@ void AssistantFrame::BuildControls() {
   auto* panel = new wxPanel(this);  // a panel gives the window tab traversal
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(FolderRow(panel), wxSizerFlags().Expand().Border());
-  column->Add(ButtonRow(panel), wxSizerFlags().Border(wxLEFT | wxRIGHT));
+  column->Add(ButtonRows(panel), wxSizerFlags().Border(wxLEFT | wxRIGHT));
   m_gauge = new wxGauge(panel, wxID_ANY, kGaugeRange);
   column->Add(m_gauge, wxSizerFlags().Expand().Border());
   m_progress_text = new wxStaticText(panel, wxID_ANY, texts::kAssistantIdle);
@@ -104,7 +104,7 @@ wxSizer* AssistantFrame::FolderRow(wxWindow* parent) {
   return row;
 }
 
-wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
+wxSizer* AssistantFrame::ButtonRows(wxWindow* parent) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   m_check = new wxButton(parent, ID_ASSISTANT_CHECK, texts::kAssistantCheck);
   m_cancel = new wxButton(parent, ID_ASSISTANT_CANCEL, texts::kAssistantCancel);
@@ -126,13 +126,18 @@ wxSizer* AssistantFrame::ButtonRow(wxWindow* parent) {
   m_open_backup->Disable();  // until a repair has kept old files
   row->Add(m_repair_from_folder, wxSizerFlags().Border(wxRIGHT));
   row->Add(m_open_backup);
-  row->AddSpacer(FromDIP(16));  // reading the log and the system apart from the files
-  row->Add(m_analyse, wxSizerFlags().Border(wxRIGHT));
+  // Reading the log and the system, and the bundle for support, on a row of their own below the
+  // files' buttons: in one row the window would be wider than a 1024-pixel screen.
+  auto* reading = new wxBoxSizer(wxHORIZONTAL);
+  reading->Add(m_analyse, wxSizerFlags().Border(wxRIGHT));
   m_system_check = new wxButton(parent, ID_ASSISTANT_SYSTEM_CHECK, texts::kAssistantSystemCheck);
   m_export_bundle = new wxButton(parent, ID_ASSISTANT_EXPORT_BUNDLE, texts::kAssistantExportBundle);
-  row->Add(m_system_check, wxSizerFlags().Border(wxRIGHT));
-  row->Add(m_export_bundle);
-  return row;
+  reading->Add(m_system_check, wxSizerFlags().Border(wxRIGHT));
+  reading->Add(m_export_bundle);
+  auto* rows = new wxBoxSizer(wxVERTICAL);
+  rows->Add(row);
+  rows->Add(reading, wxSizerFlags().Border(wxTOP));
+  return rows;
 }
 
 void AssistantFrame::OnBrowse(wxCommandEvent&) {

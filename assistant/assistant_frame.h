@@ -75,7 +75,7 @@ class AssistantFrame : public wxFrame {
   void BuildControls();
   void BindSupport();
   wxSizer* FolderRow(wxWindow* parent);
-  wxSizer* ButtonRow(wxWindow* parent);
+  wxSizer* ButtonRows(wxWindow* parent);
   void OnBrowse(wxCommandEvent& event);
   void OnCheck(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
