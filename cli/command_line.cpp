@@ -1,5 +1,6 @@
-// Every option of every subcommand. CLI11 is read here alone: it is the largest part of the
-// program's compile time, once for each file that includes it.
+// The command line as a whole: the options several commands share, the list of commands, the
+// exit statuses' footer under every help and the usage errors. Each command's own options and help
+// are in its file (cli/*_command.cpp), beside its run.
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -9,15 +10,13 @@
 #include <utility>
 
 #include "checksum/parallel_crc.h"
+#include "cli/command_options.h"
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/standard_output.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
-namespace {
-
-// Refuses an empty argument: "" would otherwise stand for the current or the root directory.
 const CLI::Validator& NonEmpty() {
   static const CLI::Validator validator(
       [](std::string& value) { return value.empty() ? std::string(texts::kEmptyArgument) : ""; },
@@ -25,8 +24,6 @@ const CLI::Validator& NonEmpty() {
   return validator;
 }
 
-// -j N / --jobs N: threads reading files, 1 to the most allowed; the default, one per processor it
-// may use.
 void AddJobsOption(CLI::App* command, unsigned* jobs) {
   // Asked once, not once per command: each asking reads the affinity and the control groups'
   // quotas, some ten system calls, and the line is parsed before any file is read.
@@ -40,8 +37,6 @@ void AddJobsOption(CLI::App* command, unsigned* jobs) {
       ->check(CLI::Range(1u, checksum::kMaxWorkers));
 }
 
-// --catalogues DIR: where the release catalogues are; *catalogues stays empty when not given, and
-// the core then searches the folders the help names, in that order.
 void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
   command
       ->add_option("--catalogues", *catalogues,
@@ -54,12 +49,12 @@ void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
       ->check(NonEmpty());
 }
 
-// Where a command's crash log is, exactly one of: GAME_DIR (the game's own log) or --log, one file
-// (logs a std::string) or several (a std::vector<std::string>). Returns GAME_DIR, for options that
-// need it.
+namespace {
+
 template <typename Logs>
-CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
-                          Logs* logs, const std::string& logs_description) {
+CLI::Option* AddLogSourceOf(CLI::App* command, const std::string& description,
+                            std::string* game_dir, Logs* logs,
+                            const std::string& logs_description) {
   CLI::Option_group* source = command->add_option_group("log", description);
   CLI::Option* game =
       source->add_option("GAME_DIR", *game_dir, "Game directory (the one holding Tavrin.exe)")
@@ -68,6 +63,20 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
   source->require_option(1);
   return game;
 }
+
+}  // namespace
+
+CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
+                          std::string* log, const std::string& log_description) {
+  return AddLogSourceOf(command, description, game_dir, log, log_description);
+}
+
+CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
+                          std::vector<std::string>* logs, const std::string& logs_description) {
+  return AddLogSourceOf(command, description, game_dir, logs, logs_description);
+}
+
+namespace {
 
 // --quiet, --status and --warn: as in sha256sum, the last of them given decides.
 CheckOutput LastOutputOption(const CLI::App& command) {
