@@ -13,6 +13,7 @@
 #include "cli/command_options.h"
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
+#include "cli/show_command.h"
 #include "cli/standard_output.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -281,21 +282,6 @@ void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
                     "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
                     "\"fallback\"}");
   command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
-}
-
-void AddShowCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
-  auto args = std::make_shared<ShowArgs>();
-  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3 ('-': stdin)")
-      ->required()
-      ->check(NonEmpty());
-  CLI::Option* json = command->add_flag("--json", args->json, "Print one JSON object");
-  command
-      ->add_flag("--sfv", args->sfv,
-                 "Print an SFV list: 'path CRC' lines, paths relative to the game directory")
-      ->excludes(json);
-  command->callback([args, exit_status] { *exit_status = RunShow(*args); });
 }
 
 void AddAnalyseCommand(CLI::App* app, int* exit_status) {

@@ -108,14 +108,6 @@ struct DiagnoseArgs {
 };
 int RunDiagnose(const DiagnoseArgs& args);
 
-// show CATALOGUE [--json | --sfv]
-struct ShowArgs {
-  std::string catalogue;
-  bool json = false;
-  bool sfv = false;
-};
-int RunShow(const ShowArgs& args);
-
 // analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--for-player-reply]
 // [--catalogues DIR]
 struct AnalyseArgs {
