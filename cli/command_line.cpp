@@ -14,6 +14,7 @@
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/crc_command.h"
+#include "cli/export_command.h"
 #include "cli/show_command.h"
 #include "cli/standard_output.h"
 #include "resources/outcome_texts.h"
@@ -79,31 +80,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddExportCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
-  auto args = std::make_shared<ExportArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
-      ->capture_default_str()
-      ->check(NonEmpty());
-  command
-      ->add_option("--sha256", args->sha256,
-                   "Also write the SHA-256 list of the same files, as sha256sum writes one, "
-                   "paths relative to GAME_DIR ('-': standard output)")
-      ->option_text("FILE")
-      ->check(NonEmpty());
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] {
-    // Two files in one stream could not be told apart.
-    if (args->output == "-" && args->sha256 == "-") {
-      throw CLI::ValidationError("-o - and --sha256 -", "both would write to standard output");
-    }
-    *exit_status = RunExport(*args);
-  });
-}
 
 void AddVerifyCommand(CLI::App* app, int* exit_status) {
   CLI::App* command =

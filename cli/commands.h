@@ -8,15 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// export GAME_DIR [-o FILE] [--sha256 FILE]
-struct ExportArgs {
-  std::string game_directory;
-  std::string output = catalogue::kExportFileName;
-  std::string sha256;  // --sha256: where the SHA-256 list goes ("-": standard output); empty: none
-  unsigned jobs = 1;
-};
-int RunExport(const ExportArgs& args);
-
 // verify GAME_DIR [--catalogues DIR] [--unlisted] [--sha256] [--json]
 // verify GAME_DIR --identify [--catalogues DIR] [--json]
 struct VerifyArgs {
