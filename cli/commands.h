@@ -8,22 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// verify GAME_DIR [--catalogues DIR] [--unlisted] [--sha256] [--json]
-// verify GAME_DIR --identify [--catalogues DIR] [--json]
-struct VerifyArgs {
-  std::string game_directory;
-  std::string catalogues;  // empty: not given, the catalogues' folder is searched for
-  bool unlisted = false;
-  bool identify = false;  // score against every release catalogue (RunIdentify)
-  bool sha256 = false;    // also compare the files with the release's SHA-256 list
-  bool json = false;
-  unsigned jobs = 1;
-};
-int RunVerify(const VerifyArgs& args);
-// The release an installation is closest to, its marker aside: 0 the closest release matches in
-// every file, 1 it does not (or no file matches any release), 2 nothing could be scored.
-int RunIdentify(const VerifyArgs& args);
-
 // repair GAME_DIR --from SOURCE [--catalogues DIR] [--backup DIR] [--trust-pack] [--dry-run]
 // [--json]: 0 the installation verifies afterwards (or needed nothing), 1 problems remain (a dry
 // run: there are problems), 2 nothing could be done (not a game folder, no catalogue, SOURCE not
