@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/crc_command.h"
 #include "cli/export_command.h"
+#include "cli/pack_command.h"
 #include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/standard_output.h"
@@ -82,31 +83,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddPackCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "pack", "Make a repair pack: the files a player's report names, from a good installation");
-  auto args = std::make_shared<PackArgs>();
-  command->add_option("--from", args->good_game, "A known-good installation of the same release")
-      ->option_text("GOOD_GAME")
-      ->required()
-      ->check(NonEmpty());
-  command
-      ->add_option("--for", args->report,
-                   "The player's report: the output of 'verify --json' (or 'repair --json'), "
-                   "or the support bundle 'report' wrote (its verification.json is read); - "
-                   "reads a report from standard input")
-      ->option_text("REPORT")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "The repair pack to write (a zip archive)")
-      ->option_text("PACK")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json, "Print one JSON object");
-  command->callback([args, exit_status] { *exit_status = RunPack(*args); });
-}
 
 void AddPublishCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(

@@ -8,18 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// pack --from GOOD_GAME --for REPORT.json -o PACK [--catalogues DIR] [--json]: 0 the pack was
-// written, 1 not, because the report names no broken file or some file has no good copy in
-// GOOD_GAME, 2 not, because the report, GOOD_GAME, the catalogue or the output could not be used.
-struct PackArgs {
-  std::string good_game;   // --from
-  std::string report;      // --for: verify --json's (or repair --json's) report; "-" standard input
-  std::string output;      // -o
-  std::string catalogues;  // as VerifyArgs::catalogues
-  bool json = false;
-};
-int RunPack(const PackArgs& args);
-
 // publish GOOD_GAME -o DIR [--catalogues DIR] [--json]: 0 the mirror was laid out whole, 1 not,
 // because GOOD_GAME is not a good copy (a file differs, changed while it was copied, or the
 // catalogue names a path no mirror may hold), 2 not, because GOOD_GAME could not be verified, the
