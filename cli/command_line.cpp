@@ -16,6 +16,7 @@
 #include "cli/crc_command.h"
 #include "cli/export_command.h"
 #include "cli/pack_command.h"
+#include "cli/publish_command.h"
 #include "cli/repair_command.h"
 #include "cli/show_command.h"
 #include "cli/standard_output.h"
@@ -83,25 +84,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddPublishCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "publish", "Lay out a verified good installation as a folder mirror for a web server");
-  auto args = std::make_shared<PublishArgs>();
-  command->add_option("GOOD_GAME", args->good_game, "A known-good installation, verified first")
-      ->required()
-      ->check(NonEmpty());
-  command
-      ->add_option("-o,--output", args->output,
-                   "The mirror's folder: every file at its catalogue path, the catalogue and its "
-                   "SHA-256 list beside them (made when missing)")
-      ->option_text("DIR")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json, "Print one JSON object");
-  command->callback([args, exit_status] { *exit_status = RunPublish(*args); });
-}
 
 void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(
