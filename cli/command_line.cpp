@@ -14,6 +14,7 @@
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/crc_command.h"
+#include "cli/diagnose_command.h"
 #include "cli/export_command.h"
 #include "cli/pack_command.h"
 #include "cli/publish_command.h"
@@ -84,19 +85,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
-  auto args = std::make_shared<DiagnoseArgs>();
-  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
-               "The log file itself ('-': standard input; a .gz log, or a .zip of logs, is read "
-               "as the plain logs)");
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
-                    "\"fallback\"}");
-  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
-}
 
 void AddAnalyseCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(

@@ -8,14 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// diagnose (GAME_DIR | --log FILE) [--json]
-struct DiagnoseArgs {
-  std::string game_dir;
-  std::string log;
-  bool json = false;
-};
-int RunDiagnose(const DiagnoseArgs& args);
-
 // analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--for-player-reply]
 // [--catalogues DIR]
 struct AnalyseArgs {
