@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "checksum/parallel_crc.h"
+#include "cli/analyse_command.h"
 #include "cli/command_options.h"
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
@@ -85,36 +86,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddAnalyseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "analyse", "What a crash log says happened: the machine's facts and each finding once");
-  auto args = std::make_shared<AnalyseArgs>();
-  CLI::Option* game_dir =
-      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
-                   "A log file itself ('-': standard input; a .gz log, a .zip of logs or a "
-                   "folder of logs, walked); may be given several times");
-  command->add_flag("--json", args->json,
-                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
-                    "findings, verify, error");
-  command->add_flag("--summary", args->summary,
-                    "Totals over all the logs at the end, in place of each log's text report; with "
-                    "--json one last object {\"summary\": {...}} after the logs' records");
-  command->add_flag("--triage", args->triage,
-                    "The summary (implied) with one row per input (log, support bundle, file "
-                    "passed over) and the crashes grouped by signature; with --json the objects "
-                    "{\"input\": {...}} and {\"crash_group\": {...}} before the summary");
-  command
-      ->add_flag("--verify", args->verify,
-                 "Also verify the installation in GAME_DIR, as verify does")
-      ->needs(game_dir);
-  command->add_flag("--for-player-reply", args->for_player_reply,
-                    "The advice without its request to mail the log, for a reply to a player who "
-                    "has mailed it (the findings' \"text\" with --json)");
-  AddCataloguesOption(command, &args->catalogues);
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
-}
 
 void AddCheckCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(

@@ -8,22 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// analyse (GAME_DIR | --log FILE...) [--json] [--summary] [--verify] [--for-player-reply]
-// [--catalogues DIR]
-struct AnalyseArgs {
-  std::string game_dir;
-  std::vector<std::string> logs;
-  bool json = false;
-  bool summary = false;  // the totals over all logs at the end, instead of each log's text report
-  bool triage = false;   // with the summary, one row per input and the crashes grouped
-  bool verify = false;
-  // The advice without its request to mail the log, for support's reply to a player who has.
-  bool for_player_reply = false;
-  std::string catalogues;  // as VerifyArgs::catalogues
-  unsigned jobs = 1;
-};
-int RunAnalyse(const AnalyseArgs& args);
-
 // check GAME_DIR [--catalogues DIR] [--json]: the system check; 0 no check found a problem, 1
 // one did, 2 GAME_DIR is no folder that can be examined.
 struct CheckArgs {
