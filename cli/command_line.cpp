@@ -11,6 +11,7 @@
 
 #include "checksum/parallel_crc.h"
 #include "cli/analyse_command.h"
+#include "cli/check_command.h"
 #include "cli/command_options.h"
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
@@ -86,22 +87,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddCheckCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "check",
-      "Check the system for what keeps the game from starting: free space, paths, "
-      "folders, Windows settings, the system and its display adapters");
-  auto args = std::make_shared<CheckArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"checks\": [{\"id\", \"verdict\", \"evidence\", "
-                    "\"advice\"}], \"tool_version\", \"game\", \"problem\"}");
-  command->callback([args, exit_status] { *exit_status = RunCheck(*args); });
-}
 
 void AddReportCommand(CLI::App* app, int* exit_status) {
   CLI::App* command = app->add_subcommand(

@@ -8,15 +8,6 @@
 
 #include "catalogue/catalogue_format.h"
 
-// check GAME_DIR [--catalogues DIR] [--json]: the system check; 0 no check found a problem, 1
-// one did, 2 GAME_DIR is no folder that can be examined.
-struct CheckArgs {
-  std::string game_directory;
-  std::string catalogues;  // as VerifyArgs::catalogues
-  bool json = false;
-};
-int RunCheck(const CheckArgs& args);
-
 // report GAME_DIR -o FILE.zip [--catalogues DIR] [--json]: the support bundle (verification,
 // identification where it is needed, system check, log analysis, the logs), redacted; 0 written,
 // 2 GAME_DIR is no folder or the bundle could not be written.
