@@ -21,6 +21,7 @@
 #include "cli/pack_command.h"
 #include "cli/publish_command.h"
 #include "cli/repair_command.h"
+#include "cli/report_command.h"
 #include "cli/show_command.h"
 #include "cli/standard_output.h"
 #include "cli/verify_command.h"
@@ -87,27 +88,6 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
 }
 
 namespace {
-
-void AddReportCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "report",
-      "Write a support bundle: the verification, the system check, the logs' analysis and the "
-      "logs themselves, in one zip, with user, profile and machine names, IP and e-mail "
-      "addresses left out");
-  auto args = std::make_shared<ReportArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "The bundle to write (a zip)")
-      ->option_text("FILE")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"ok\", \"error\", \"output\", \"files\": [{\"name\", "
-                    "\"bytes\", \"cut\", \"error\"}], \"redactions\"}");
-  command->callback([args, exit_status] { *exit_status = RunReport(*args); });
-}
 
 // A usage error as every error line is written, then where to look: two lines, the last without
 // its line end. The message may quote what was typed, so control characters are escaped.
