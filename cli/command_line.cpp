@@ -5,16 +5,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <utility>
 
 #include "checksum/parallel_crc.h"
 #include "cli/analyse_command.h"
 #include "cli/check_command.h"
 #include "cli/command_options.h"
 #include "cli/command_suggestion.h"
-#include "cli/commands.h"
 #include "cli/crc_command.h"
 #include "cli/diagnose_command.h"
 #include "cli/export_command.h"
@@ -127,6 +124,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   // On Windows a path may begin with "/" (the current drive's root): options are "-x" and
   // "--name" everywhere. The commands take this setting over when they are added.
   app.allow_windows_style_options(false);
+  // The commands, in the order the help lists them; each run sets the exit status: 0 success,
+  // 1 problems found, 2 the job could not be done.
   int exit_status = 0;
   AddCrcCommand(&app, &exit_status);
   AddExportCommand(&app, &exit_status);
