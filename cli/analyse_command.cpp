@@ -1,6 +1,7 @@
 // analyse (GAME_DIR | --log LOG...) [--json] [--summary] [--verify] [--for-player-reply]
 // [--catalogues DIR]: what a crash log says happened, each finding once, with the machine's facts
 // and, on request, the installation's state and the totals over all the logs.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -10,10 +11,11 @@
 #include <vector>
 
 #include "cli/analyse_bundles.h"
+#include "cli/analyse_command.h"
 #include "cli/analyse_summary.h"
 #include "cli/analyse_triage.h"
 #include "cli/command_json.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
@@ -276,4 +278,34 @@ int RunAnalyse(const AnalyseArgs& given) {
     PrintVerificationText(verification->result, verification->seconds, stdout);
   }
   return status;
+}
+
+void AddAnalyseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "analyse", "What a crash log says happened: the machine's facts and each finding once");
+  auto args = std::make_shared<AnalyseArgs>();
+  CLI::Option* game_dir =
+      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
+                   "A log file itself ('-': standard input; a .gz log, a .zip of logs or a "
+                   "folder of logs, walked); may be given several times");
+  command->add_flag("--json", args->json,
+                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
+                    "findings, verify, error");
+  command->add_flag("--summary", args->summary,
+                    "Totals over all the logs at the end, in place of each log's text report; with "
+                    "--json one last object {\"summary\": {...}} after the logs' records");
+  command->add_flag("--triage", args->triage,
+                    "The summary (implied) with one row per input (log, support bundle, file "
+                    "passed over) and the crashes grouped by signature; with --json the objects "
+                    "{\"input\": {...}} and {\"crash_group\": {...}} before the summary");
+  command
+      ->add_flag("--verify", args->verify,
+                 "Also verify the installation in GAME_DIR, as verify does")
+      ->needs(game_dir);
+  command->add_flag("--for-player-reply", args->for_player_reply,
+                    "The advice without its request to mail the log, for a reply to a player who "
+                    "has mailed it (the findings' \"text\" with --json)");
+  AddCataloguesOption(command, &args->catalogues);
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
 }

@@ -1,10 +1,13 @@
 // check GAME_DIR [--catalogues DIR] [--json]: the system check, each check's verdict, evidence
 // and advice, as text for people or as one JSON object.
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/command_json.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/game_folder_argument.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
@@ -114,4 +117,20 @@ int RunCheck(const CheckArgs& args) {
     PrintText(results);
   }
   return diagnose::AnyProblem(results) ? 1 : 0;
+}
+
+void AddCheckCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "check",
+      "Check the system for what keeps the game from starting: free space, paths, "
+      "folders, Windows settings, the system and its display adapters");
+  auto args = std::make_shared<CheckArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json,
+                    "One JSON object: {\"checks\": [{\"id\", \"verdict\", \"evidence\", "
+                    "\"advice\"}], \"tool_version\", \"game\", \"problem\"}");
+  command->callback([args, exit_status] { *exit_status = RunCheck(*args); });
 }

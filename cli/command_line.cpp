@@ -1,23 +1,30 @@
-// Every option of every subcommand. CLI11 is read here alone: it is the largest part of the
-// program's compile time, once for each file that includes it.
+// The command line as a whole: the options several commands share, the list of commands, the
+// exit statuses' footer under every help and the usage errors. Each command's own options and help
+// are in its file (cli/*_command.cpp), beside its run.
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <utility>
 
 #include "checksum/parallel_crc.h"
+#include "cli/analyse_command.h"
+#include "cli/check_command.h"
+#include "cli/command_options.h"
 #include "cli/command_suggestion.h"
-#include "cli/commands.h"
+#include "cli/crc_command.h"
+#include "cli/diagnose_command.h"
+#include "cli/export_command.h"
+#include "cli/pack_command.h"
+#include "cli/publish_command.h"
+#include "cli/repair_command.h"
+#include "cli/report_command.h"
+#include "cli/show_command.h"
 #include "cli/standard_output.h"
+#include "cli/verify_command.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 
-namespace {
-
-// Refuses an empty argument: "" would otherwise stand for the current or the root directory.
 const CLI::Validator& NonEmpty() {
   static const CLI::Validator validator(
       [](std::string& value) { return value.empty() ? std::string(texts::kEmptyArgument) : ""; },
@@ -25,8 +32,6 @@ const CLI::Validator& NonEmpty() {
   return validator;
 }
 
-// -j N / --jobs N: threads reading files, 1 to the most allowed; the default, one per processor it
-// may use.
 void AddJobsOption(CLI::App* command, unsigned* jobs) {
   // Asked once, not once per command: each asking reads the affinity and the control groups'
   // quotas, some ten system calls, and the line is parsed before any file is read.
@@ -40,8 +45,6 @@ void AddJobsOption(CLI::App* command, unsigned* jobs) {
       ->check(CLI::Range(1u, checksum::kMaxWorkers));
 }
 
-// --catalogues DIR: where the release catalogues are; *catalogues stays empty when not given, and
-// the core then searches the folders the help names, in that order.
 void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
   command
       ->add_option("--catalogues", *catalogues,
@@ -54,12 +57,12 @@ void AddCataloguesOption(CLI::App* command, std::string* catalogues) {
       ->check(NonEmpty());
 }
 
-// Where a command's crash log is, exactly one of: GAME_DIR (the game's own log) or --log, one file
-// (logs a std::string) or several (a std::vector<std::string>). Returns GAME_DIR, for options that
-// need it.
+namespace {
+
 template <typename Logs>
-CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
-                          Logs* logs, const std::string& logs_description) {
+CLI::Option* AddLogSourceOf(CLI::App* command, const std::string& description,
+                            std::string* game_dir, Logs* logs,
+                            const std::string& logs_description) {
   CLI::Option_group* source = command->add_option_group("log", description);
   CLI::Option* game =
       source->add_option("GAME_DIR", *game_dir, "Game directory (the one holding Tavrin.exe)")
@@ -69,292 +72,19 @@ CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std
   return game;
 }
 
-// --quiet, --status and --warn: as in sha256sum, the last of them given decides.
-CheckOutput LastOutputOption(const CLI::App& command) {
-  CheckOutput output = CheckOutput::kEveryLine;
-  for (const CLI::Option* option : command.parse_order()) {
-    const std::string name = option->get_name();
-    if (name == "--quiet") output = CheckOutput::kQuiet;
-    if (name == "--status") output = CheckOutput::kStatus;
-    if (name == "--warn") output = CheckOutput::kWarn;
-  }
-  return output;
+}  // namespace
+
+CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
+                          std::string* log, const std::string& log_description) {
+  return AddLogSourceOf(command, description, game_dir, log, log_description);
 }
 
-// The options of --check that sha256sum -c has, with its meanings.
-void AddCheckOptions(CLI::App* command, CLI::Option* check, CrcArgs* args) {
-  for (const auto& [name, description] :
-       {std::pair{"--quiet", "With --check: no line for a file that matched"},
-        std::pair{"--status",
-                  "With --check: print nothing (but why a file could not be read); "
-                  "the exit status tells"},
-        std::pair{"-w,--warn", "With --check: name each line that is no checksum line"}}) {
-    command->add_flag(name, description)->needs(check);
-  }
-  command->add_flag("--strict", args->strict, "With --check: a line that is no checksum line fails")
-      ->needs(check);
-  command
-      ->add_flag("--ignore-missing", args->ignore_missing,
-                 "With --check: pass over listed files that do not exist")
-      ->needs(check);
+CLI::Option* AddLogSource(CLI::App* command, const std::string& description, std::string* game_dir,
+                          std::vector<std::string>* logs, const std::string& logs_description) {
+  return AddLogSourceOf(command, description, game_dir, logs, logs_description);
 }
 
-void AddCrcCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
-  auto args = std::make_shared<CrcArgs>();
-  CLI::Option* files =
-      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
-  CLI::Option* check = command->add_option(
-      "-c,--check", args->list,
-      "Check the files named by LIST's 'crc  name' or SFV 'name CRC' lines ('-': stdin)");
-  check->option_text("LIST")->check(NonEmpty())->excludes(files);
-  command->add_flag("--sfv", args->sfv, "Print the files as an SFV list: 'name CRC' lines")
-      ->excludes(check);
-  command->add_option("--root", args->root, "With --check: names are below DIR")
-      ->option_text("DIR")
-      ->check(NonEmpty())
-      ->needs(check);
-  AddCheckOptions(command, check, args.get());
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, check, command, exit_status] {
-    args->check = check->count() > 0;
-    args->output = LastOutputOption(*command);
-    if (!args->check && args->files.empty()) throw CLI::RequiredError("FILE or --check");
-    *exit_status = RunCrc(*args);
-  });
-}
-
-void AddExportCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
-  auto args = std::make_shared<ExportArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
-      ->capture_default_str()
-      ->check(NonEmpty());
-  command
-      ->add_option("--sha256", args->sha256,
-                   "Also write the SHA-256 list of the same files, as sha256sum writes one, "
-                   "paths relative to GAME_DIR ('-': standard output)")
-      ->option_text("FILE")
-      ->check(NonEmpty());
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] {
-    // Two files in one stream could not be told apart.
-    if (args->output == "-" && args->sha256 == "-") {
-      throw CLI::ValidationError("-o - and --sha256 -", "both would write to standard output");
-    }
-    *exit_status = RunExport(*args);
-  });
-}
-
-void AddVerifyCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command =
-      app->add_subcommand("verify", "Check every file of an installation against its catalogue");
-  auto args = std::make_shared<VerifyArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  CLI::Option* unlisted = command->add_flag("--unlisted", args->unlisted,
-                                            "Also list files the catalogue does not name");
-  command
-      ->add_flag("--identify", args->identify,
-                 "Score the installation against every release catalogue and name the closest "
-                 "release, whatever the marker says (nothing is written)")
-      ->excludes(unlisted);
-  command
-      ->add_flag("--sha256", args->sha256,
-                 "Also compare every file with the release's SHA-256 list (RELEASE.sha256 "
-                 "beside the catalogue): a second read of each file")
-      ->excludes("--identify");
-  command->add_flag("--json", args->json, "Print one JSON object");
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] {
-    *exit_status = args->identify ? RunIdentify(*args) : RunVerify(*args);
-  });
-}
-
-void AddRepairCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "repair",
-      "Replace the broken files of an installation from a good copy, keeping the old ones");
-  auto args = std::make_shared<RepairArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command
-      ->add_option("--from", args->source,
-                   "Folder holding good copies, laid out as the game directory (a second "
-                   "installation, an unpacked installer), a repair pack made by 'pack', or an "
-                   "https:// address: a folder mirror (ending in /) or a zip archive (.zip), of "
-                   "which only the broken files are downloaded (default: the release's mirror, "
-                   "when the publisher's list names one)")
-      ->option_text("SOURCE")
-      ->check(NonEmpty());
-  command
-      ->add_option("--ca-file", args->ca_file,
-                   "Check an https:// source's certificate against this PEM CA file instead of "
-                   "the system's (a private mirror)")
-      ->option_text("FILE")
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command
-      ->add_option("--backup", args->backup,
-                   "Keep the replaced files in a dated folder inside DIR (default: "
-                   "GAME_DIR/.tavrin-doctor-backup)")
-      ->option_text("DIR")
-      ->check(NonEmpty());
-  command->add_flag("--trust-pack", args->trust_pack,
-                    "Take a repair pack by CRC-32 alone where the release has no SHA-256 list "
-                    "(CRC-32 can be forged: only for a pack you know)");
-  command->add_flag("--dry-run", args->dry_run,
-                    "Print what would be repaired from where; write nothing (the marker neither)");
-  command->add_flag("--json", args->json, "Print one JSON object");
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunRepair(*args); });
-}
-
-void AddPackCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "pack", "Make a repair pack: the files a player's report names, from a good installation");
-  auto args = std::make_shared<PackArgs>();
-  command->add_option("--from", args->good_game, "A known-good installation of the same release")
-      ->option_text("GOOD_GAME")
-      ->required()
-      ->check(NonEmpty());
-  command
-      ->add_option("--for", args->report,
-                   "The player's report: the output of 'verify --json' (or 'repair --json'), "
-                   "or the support bundle 'report' wrote (its verification.json is read); - "
-                   "reads a report from standard input")
-      ->option_text("REPORT")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "The repair pack to write (a zip archive)")
-      ->option_text("PACK")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json, "Print one JSON object");
-  command->callback([args, exit_status] { *exit_status = RunPack(*args); });
-}
-
-void AddPublishCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "publish", "Lay out a verified good installation as a folder mirror for a web server");
-  auto args = std::make_shared<PublishArgs>();
-  command->add_option("GOOD_GAME", args->good_game, "A known-good installation, verified first")
-      ->required()
-      ->check(NonEmpty());
-  command
-      ->add_option("-o,--output", args->output,
-                   "The mirror's folder: every file at its catalogue path, the catalogue and its "
-                   "SHA-256 list beside them (made when missing)")
-      ->option_text("DIR")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json, "Print one JSON object");
-  command->callback([args, exit_status] { *exit_status = RunPublish(*args); });
-}
-
-void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
-  auto args = std::make_shared<DiagnoseArgs>();
-  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
-               "The log file itself ('-': standard input; a .gz log, or a .zip of logs, is read "
-               "as the plain logs)");
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
-                    "\"fallback\"}");
-  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
-}
-
-void AddShowCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
-  auto args = std::make_shared<ShowArgs>();
-  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3 ('-': stdin)")
-      ->required()
-      ->check(NonEmpty());
-  CLI::Option* json = command->add_flag("--json", args->json, "Print one JSON object");
-  command
-      ->add_flag("--sfv", args->sfv,
-                 "Print an SFV list: 'path CRC' lines, paths relative to the game directory")
-      ->excludes(json);
-  command->callback([args, exit_status] { *exit_status = RunShow(*args); });
-}
-
-void AddAnalyseCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "analyse", "What a crash log says happened: the machine's facts and each finding once");
-  auto args = std::make_shared<AnalyseArgs>();
-  CLI::Option* game_dir =
-      AddLogSource(command, "Where the logs are (one of)", &args->game_dir, &args->logs,
-                   "A log file itself ('-': standard input; a .gz log, a .zip of logs or a "
-                   "folder of logs, walked); may be given several times");
-  command->add_flag("--json", args->json,
-                    "One JSON object per log (JSON Lines): log, lines, bytes, system, crash, "
-                    "findings, verify, error");
-  command->add_flag("--summary", args->summary,
-                    "Totals over all the logs at the end, in place of each log's text report; with "
-                    "--json one last object {\"summary\": {...}} after the logs' records");
-  command->add_flag("--triage", args->triage,
-                    "The summary (implied) with one row per input (log, support bundle, file "
-                    "passed over) and the crashes grouped by signature; with --json the objects "
-                    "{\"input\": {...}} and {\"crash_group\": {...}} before the summary");
-  command
-      ->add_flag("--verify", args->verify,
-                 "Also verify the installation in GAME_DIR, as verify does")
-      ->needs(game_dir);
-  command->add_flag("--for-player-reply", args->for_player_reply,
-                    "The advice without its request to mail the log, for a reply to a player who "
-                    "has mailed it (the findings' \"text\" with --json)");
-  AddCataloguesOption(command, &args->catalogues);
-  AddJobsOption(command, &args->jobs);
-  command->callback([args, exit_status] { *exit_status = RunAnalyse(*args); });
-}
-
-void AddCheckCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "check",
-      "Check the system for what keeps the game from starting: free space, paths, "
-      "folders, Windows settings, the system and its display adapters");
-  auto args = std::make_shared<CheckArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"checks\": [{\"id\", \"verdict\", \"evidence\", "
-                    "\"advice\"}], \"tool_version\", \"game\", \"problem\"}");
-  command->callback([args, exit_status] { *exit_status = RunCheck(*args); });
-}
-
-void AddReportCommand(CLI::App* app, int* exit_status) {
-  CLI::App* command = app->add_subcommand(
-      "report",
-      "Write a support bundle: the verification, the system check, the logs' analysis and the "
-      "logs themselves, in one zip, with user, profile and machine names, IP and e-mail "
-      "addresses left out");
-  auto args = std::make_shared<ReportArgs>();
-  command->add_option("GAME_DIR", args->game_directory, "The game directory")
-      ->required()
-      ->check(NonEmpty());
-  command->add_option("-o,--output", args->output, "The bundle to write (a zip)")
-      ->option_text("FILE")
-      ->required()
-      ->check(NonEmpty());
-  AddCataloguesOption(command, &args->catalogues);
-  command->add_flag("--json", args->json,
-                    "One JSON object: {\"ok\", \"error\", \"output\", \"files\": [{\"name\", "
-                    "\"bytes\", \"cut\", \"error\"}], \"redactions\"}");
-  command->callback([args, exit_status] { *exit_status = RunReport(*args); });
-}
+namespace {
 
 // A usage error as every error line is written, then where to look: two lines, the last without
 // its line end. The message may quote what was typed, so control characters are escaped.
@@ -394,6 +124,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   // On Windows a path may begin with "/" (the current drive's root): options are "-x" and
   // "--name" everywhere. The commands take this setting over when they are added.
   app.allow_windows_style_options(false);
+  // The commands, in the order the help lists them; each run sets the exit status: 0 success,
+  // 1 problems found, 2 the job could not be done.
   int exit_status = 0;
   AddCrcCommand(&app, &exit_status);
   AddExportCommand(&app, &exit_status);

@@ -1,10 +1,15 @@
 // crc [--sfv] FILE... and crc --check LIST [--root DIR] ...: the CRC-32 of each file, as a
 // checksum or an SFV list, and files checked against such lists, as sha256sum -c checks.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <utility>
+
 #include "checksum/crc_list.h"
 #include "checksum/file_crc.h"
 #include "checksum/list_check.h"
 #include "checksum/parallel_crc.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
+#include "cli/crc_command.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/checksum_texts.h"
@@ -129,3 +134,63 @@ int RunCheck(const CrcArgs& args) {
 }  // namespace
 
 int RunCrc(const CrcArgs& args) { return args.check ? RunCheck(args) : PrintCrcs(args); }
+
+namespace {
+
+// --quiet, --status and --warn: as in sha256sum, the last of them given decides.
+CheckOutput LastOutputOption(const CLI::App& command) {
+  CheckOutput output = CheckOutput::kEveryLine;
+  for (const CLI::Option* option : command.parse_order()) {
+    const std::string name = option->get_name();
+    if (name == "--quiet") output = CheckOutput::kQuiet;
+    if (name == "--status") output = CheckOutput::kStatus;
+    if (name == "--warn") output = CheckOutput::kWarn;
+  }
+  return output;
+}
+
+// The options of --check that sha256sum -c has, with its meanings.
+void AddCheckOptions(CLI::App* command, CLI::Option* check, CrcArgs* args) {
+  for (const auto& [name, description] :
+       {std::pair{"--quiet", "With --check: no line for a file that matched"},
+        std::pair{"--status",
+                  "With --check: print nothing (but why a file could not be read); "
+                  "the exit status tells"},
+        std::pair{"-w,--warn", "With --check: name each line that is no checksum line"}}) {
+    command->add_flag(name, description)->needs(check);
+  }
+  command->add_flag("--strict", args->strict, "With --check: a line that is no checksum line fails")
+      ->needs(check);
+  command
+      ->add_flag("--ignore-missing", args->ignore_missing,
+                 "With --check: pass over listed files that do not exist")
+      ->needs(check);
+}
+
+}  // namespace
+
+void AddCrcCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "crc", "CRC-32 of each file ('-': standard input), or --check files against a list");
+  auto args = std::make_shared<CrcArgs>();
+  CLI::Option* files =
+      command->add_option("FILE", args->files, "Files to checksum")->check(NonEmpty());
+  CLI::Option* check = command->add_option(
+      "-c,--check", args->list,
+      "Check the files named by LIST's 'crc  name' or SFV 'name CRC' lines ('-': stdin)");
+  check->option_text("LIST")->check(NonEmpty())->excludes(files);
+  command->add_flag("--sfv", args->sfv, "Print the files as an SFV list: 'name CRC' lines")
+      ->excludes(check);
+  command->add_option("--root", args->root, "With --check: names are below DIR")
+      ->option_text("DIR")
+      ->check(NonEmpty())
+      ->needs(check);
+  AddCheckOptions(command, check, args.get());
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, check, command, exit_status] {
+    args->check = check->count() > 0;
+    args->output = LastOutputOption(*command);
+    if (!args->check && args->files.empty()) throw CLI::RequiredError("FILE or --check");
+    *exit_status = RunCrc(*args);
+  });
+}

@@ -1,9 +1,11 @@
 // diagnose GAME_DIR | --log LOG [--json]: the crash-log advice, in the order the GUI shows it.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command_options.h"
+#include "cli/diagnose_command.h"
 #include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
@@ -89,4 +91,17 @@ int RunDiagnose(const DiagnoseArgs& args) {
     if (DiagnoseOne(source, named, args.json, sources.size() > 1) != 0) status = 2;
   }
   return status;
+}
+
+void AddDiagnoseCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "diagnose", "Advice from the game's crash log, GAME_DIR/Tavrin_Data/output_log.txt");
+  auto args = std::make_shared<DiagnoseArgs>();
+  AddLogSource(command, "Where the log is (exactly one)", &args->game_dir, &args->log,
+               "The log file itself ('-': standard input; a .gz log, or a .zip of logs, is read "
+               "as the plain logs)");
+  command->add_flag("--json", args->json,
+                    "One JSON object: {\"log\", \"advice\": [{\"rule\", \"line\", \"text\"}], "
+                    "\"fallback\"}");
+  command->callback([args, exit_status] { *exit_status = RunDiagnose(*args); });
 }

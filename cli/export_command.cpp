@@ -1,6 +1,8 @@
 // export GAME_DIR [-o FILE] [--sha256 FILE]: the catalogue of an installation, the same bytes as
 // the GUI writes, and on request the SHA-256 list of the same files.
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,7 +11,8 @@
 #include "catalogue/sha256_list.h"
 #include "catalogue/walk.h"
 #include "checksum/file_digests.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
+#include "cli/export_command.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
@@ -162,4 +165,29 @@ int RunExport(const ExportArgs& args) {
   int status = observer.skipped > 0 ? 1 : 0;
   if (!args.sha256.empty()) status = std::max(status, ExportSha256(game, entries, args.sha256));
   return status;
+}
+
+void AddExportCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand("export", "Write the catalogue file of an installation");
+  auto args = std::make_shared<ExportArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", args->output, "Catalogue file to write ('-': standard output)")
+      ->capture_default_str()
+      ->check(NonEmpty());
+  command
+      ->add_option("--sha256", args->sha256,
+                   "Also write the SHA-256 list of the same files, as sha256sum writes one, "
+                   "paths relative to GAME_DIR ('-': standard output)")
+      ->option_text("FILE")
+      ->check(NonEmpty());
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] {
+    // Two files in one stream could not be told apart.
+    if (args->output == "-" && args->sha256 == "-") {
+      throw CLI::ValidationError("-o - and --sha256 -", "both would write to standard output");
+    }
+    *exit_status = RunExport(*args);
+  });
 }

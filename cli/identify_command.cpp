@@ -1,10 +1,10 @@
 // verify GAME_DIR --identify [--catalogues DIR] [--json]: the release an installation is closest
 // to, scored against every release catalogue.
 #include "cli/command_json.h"
-#include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
+#include "cli/verify_command.h"
 #include "cli/verify_progress.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"

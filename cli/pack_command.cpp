@@ -1,11 +1,14 @@
 // pack --from GOOD_GAME --for (REPORT.json | BUNDLE.zip) -o PACK [--catalogues DIR] [--json]: a
 // repair pack of the files a player's report (or the one in their support bundle) names, for
 // repair --from PACK.
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <utility>
 
 #include "checksum/hex.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/json.h"
+#include "cli/pack_command.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
@@ -151,4 +154,29 @@ int RunPack(const PackArgs& args) {
     PrintPackText(result, args, release, progress.Seconds());
   }
   return ExitStatus(result.status);
+}
+
+void AddPackCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "pack", "Make a repair pack: the files a player's report names, from a good installation");
+  auto args = std::make_shared<PackArgs>();
+  command->add_option("--from", args->good_game, "A known-good installation of the same release")
+      ->option_text("GOOD_GAME")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("--for", args->report,
+                   "The player's report: the output of 'verify --json' (or 'repair --json'), "
+                   "or the support bundle 'report' wrote (its verification.json is read); - "
+                   "reads a report from standard input")
+      ->option_text("REPORT")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", args->output, "The repair pack to write (a zip archive)")
+      ->option_text("PACK")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json, "Print one JSON object");
+  command->callback([args, exit_status] { *exit_status = RunPack(*args); });
 }

@@ -1,8 +1,12 @@
 // publish GOOD_GAME -o DIR [--catalogues DIR] [--json]: a verified good installation laid out as
 // the release's folder mirror, for any static HTTPS server to serve.
-#include "cli/commands.h"
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/command_options.h"
 #include "cli/json.h"
 #include "cli/progress.h"
+#include "cli/publish_command.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
@@ -116,4 +120,23 @@ int RunPublish(const PublishArgs& args) {
     PrintPublishText(result, args, progress.Seconds());
   }
   return ExitStatus(result.status);
+}
+
+void AddPublishCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "publish", "Lay out a verified good installation as a folder mirror for a web server");
+  auto args = std::make_shared<PublishArgs>();
+  command->add_option("GOOD_GAME", args->good_game, "A known-good installation, verified first")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("-o,--output", args->output,
+                   "The mirror's folder: every file at its catalogue path, the catalogue and its "
+                   "SHA-256 list beside them (made when missing)")
+      ->option_text("DIR")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json, "Print one JSON object");
+  command->callback([args, exit_status] { *exit_status = RunPublish(*args); });
 }

@@ -2,12 +2,15 @@
 // [--trust-pack] [--dry-run] [--json]: the broken files replaced from a good copy (a folder, a
 // repair pack, an https:// folder mirror or zip, or the release's mirror), then the installation
 // verified again.
+#include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <memory>
 
 #include "checksum/hex.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/json.h"
 #include "cli/progress.h"
+#include "cli/repair_command.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
@@ -255,4 +258,44 @@ int RunRepair(const RepairArgs& args) {
     PrintRepairText(result, args, progress.Seconds());
   }
   return ExitStatus(result);
+}
+
+void AddRepairCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "repair",
+      "Replace the broken files of an installation from a good copy, keeping the old ones");
+  auto args = std::make_shared<RepairArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command
+      ->add_option("--from", args->source,
+                   "Folder holding good copies, laid out as the game directory (a second "
+                   "installation, an unpacked installer), a repair pack made by 'pack', or an "
+                   "https:// address: a folder mirror (ending in /) or a zip archive (.zip), of "
+                   "which only the broken files are downloaded (default: the release's mirror, "
+                   "when the publisher's list names one)")
+      ->option_text("SOURCE")
+      ->check(NonEmpty());
+  command
+      ->add_option("--ca-file", args->ca_file,
+                   "Check an https:// source's certificate against this PEM CA file instead of "
+                   "the system's (a private mirror)")
+      ->option_text("FILE")
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command
+      ->add_option("--backup", args->backup,
+                   "Keep the replaced files in a dated folder inside DIR (default: "
+                   "GAME_DIR/.tavrin-doctor-backup)")
+      ->option_text("DIR")
+      ->check(NonEmpty());
+  command->add_flag("--trust-pack", args->trust_pack,
+                    "Take a repair pack by CRC-32 alone where the release has no SHA-256 list "
+                    "(CRC-32 can be forged: only for a pack you know)");
+  command->add_flag("--dry-run", args->dry_run,
+                    "Print what would be repaired from where; write nothing (the marker neither)");
+  command->add_flag("--json", args->json, "Print one JSON object");
+  AddJobsOption(command, &args->jobs);
+  command->callback([args, exit_status] { *exit_status = RunRepair(*args); });
 }

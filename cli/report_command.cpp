@@ -2,16 +2,19 @@
 // gathered by the core (bundle/support_report.h) in what verify, verify --identify, check and
 // analyse print with --json (report_documents.h), and the game's logs; the core redacts and writes
 // it.
+#include <CLI/CLI.hpp>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "bundle/support_bundle.h"
 #include "bundle/support_report.h"
 #include "checksum/parallel_crc.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/game_folder_argument.h"
 #include "cli/json.h"
+#include "cli/report_command.h"
 #include "cli/report_documents.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
@@ -96,4 +99,25 @@ int RunReport(const ReportArgs& args) {
         stderr);
   }
   return 0;
+}
+
+void AddReportCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "report",
+      "Write a support bundle: the verification, the system check, the logs' analysis and the "
+      "logs themselves, in one zip, with user, profile and machine names, IP and e-mail "
+      "addresses left out");
+  auto args = std::make_shared<ReportArgs>();
+  command->add_option("GAME_DIR", args->game_directory, "The game directory")
+      ->required()
+      ->check(NonEmpty());
+  command->add_option("-o,--output", args->output, "The bundle to write (a zip)")
+      ->option_text("FILE")
+      ->required()
+      ->check(NonEmpty());
+  AddCataloguesOption(command, &args->catalogues);
+  command->add_flag("--json", args->json,
+                    "One JSON object: {\"ok\", \"error\", \"output\", \"files\": [{\"name\", "
+                    "\"bytes\", \"cut\", \"error\"}], \"redactions\"}");
+  command->callback([args, exit_status] { *exit_status = RunReport(*args); });
 }

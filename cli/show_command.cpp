@@ -1,12 +1,15 @@
 // show CATALOGUE [--json | --sfv]: a catalogue file as text, one "crc  /path" line per record in
 // key order (the form crc prints and crc --check reads), as one JSON object, or as an SFV list.
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 
 #include "catalogue/catalogue_io.h"
 #include "checksum/crc_list.h"
 #include "checksum/hex.h"
-#include "cli/commands.h"
+#include "cli/command_options.h"
 #include "cli/json.h"
+#include "cli/show_command.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
 #include "resources/checksum_texts.h"
@@ -85,4 +88,19 @@ int RunShow(const ShowArgs& args) {
     PrintLines(entries);
   }
   return 0;
+}
+
+void AddShowCommand(CLI::App* app, int* exit_status) {
+  CLI::App* command = app->add_subcommand(
+      "show", "A catalogue file as 'crc  /path' lines in key order, for crc --check");
+  auto args = std::make_shared<ShowArgs>();
+  command->add_option("CATALOGUE", args->catalogue, "The catalogue file, e.g. 1.0.3 ('-': stdin)")
+      ->required()
+      ->check(NonEmpty());
+  CLI::Option* json = command->add_flag("--json", args->json, "Print one JSON object");
+  command
+      ->add_flag("--sfv", args->sfv,
+                 "Print an SFV list: 'path CRC' lines, paths relative to the game directory")
+      ->excludes(json);
+  command->callback([args, exit_status] { *exit_status = RunShow(*args); });
 }
