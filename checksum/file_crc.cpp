@@ -15,11 +15,27 @@ namespace {
 constexpr std::size_t kMappedWindowBytes = std::size_t{4} << 20;
 constexpr std::uint64_t kMappedMinimumBytes = std::uint64_t{1} << 20;
 
-// One buffer per thread, obtained on first use and kept: no allocation per file.
-unsigned char* ThreadChunkBuffer() {
-  thread_local const ChunkBuffer buffer = NewChunkBuffer();
-  return buffer.get();
-}
+// The chunk buffer of one read: the thread's own, obtained on first use and kept, so that no file
+// costs an allocation. Where a thread_local object's destructor cannot run safely, each read has
+// a buffer of its own: GCC for 32-bit MinGW calls such destructors with the wrong calling
+// convention (GCC bug 83562), which corrupts the heap when a worker thread ends.
+#if defined(__MINGW32__) && defined(__i386__)
+class ChunkLease {
+ public:
+  unsigned char* get() const { return m_buffer.get(); }
+
+ private:
+  ChunkBuffer m_buffer;
+};
+#else
+class ChunkLease {
+ public:
+  unsigned char* get() const {
+    thread_local const ChunkBuffer buffer = NewChunkBuffer();
+    return buffer.get();
+  }
+};
+#endif
 
 // Checksums the bytes [offset, offset + limit) that the file holds now, through mapped windows,
 // into *result (its crc and size continued). Stops at the first window that cannot be mapped or
@@ -78,7 +94,8 @@ FileCrc NoMemory(const platform::File& file) {
 }  // namespace
 
 FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uint64_t limit) {
-  unsigned char* buffer = ThreadChunkBuffer();
+  const ChunkLease lease;
+  unsigned char* buffer = lease.get();
   if (buffer == nullptr) return NoMemory(file);
   FileCrc result;
   CrcOfChunks(
@@ -92,7 +109,8 @@ FileCrc CrcOfStream(platform::File& file, const ByteProgress& progress, std::uin
 
 FileCrc CrcOfRange(platform::File& file, std::uint64_t offset, std::uint64_t limit,
                    const ByteProgress& progress) {
-  unsigned char* buffer = ThreadChunkBuffer();
+  const ChunkLease lease;
+  unsigned char* buffer = lease.get();
   if (buffer == nullptr) return NoMemory(file);
   FileCrc result;
   CrcOfMappedWindows(file, offset, limit, progress, &result);
