@@ -15,7 +15,7 @@ struct ZipWriter::Output {
   platform::File* file = nullptr;
   std::int64_t position = 0;
   std::int64_t end = 0;
-  platform::ErrorCode error = 0;  // the first write or seek that failed
+  platform::Error error;  // the first write or seek that failed
 };
 
 namespace {
@@ -35,15 +35,16 @@ uLong ZCALLBACK ReadOutput(voidpf /*opaque*/, voidpf /*stream*/, void* /*buffer*
   return 0;  // a new archive is never read back while it is written
 }
 
-void Remember(Output* output, platform::ErrorCode error) {
-  if (error != 0 && output->error == 0) output->error = error;
+// Keeps the first failure; true when error is one.
+bool Failed(Output* output, platform::Error error) {
+  if (error.ok()) return false;
+  if (output->error.ok()) output->error = std::move(error);
+  return true;
 }
 
 uLong ZCALLBACK WriteOutput(voidpf opaque, voidpf /*stream*/, const void* buffer, uLong size) {
   Output* output = OutputOf(opaque);
-  const platform::ErrorCode error = output->file->Write(buffer, size).code();
-  Remember(output, error);
-  if (error != 0) return 0;
+  if (Failed(output, output->file->Write(buffer, size))) return 0;
   output->position += static_cast<std::int64_t>(size);
   if (output->position > output->end) output->end = output->position;
   return size;
@@ -59,9 +60,10 @@ long ZCALLBACK SeekOutput(voidpf opaque, voidpf /*stream*/, ZPOS64_T offset, int
   if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = output->position;
   if (origin == ZLIB_FILEFUNC_SEEK_END) base = output->end;
   const std::int64_t target = base + static_cast<std::int64_t>(offset);
-  const platform::ErrorCode error = target < 0 ? EINVAL : output->file->Seek(target).code();
-  Remember(output, error);
-  if (error != 0) return -1;
+  if (Failed(output, target < 0 ? platform::Error(EINVAL, output->file->path())
+                                : output->file->Seek(target))) {
+    return -1;
+  }
   output->position = target;
   return 0;
 }
@@ -69,7 +71,7 @@ long ZCALLBACK SeekOutput(voidpf opaque, voidpf /*stream*/, ZPOS64_T offset, int
 int ZCALLBACK CloseOutput(voidpf /*opaque*/, voidpf /*stream*/) { return 0; }
 
 int ZCALLBACK OutputError(voidpf opaque, voidpf /*stream*/) {
-  return OutputOf(opaque)->error != 0 ? 1 : 0;
+  return OutputOf(opaque)->error.ok() ? 0 : 1;
 }
 
 }  // namespace
@@ -93,13 +95,14 @@ ZipWriter::~ZipWriter() {
   if (m_zip != nullptr) zipClose(m_zip, nullptr);
 }
 
-platform::ErrorCode ZipWriter::Failure(int minizip_status) const {
-  if (minizip_status == ZIP_OK) return 0;
-  return m_output->error != 0 ? m_output->error : EIO;
+// minizip's own failures (its memory, a broken state) have no system call behind them.
+platform::Error ZipWriter::Failure(int minizip_status) const {
+  if (minizip_status == ZIP_OK) return {};
+  return !m_output->error.ok() ? m_output->error : platform::Error(EIO, m_output->file->path());
 }
 
-platform::ErrorCode ZipWriter::BeginEntry(const std::string& name, std::uint64_t size_hint) {
-  if (m_zip == nullptr) return EIO;
+platform::Error ZipWriter::BeginEntry(const std::string& name, std::uint64_t size_hint) {
+  if (m_zip == nullptr) return Failure(ZIP_INTERNALERROR);
   zip_fileinfo info{};
   info.tmz_date.tm_year = 1980;  // no date: every pack of the same files has the same bytes
   info.tmz_date.tm_mday = 1;
@@ -110,18 +113,18 @@ platform::ErrorCode ZipWriter::BeginEntry(const std::string& name, std::uint64_t
                                          kUtf8NameFlag, zip64));
 }
 
-platform::ErrorCode ZipWriter::Write(const void* data, std::size_t size) {
-  if (m_zip == nullptr) return EIO;
+platform::Error ZipWriter::Write(const void* data, std::size_t size) {
+  if (m_zip == nullptr) return Failure(ZIP_INTERNALERROR);
   return Failure(zipWriteInFileInZip(m_zip, data, static_cast<unsigned>(size)));
 }
 
-platform::ErrorCode ZipWriter::EndEntry() {
-  if (m_zip == nullptr) return EIO;
+platform::Error ZipWriter::EndEntry() {
+  if (m_zip == nullptr) return Failure(ZIP_INTERNALERROR);
   return Failure(zipCloseFileInZip(m_zip));
 }
 
-platform::ErrorCode ZipWriter::Finish() {
-  if (m_zip == nullptr) return EIO;
+platform::Error ZipWriter::Finish() {
+  if (m_zip == nullptr) return Failure(ZIP_INTERNALERROR);
   const int status = zipClose(m_zip, nullptr);
   m_zip = nullptr;
   return Failure(status);

@@ -21,16 +21,17 @@ class ZipWriter {
 
   // Begins the entry name (UTF-8, "/" between folders; so marked in the archive), deflated;
   // size_hint is the size it is expected to have, above 4 GiB needing the zip64 records.
-  platform::ErrorCode BeginEntry(const std::string& name, std::uint64_t size_hint);
-  platform::ErrorCode Write(const void* data, std::size_t size);
-  platform::ErrorCode EndEntry();
-  // Writes the archive's directory; the archive is whole once this returns 0.
-  platform::ErrorCode Finish();
+  platform::Error BeginEntry(const std::string& name, std::uint64_t size_hint);
+  platform::Error Write(const void* data, std::size_t size);
+  platform::Error EndEntry();
+  // Writes the archive's directory; the archive is whole once this returns ok. Every failure
+  // is the first write or seek that failed, about the archive's file.
+  platform::Error Finish();
 
   struct Output;  // where minizip's output goes: the file, and how far it was written
 
  private:
-  platform::ErrorCode Failure(int minizip_status) const;
+  platform::Error Failure(int minizip_status) const;
 
   std::unique_ptr<Output> m_output;
   void* m_zip = nullptr;

@@ -415,7 +415,7 @@ std::string Redactor::Redact(std::string_view text) {
   return out;
 }
 
-platform::ErrorCode LineSplitter::Write(std::string_view bytes) {
+platform::Error LineSplitter::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = kMostLineBytes - m_line.size();
     const std::size_t end = bytes.substr(0, room).find('\n');
@@ -423,17 +423,17 @@ platform::ErrorCode LineSplitter::Write(std::string_view bytes) {
     m_line.append(bytes.data(), take);
     bytes.remove_prefix(take);
     if (end != std::string_view::npos) {
-      if (const platform::ErrorCode error = m_sink(m_line)) return error;
+      if (platform::Error error = m_sink(m_line); !error.ok()) return error;
       m_line.clear();
     } else if (m_line.size() >= kMostLineBytes) {
-      if (const platform::ErrorCode error = GiveLongLine()) return error;
+      if (platform::Error error = GiveLongLine(); !error.ok()) return error;
     }
   }
-  return 0;
+  return {};
 }
 
 // Gives the first piece of a line that filled the buffer, the rest kept for what follows.
-platform::ErrorCode LineSplitter::GiveLongLine() {
+platform::Error LineSplitter::GiveLongLine() {
   const std::size_t search_from = m_line.size() - kCutSearchBytes;
   std::size_t cut = m_line.find_last_of(" \t", std::string::npos);
   if (cut == std::string::npos || cut < search_from) {
@@ -447,14 +447,14 @@ platform::ErrorCode LineSplitter::GiveLongLine() {
   } else {
     ++cut;
   }
-  const platform::ErrorCode error = m_sink(std::string_view(m_line).substr(0, cut));
+  platform::Error error = m_sink(std::string_view(m_line).substr(0, cut));
   m_line.erase(0, cut);
   return error;
 }
 
-platform::ErrorCode LineSplitter::Finish() {
-  if (m_line.empty()) return 0;
-  const platform::ErrorCode error = m_sink(m_line);
+platform::Error LineSplitter::Finish() {
+  if (m_line.empty()) return {};
+  platform::Error error = m_sink(m_line);
   m_line.clear();
   return error;
 }

@@ -102,15 +102,15 @@ inline constexpr std::size_t kCutSearchBytes = 1024;
 
 class LineSplitter {
  public:
-  using LineSink = std::function<platform::ErrorCode(std::string_view line)>;
+  using LineSink = std::function<platform::Error(std::string_view line)>;
   explicit LineSplitter(LineSink sink) : m_sink(std::move(sink)) {}
 
-  platform::ErrorCode Write(std::string_view bytes);
+  platform::Error Write(std::string_view bytes);
   // Gives what is left (a last line without its end).
-  platform::ErrorCode Finish();
+  platform::Error Finish();
 
  private:
-  platform::ErrorCode GiveLongLine();
+  platform::Error GiveLongLine();
 
   LineSink m_sink;
   std::string m_line;

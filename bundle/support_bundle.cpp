@@ -18,7 +18,7 @@ namespace bundle {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Sink = std::function<platform::ErrorCode(std::string_view)>;
+using Sink = std::function<platform::Error(std::string_view)>;
 
 constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
@@ -43,11 +43,11 @@ LogPlan PlanLog(std::uint64_t size, std::uint64_t most) {
 
 // Gives bytes [begin, begin + count) of file to sink in chunks. A read error ends it, in *error;
 // returns sink's error.
-platform::ErrorCode FeedRange(platform::File& file, std::uint64_t begin, std::uint64_t count,
-                              const Sink& sink, platform::Error* error) {
+platform::Error FeedRange(platform::File& file, std::uint64_t begin, std::uint64_t count,
+                          const Sink& sink, platform::Error* error) {
   if (platform::Error seek = file.Seek(static_cast<std::int64_t>(begin)); !seek.ok()) {
     *error = std::move(seek);
-    return 0;
+    return {};
   }
   std::vector<char> buffer(kChunkBytes);
   while (count > 0) {
@@ -55,14 +55,14 @@ platform::ErrorCode FeedRange(platform::File& file, std::uint64_t begin, std::ui
     platform::Error read_error;
     const std::size_t got = file.Read(buffer.data(), want, &read_error);
     if (!read_error.ok()) *error = read_error;
-    if (got == 0) return 0;  // the end, sooner than measured: the log was cut short meanwhile
-    if (const platform::ErrorCode failed = sink(std::string_view(buffer.data(), got))) {
+    if (got == 0) return {};  // the end, sooner than measured: the log was cut short meanwhile
+    if (platform::Error failed = sink(std::string_view(buffer.data(), got)); !failed.ok()) {
       return failed;
     }
     count -= got;
-    if (!read_error.ok()) return 0;
+    if (!read_error.ok()) return {};
   }
-  return 0;
+  return {};
 }
 
 std::string CutLine(std::uint64_t left_out) {
@@ -71,13 +71,13 @@ std::string CutLine(std::uint64_t left_out) {
 
 // The log's kept parts, lines to line_sink (one LineSplitter for each part, the cut line between
 // them given as a line of its own); *file_record says how it went.
-platform::ErrorCode FeedLog(const BundleLog& log, std::uint64_t most, const Sink& line_sink,
-                            BundledFile* file_record) {
+platform::Error FeedLog(const BundleLog& log, std::uint64_t most, const Sink& line_sink,
+                        BundledFile* file_record) {
   platform::Error error;
   platform::File file = platform::OpenShared(log.path, &error);
   if (!file) {
     file_record->error = error;
-    return 0;
+    return {};
   }
   const LogPlan plan =
       PlanLog(static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size(), 0)), most);
@@ -88,26 +88,26 @@ platform::ErrorCode FeedLog(const BundleLog& log, std::uint64_t most, const Sink
     line_ended = !line.empty() && line.back() == '\n';
     return line_sink(line);
   });
-  platform::ErrorCode failed = FeedRange(
+  platform::Error failed = FeedRange(
       file, 0, plan.head, [&](std::string_view bytes) { return head.Write(bytes); }, &error);
-  if (failed == 0) failed = head.Finish();
-  if (failed == 0 && plan.cut() && error.ok()) {
+  if (failed.ok()) failed = head.Finish();
+  if (failed.ok() && plan.cut() && error.ok()) {
     failed = line_sink((line_ended ? "" : "\n") + CutLine(plan.size - plan.head - plan.tail));
     LineSplitter tail(line_sink);
-    if (failed == 0) {
+    if (failed.ok()) {
       failed = FeedRange(
           file, plan.size - plan.tail, plan.tail,
           [&](std::string_view bytes) { return tail.Write(bytes); }, &error);
     }
-    if (failed == 0) failed = tail.Finish();
+    if (failed.ok()) failed = tail.Finish();
   }
   file_record->error = error;
   return failed;
 }
 
-platform::ErrorCode FeedDocument(const BundleDocument& document, const Sink& line_sink) {
+platform::Error FeedDocument(const BundleDocument& document, const Sink& line_sink) {
   LineSplitter lines(line_sink);
-  if (const platform::ErrorCode failed = lines.Write(document.text)) return failed;
+  if (platform::Error failed = lines.Write(document.text); !failed.ok()) return failed;
   return lines.Finish();
 }
 
@@ -144,7 +144,7 @@ std::string ManifestText(const BundleRequest& request, const std::vector<Bundled
 void LearnNames(const BundleRequest& request, Redactor* redactor) {
   const Sink learn = [&](std::string_view line) {
     redactor->LearnFrom(line);
-    return platform::ErrorCode(0);
+    return platform::Error();
   };
   for (const BundleDocument& document : request.documents) FeedDocument(document, learn);
   for (const BundleLog& log : request.logs) {
@@ -154,46 +154,48 @@ void LearnNames(const BundleRequest& request, Redactor* redactor) {
 }
 
 // One entry whose lines feed gives, each redacted as it is written.
-platform::ErrorCode WriteEntry(archive::ZipWriter* zip, const std::string& name, Redactor* redactor,
-                               const std::function<platform::ErrorCode(const Sink&)>& feed) {
-  if (const platform::ErrorCode failed = zip->BeginEntry(name, 0)) return failed;
-  const platform::ErrorCode failed = feed([&](std::string_view line) {
+platform::Error WriteEntry(archive::ZipWriter* zip, const std::string& name, Redactor* redactor,
+                           const std::function<platform::Error(const Sink&)>& feed) {
+  if (platform::Error failed = zip->BeginEntry(name, 0); !failed.ok()) return failed;
+  platform::Error failed = feed([&](std::string_view line) {
     const std::string redacted = redactor->Redact(line);
     return zip->Write(redacted.data(), redacted.size());
   });
-  if (failed != 0) return failed;
+  if (!failed.ok()) return failed;
   return zip->EndEntry();
 }
 
 // The whole archive into out, *result's files and counts made afresh (the writer may be called
 // twice).
-platform::ErrorCode WriteArchive(const BundleRequest& request, const Redactor& learned,
-                                 platform::File& out, BundleResult* result) {
+platform::Error WriteArchive(const BundleRequest& request, const Redactor& learned,
+                             platform::File& out, BundleResult* result) {
   Redactor redactor = learned;
   result->files.clear();
   archive::ZipWriter zip(out);
   for (const BundleDocument& document : request.documents) {
     result->files.push_back({document.name, document.text.size(), false, {}});
-    const platform::ErrorCode failed =
-        WriteEntry(&zip, document.name, &redactor,
-                   [&](const Sink& sink) { return FeedDocument(document, sink); });
-    if (failed != 0) return failed;
+    platform::Error failed = WriteEntry(&zip, document.name, &redactor, [&](const Sink& sink) {
+      return FeedDocument(document, sink);
+    });
+    if (!failed.ok()) return failed;
   }
   for (const BundleLog& log : request.logs) {
     result->files.push_back({log.name, 0, false, {}});
     BundledFile* record = &result->files.back();
-    const platform::ErrorCode failed = WriteEntry(&zip, log.name, &redactor, [&](const Sink& sink) {
+    platform::Error failed = WriteEntry(&zip, log.name, &redactor, [&](const Sink& sink) {
       return FeedLog(log, request.most_log_bytes, sink, record);
     });
-    if (failed != 0) return failed;
+    if (!failed.ok()) return failed;
   }
   const std::string manifest = ManifestText(request, result->files, &redactor);
   result->files.push_back({kManifestName, manifest.size(), false, {}});
-  if (const platform::ErrorCode failed = zip.BeginEntry(kManifestName, manifest.size())) {
+  if (platform::Error failed = zip.BeginEntry(kManifestName, manifest.size()); !failed.ok()) {
     return failed;
   }
-  if (const platform::ErrorCode failed = zip.Write(manifest.data(), manifest.size())) return failed;
-  if (const platform::ErrorCode failed = zip.EndEntry()) return failed;
+  if (platform::Error failed = zip.Write(manifest.data(), manifest.size()); !failed.ok()) {
+    return failed;
+  }
+  if (platform::Error failed = zip.EndEntry(); !failed.ok()) return failed;
   result->counts = redactor.counts();
   return zip.Finish();
 }
@@ -219,11 +221,9 @@ BundleResult WriteBundleBy(const BundleRequest& request, const Placing& place) {
   Redactor learned(request.identity);
   LearnNames(request, &learned);
   BundleResult result;
-  const platform::WriteResult written = place(
-      [&](platform::File& out) {
-        return platform::Error(WriteArchive(request, learned, out, &result));
-      },
-      [](const platform::NativePath&) { return platform::Error(); });
+  const platform::WriteResult written =
+      place([&](platform::File& out) { return WriteArchive(request, learned, out, &result); },
+            [](const platform::NativePath&) { return platform::Error(); });
   if (written.status != platform::WriteStatus::kOk) {
     result.status = BundleStatus::kWriteFailed;
     result.error = written.error;

@@ -69,31 +69,28 @@ void CheckOpens(const platform::NativePath& good_game, std::vector<PackedFile>* 
   }
 }
 
-// Packs one file; 0 or the archive's write error. A file that cannot be read or is not the
+// Packs one file; ok or the archive's write error. A file that cannot be read or is not the
 // catalogue's is marked, and the archive is then never used.
-platform::ErrorCode PackOne(const platform::NativePath& good_game, archive::ZipWriter* zip,
-                            PackedFile* file) {
+platform::Error PackOne(const platform::NativePath& good_game, archive::ZipWriter* zip,
+                        PackedFile* file) {
   platform::Error error;
   platform::File source =
       platform::OpenForReading(*verify::EntryPath(good_game, file->key), &error);
   if (!source) {
     Unreadable(file, std::move(error));
-    return 0;
+    return {};
   }
   const std::int64_t size = source.Size();
-  if (const platform::ErrorCode begun =
+  if (platform::Error begun =
           zip->BeginEntry(*EntryNameOf(file->key), size > 0 ? static_cast<std::uint64_t>(size) : 0);
-      begun != 0) {
+      !begun.ok()) {
     return begun;
   }
   archive::FileBytes bytes(source);
   const CopyResult copy = CopyWithCrc(
-      bytes,
-      [zip](const char* data, std::size_t count) {
-        return platform::Error(zip->Write(data, count));
-      },
+      bytes, [zip](const char* data, std::size_t count) { return zip->Write(data, count); },
       Digests::kCrc32AndSha256);
-  if (!copy.write_error.ok()) return copy.write_error.code();
+  if (!copy.write_error.ok()) return copy.write_error;
   file->actual = copy.crc;
   file->actual_sha256 = copy.sha256;
   file->size = copy.size;
@@ -107,33 +104,35 @@ platform::ErrorCode PackOne(const platform::NativePath& good_game, archive::ZipW
   return zip->EndEntry();
 }
 
-platform::ErrorCode WriteArchive(const PackRequest& request, const PackManifest& manifest,
-                                 std::vector<PackedFile>* files, platform::File& out) {
+platform::Error WriteArchive(const PackRequest& request, const PackManifest& manifest,
+                             std::vector<PackedFile>* files, platform::File& out) {
   archive::ZipWriter zip(out);
   const std::string text = ManifestText(manifest);
-  if (platform::ErrorCode error = zip.BeginEntry(kManifestName, text.size()); error != 0) {
+  if (platform::Error error = zip.BeginEntry(kManifestName, text.size()); !error.ok()) {
     return error;
   }
-  if (platform::ErrorCode error = zip.Write(text.data(), text.size()); error != 0) return error;
-  if (platform::ErrorCode error = zip.EndEntry(); error != 0) return error;
+  if (platform::Error error = zip.Write(text.data(), text.size()); !error.ok()) return error;
+  if (platform::Error error = zip.EndEntry(); !error.ok()) return error;
   for (PackedFile& file : *files) {
-    if (platform::ErrorCode error = PackOne(request.good_game, &zip, &file); error != 0) {
+    if (platform::Error error = PackOne(request.good_game, &zip, &file); !error.ok()) {
       return error;
     }
   }
-  if (!AllPacked(*files)) return ECANCELED;  // the archive is dropped; the files say why
+  // The archive is dropped; the files say why.
+  if (!AllPacked(*files)) return platform::Error(ECANCELED, out.path());
   return zip.Finish();
 }
 
-// The archive written reads back as one with every entry it should have.
-platform::ErrorCode ListsEntries(const platform::NativePath& archive, std::size_t expected) {
+// The archive written reads back as one with every entry it should have. Unreadable as a zip
+// is an input/output error here: what was written did not come back as written.
+platform::Error ListsEntries(const platform::NativePath& archive, std::size_t expected) {
   std::vector<archive::ZipEntry> entries;
   platform::Error error;
   const auto everything = [](const std::string&) { return true; };
   if (!archive::ListZipEntries(archive, everything, &entries, &error)) {
-    return error.code() > 0 ? error.code() : EIO;
+    return error.code() > 0 ? error : platform::Error(EIO, archive);
   }
-  return entries.size() == expected ? 0 : EIO;
+  return entries.size() == expected ? platform::Error() : platform::Error(EIO, archive);
 }
 
 }  // namespace
@@ -178,11 +177,9 @@ PackWriteResult WritePack(const PackRequest& request) {
   }
   const platform::WriteResult written = platform::ReplaceCheckedFile(
       request.output,
-      [&](platform::File& out) {
-        return platform::Error(WriteArchive(request, manifest, &result.files, out));
-      },
+      [&](platform::File& out) { return WriteArchive(request, manifest, &result.files, out); },
       [&](const platform::NativePath& temporary) {
-        return platform::Error(ListsEntries(temporary, result.files.size() + 1));
+        return ListsEntries(temporary, result.files.size() + 1);
       });
   for (const PackedFile& file : result.files) result.bytes += file.size;
   if (!AllPacked(result.files)) {

@@ -135,12 +135,12 @@ std::vector<std::string> Split(const std::string& input, std::size_t chunk) {
   std::vector<std::string> lines;
   bundle::LineSplitter splitter([&](std::string_view line) {
     lines.emplace_back(line);
-    return 0;
+    return platform::Error();
   });
   for (std::size_t at = 0; at < input.size(); at += chunk) {
-    EXPECT_EQ(splitter.Write(std::string_view(input).substr(at, chunk)), 0);
+    EXPECT_TRUE(splitter.Write(std::string_view(input).substr(at, chunk)).ok());
   }
-  EXPECT_EQ(splitter.Finish(), 0);
+  EXPECT_TRUE(splitter.Finish().ok());
   return lines;
 }
 

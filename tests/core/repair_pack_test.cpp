@@ -452,6 +452,7 @@ TEST(WritePack, AWriteThatFailsPartWayLeavesNoPackAndNoTemporary) {
   const repair::PackWriteResult result = Pack(tree, {u"/a.txt", u"/sub/b.bin"});
   EXPECT_EQ(result.status, repair::PackWriteStatus::kWriteFailed);
   EXPECT_EQ(result.error.code(), ENOSPC);
+  EXPECT_EQ(result.error.path(), platform::NativePath(tree.Path("out/fix.zip")));
   EXPECT_TRUE(tree.Names("out").empty());
 }
 

@@ -4,6 +4,10 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -80,6 +84,28 @@ TEST(SupportBundle, AnOutputThatCannotBeWrittenLeavesNothing) {
   EXPECT_EQ(result.status, bundle::BundleStatus::kWriteFailed);
   EXPECT_FALSE(result.error.ok());
   EXPECT_FALSE(tree.Exists("missing"));
+}
+
+// A disk that fills while a log is copied in: the failure of that write, about the bundle, and
+// no bundle or temporary left beside it.
+TEST(SupportBundle, AWriteThatFailsPartWayIsTheBundlesFailure) {
+  TempTree tree;
+  tree.Write("output_log.txt", std::string(300000, 'x') + "\n");
+  bundle::BundleRequest request = Request(tree);
+  request.documents.push_back({"check.json", "{}\n"});
+  request.logs.push_back({"logs/output_log.txt", platform::FromUtf8(tree.Path("output_log.txt"))});
+  auto calls = std::make_shared<int>(0);
+  platform::Faults().fail_write = [calls](platform::ErrorCode* error) {
+    if (++*calls < 3) return false;
+    *error = ENOSPC;
+    return true;
+  };
+  const bundle::BundleResult result = bundle::WriteBundle(request);
+  platform::Faults() = {};
+  EXPECT_EQ(result.status, bundle::BundleStatus::kWriteFailed);
+  EXPECT_EQ(result.error.code(), ENOSPC);
+  EXPECT_EQ(result.error.path(), request.output);
+  EXPECT_EQ(tree.Names(""), std::vector<std::string>{"output_log.txt"});
 }
 
 }  // namespace
