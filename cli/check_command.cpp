@@ -51,7 +51,7 @@ Json EvidenceJson(const diagnose::EvidenceRecord& record) {
 // The evidence, with the system's reason where the check has one.
 Json ResultEvidence(const diagnose::CheckResult& result) {
   Json evidence = EvidenceJson(result.evidence);
-  if (result.error != 0) evidence["error"] = platform::ErrorText(result.error);
+  if (!result.error.ok()) evidence["error"] = platform::ErrorText(result.error.code());
   return evidence;
 }
 

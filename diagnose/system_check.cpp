@@ -210,7 +210,7 @@ CheckResult CheckSpecialFolder(const CheckFacts& facts) {
 CheckResult CheckWritable(const CheckFacts& facts) {
   const CheckId id = CheckId::kWritable;
   EvidenceRecord evidence{Text("path", platform::ToDisplay(facts.game_path))};
-  if (facts.writable_error == 0) {
+  if (facts.writable_error.ok()) {
     return Result(id, Verdict::kOk, CheckFinding::kWritable, std::move(evidence));
   }
   CheckResult result =

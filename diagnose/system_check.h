@@ -77,7 +77,7 @@ struct CheckResult {
   Verdict verdict = Verdict::kUnknown;
   CheckFinding finding = CheckFinding::kNoFact;
   EvidenceRecord evidence;
-  platform::ErrorCode error = 0;  // the system's reason, where one was given (writable)
+  platform::Error error;  // the system's reason, where one was given (writable)
 };
 
 // Free space: below the first a repair or the game's own writes (logs, saves, the engine's
@@ -110,7 +110,7 @@ struct CheckFacts {
   std::u16string game_path;
   std::optional<std::u16string> profile_path;
   std::vector<KnownFolder> known_folders;  // those the system named
-  platform::ErrorCode writable_error = 0;  // platform::CheckFolderWritable's answer
+  platform::Error writable_error;          // platform::CheckFolderWritable's answer
   platform::SwitchState controlled_folder_access = platform::SwitchState::kUnknown;
   // The game folder's longest full path; empty when the folder could not be listed.
   std::optional<std::u16string> longest_path;

@@ -95,7 +95,7 @@ CheckFacts GatherCheckFacts(const platform::NativePath& game_directory,
   const platform::NativePath profile = platform::ProfileFolder();
   if (!profile.empty()) facts.profile_path = Utf16Of(profile);
   facts.known_folders = KnownFolders();
-  facts.writable_error = platform::CheckFolderWritable(game_directory).code();
+  facts.writable_error = platform::CheckFolderWritable(game_directory);
   facts.controlled_folder_access = platform::ControlledFolderAccess();
   facts.longest_path = LongestPathBelow(game, &facts.walk_complete);
   facts.path_limit = platform::PathLimit();

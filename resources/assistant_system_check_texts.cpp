@@ -266,10 +266,10 @@ void AddEvidence(const diagnose::CheckResult& result, std::vector<std::wstring>*
           Fill(kAssistantCheckEvidence, {{L"name", name}, {L"value", RecordText(record)}}));
     }
   }
-  if (result.error != 0) {
-    lines->push_back(
-        Fill(kAssistantCheckEvidence, {{L"name", AssistantEvidenceName("error")},
-                                       {L"value", Wide(platform::ErrorText(result.error))}}));
+  if (!result.error.ok()) {
+    lines->push_back(Fill(kAssistantCheckEvidence,
+                          {{L"name", AssistantEvidenceName("error")},
+                           {L"value", Wide(platform::ErrorText(result.error.code()))}}));
   }
 }
 

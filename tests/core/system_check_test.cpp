@@ -127,8 +127,8 @@ const Case kCases[] = {
      CheckFinding::kNotThisSystem},
     // Writing into the game folder.
     {"writable", Windows(kAsIs), CheckId::kWritable, Verdict::kOk, CheckFinding::kWritable},
-    {"read-only", Linux([](CheckFacts& f) { f.writable_error = EACCES; }), CheckId::kWritable,
-     Verdict::kProblem, CheckFinding::kNotWritable},
+    {"read-only", Linux([](CheckFacts& f) { f.writable_error = platform::Error(EACCES); }),
+     CheckId::kWritable, Verdict::kProblem, CheckFinding::kNotWritable},
     // Controlled Folder Access: on matters only for the folders it guards.
     {"access off", Windows(kAsIs), CheckId::kControlledFolderAccess, Verdict::kOk,
      CheckFinding::kAccessOff},
