@@ -107,10 +107,10 @@ void PrintText(const std::vector<diagnose::CheckResult>& results) {
 int RunCheck(const CheckArgs& args) {
   const platform::NativePath game = platform::FromUtf8(args.game_directory);
   if (!GameFolderIsThere(args.game_directory)) return 2;
-  const verify::CatalogueSearch catalogues = verify::ChooseCatalogueFolder(
-      platform::FromUtf8(args.catalogues), verify::StandardVersionTable());
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   const std::vector<diagnose::CheckResult> results =
-      diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, catalogues));
+      diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, found.search));
   if (args.json) {
     PrintLine(IndentedJson(SystemCheckJson(args.game_directory, results)));
   } else {

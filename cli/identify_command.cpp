@@ -102,11 +102,10 @@ int RunIdentify(const VerifyArgs& args) {
     verify::IdentifyOptions options;
     options.measure_total = progress.enabled();  // a total is only worth its look-ups on screen
     options.workers = args.jobs;
-    const verify::VersionTable versions = verify::StandardVersionTable();
-    result = verify::IdentifyInstallation(
-        platform::FromUtf8(args.game_directory),
-        verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
-        options, &observer);
+    const verify::ReleaseCatalogues found =
+        verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+    result = verify::IdentifyInstallation(platform::FromUtf8(args.game_directory), found.search,
+                                          found.versions, options, &observer);
   }
   progress.Finish();
   if (args.json) {

@@ -136,9 +136,8 @@ int RunPack(const PackArgs& args) {
   }
   repair::PackRequest request;
   request.good_game = platform::FromUtf8(args.good_game);
-  request.catalogue_folder = verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues),
-                                                           verify::StandardVersionTable())
-                                 .folder;
+  request.catalogue_folder =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues)).search.folder;
   request.release = report.release;
   request.keys = std::move(report.keys);
   request.output = platform::FromUtf8(args.output);

@@ -102,9 +102,8 @@ int RunPublish(const PublishArgs& args) {
   repair::PublishRequest request;
   request.good_game = platform::FromUtf8(args.good_game);
   request.output = platform::FromUtf8(args.output);
-  const verify::VersionTable& versions = verify::StandardVersionTable();
-  const verify::CatalogueSearch catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   repair::PublishProgress told;
   if (!args.json) {
     told.on_file = [&progress](const platform::NativePath& copy) {
@@ -112,7 +111,7 @@ int RunPublish(const PublishArgs& args) {
     };
     told.on_bytes = [&progress](std::uint64_t bytes) { progress.Bytes(bytes); };
   }
-  const repair::PublishResult result = repair::Publish(request, catalogues, versions, told);
+  const repair::PublishResult result = repair::Publish(request, found.search, found.versions, told);
   progress.Finish();
   if (args.json) {
     PrintLine(IndentedJson(PublishJson(result, args)));

@@ -175,21 +175,22 @@ class DownloadProgress : public repair::RepairObserver {
 };
 
 repair::RepairResult RepairAsAsked(const RepairArgs& args, const repair::RepairOptions& options) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
   const platform::NativePath game = platform::FromUtf8(args.game_directory);
-  const verify::CatalogueSearch catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   repair::DownloadSettings downloads;
   downloads.transport = repair::HttpsTransport();
   downloads.ca_file = platform::FromUtf8(args.ca_file);
   repair::ApplyTestTiming(std::getenv(repair::kTestTimingVariable), &downloads);
   if (args.source.empty()) {
-    return repair::RepairFromMirror(game, catalogues, versions, downloads, options);
+    return repair::RepairFromMirror(game, found.search, found.versions, downloads, options);
   }
   if (repair::LooksLikeUrl(args.source)) {
-    return repair::RepairFromUrl(game, catalogues, versions, args.source, downloads, options);
+    return repair::RepairFromUrl(game, found.search, found.versions, args.source, downloads,
+                                 options);
   }
-  return repair::RepairFrom(game, catalogues, versions, platform::FromUtf8(args.source), options);
+  return repair::RepairFrom(game, found.search, found.versions, platform::FromUtf8(args.source),
+                            options);
 }
 
 void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args, double seconds) {

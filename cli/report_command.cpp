@@ -74,9 +74,10 @@ int RunReport(const ReportArgs& args) {
                      .count();
   bundle::ReportSources sources;
   sources.game = game;
-  sources.versions = verify::StandardVersionTable();
-  sources.catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), sources.versions);
+  verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+  sources.versions = std::move(found.versions);
+  sources.catalogues = std::move(found.search);
   sources.workers = checksum::DefaultWorkers();
   bundle::GatheredReport gathered =
       bundle::GatherReport(sources, ReportJson(args.game_directory), nullptr);
