@@ -20,6 +20,7 @@
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
+#include "diagnose/log_sources.h"
 #include "diagnose/log_summary.h"
 #include "platform/path_text.h"
 #include "resources/diagnose_texts.h"
@@ -117,11 +118,10 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   TimedVerification timed;
   verify::VerifyOptions options;
   options.workers = args.jobs;
-  const verify::VersionTable versions = verify::StandardVersionTable();
-  timed.result = verify::VerifyInstallation(
-      platform::FromUtf8(args.game_dir),
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
-      options, nullptr);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+  timed.result = verify::VerifyInstallation(platform::FromUtf8(args.game_dir), found.search,
+                                            found.versions, options, nullptr);
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return timed;
 }
@@ -133,24 +133,14 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
 std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
                                             std::vector<diagnose::PassedOver>* passed_over,
                                             AnalyseBundles* bundles) {
-  std::vector<diagnose::LogSource> sources;
-  if (!args.game_dir.empty()) {
-    diagnose::LogSource game_log;
-    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
-    game_log.named = false;
-    sources.push_back(game_log);
-  }
   std::vector<platform::NativePath> named;
   for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
   const auto document_of_a_bundle = [bundles](const platform::NativePath& archive,
                                               const std::string& entry) {
     return bundles->IsDocumentOfABundle(archive, entry);
   };
-  for (diagnose::LogSource& source : diagnose::ExpandLogSources(
-           named, diagnose::Folders::kWalked, passed_over, document_of_a_bundle)) {
-    sources.push_back(std::move(source));
-  }
-  return sources;
+  return diagnose::AskedLogSources(platform::FromUtf8(args.game_dir), named,
+                                   diagnose::Folders::kWalked, passed_over, document_of_a_bundle);
 }
 
 // One log's record, with its bundle's state when it comes from one.
