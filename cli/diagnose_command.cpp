@@ -6,11 +6,11 @@
 
 #include "cli/command_options.h"
 #include "cli/diagnose_command.h"
-#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
 #include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"

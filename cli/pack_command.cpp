@@ -6,7 +6,6 @@
 
 #include "checksum/hex.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/pack_command.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
@@ -14,6 +13,7 @@
 #include "repair/pack_request.h"
 #include "repair/pack_writer.h"
 #include "repair/report_reading.h"
+#include "reports/json.h"
 #include "resources/catalogue_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/pack_texts.h"

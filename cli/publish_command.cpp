@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/progress.h"
 #include "cli/publish_command.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
 #include "repair/publish.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/outcome_texts.h"
 #include "resources/publish_texts.h"
 #include "resources/sha256_texts.h"

@@ -8,7 +8,6 @@
 
 #include "checksum/hex.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/progress.h"
 #include "cli/repair_command.h"
 #include "cli/standard_output.h"
@@ -17,6 +16,8 @@
 #include "repair/download_test_timing.h"
 #include "repair/remote_repair.h"
 #include "repair/repair.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/outcome_texts.h"
 #include "resources/remote_texts.h"
 #include "resources/repair_texts.h"

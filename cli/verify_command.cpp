@@ -10,6 +10,8 @@
 #include "cli/verify_progress.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
