@@ -7,7 +7,7 @@
 
 #include "bundle/redaction.h"
 #include "checksum/parallel_crc.h"
-#include "cli/report_documents.h"
+#include "reports/report_documents.h"
 #include "verify/catalogue_search.h"
 
 wxDEFINE_EVENT(assistant::EVT_ASSISTANT_BUNDLE_PROGRESS, wxThreadEvent);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bundle/bundle_reading.h"
-#include "cli/json.h"
 #include "diagnose/log_sources.h"
+#include "reports/json.h"
 
 class AnalyseBundles {
  public:

@@ -14,14 +14,16 @@
 #include "cli/analyse_command.h"
 #include "cli/analyse_summary.h"
 #include "cli/analyse_triage.h"
-#include "cli/command_json.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "diagnose/analysis.h"
+#include "diagnose/log_sources.h"
 #include "diagnose/log_summary.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
+#include "reports/log_analysis_json.h"
+#include "reports/verification_json.h"
 #include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/passed_over_texts.h"
@@ -39,54 +41,9 @@ struct TimedVerification {
   double seconds = 0;
 };
 
-template <typename T>
-Json OrNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
-Json SystemJson(const diagnose::SystemFacts& facts) {
-  Json vendor = nullptr;
-  if (facts.gpu_vendor) vendor = diagnose::VendorId(*facts.gpu_vendor);
-  return {{"gpu", OrNull(facts.gpu)},
-          {"gpu_vendor", vendor},
-          {"integrated_gpu", OrNull(facts.integrated_gpu)},
-          {"os", OrNull(facts.os)},
-          {"engine", OrNull(facts.engine)},
-          {"bits", OrNull(facts.bits)}};
-}
-
 // verify --json's own object, or null without --verify.
 Json VerifyJson(const std::optional<TimedVerification>& verification) {
   return verification ? VerificationJson(verification->result) : Json(nullptr);
-}
-
-Json ReportJson(const std::string& log_name, const diagnose::Analysis& analysis, const Json& verify,
-                const platform::Error& error, texts::AdviceForm form) {
-  Json findings = Json::array();
-  for (const diagnose::FindingReport& finding : analysis.findings) {
-    findings.push_back({{"id", finding.rule->id},
-                        {"line", finding.line},
-                        {"count", finding.count},
-                        {"text", texts::Utf8(texts::AdviceText(finding.rule->finding, form))}});
-  }
-  Json crash = nullptr;
-  if (analysis.crash_line) crash = {{"line", *analysis.crash_line}};
-  return {{"log", log_name},
-          {"lines", analysis.lines},
-          {"bytes", analysis.bytes},
-          {"system", SystemJson(analysis.system)},
-          {"crash", crash},
-          {"findings", findings},
-          {"verify", verify},
-          {"error", error.ok() ? Json(nullptr) : Json(texts::Reason(error))}};
-}
-
-// The record of a log that could not be opened: the verification is not lost with it.
-Json UnreadableJson(const std::string& log_name, const Json& verify, const platform::Error& error) {
-  return {{"log", log_name},  {"lines", nullptr},
-          {"bytes", nullptr}, {"system", nullptr},
-          {"crash", nullptr}, {"findings", Json::array()},
-          {"verify", verify}, {"error", texts::Reason(error)}};
 }
 
 // The form of the advice the options ask for: without its request for the log in a reply.
@@ -117,11 +74,10 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
   TimedVerification timed;
   verify::VerifyOptions options;
   options.workers = args.jobs;
-  const verify::VersionTable versions = verify::StandardVersionTable();
-  timed.result = verify::VerifyInstallation(
-      platform::FromUtf8(args.game_dir),
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
-      options, nullptr);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+  timed.result = verify::VerifyInstallation(platform::FromUtf8(args.game_dir), found.search,
+                                            found.versions, options, nullptr);
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return timed;
 }
@@ -133,24 +89,14 @@ TimedVerification VerifyGame(const AnalyseArgs& args) {
 std::vector<diagnose::LogSource> LogSources(const AnalyseArgs& args,
                                             std::vector<diagnose::PassedOver>* passed_over,
                                             AnalyseBundles* bundles) {
-  std::vector<diagnose::LogSource> sources;
-  if (!args.game_dir.empty()) {
-    diagnose::LogSource game_log;
-    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
-    game_log.named = false;
-    sources.push_back(game_log);
-  }
   std::vector<platform::NativePath> named;
   for (const std::string& log : args.logs) named.push_back(platform::FromUtf8(log));
   const auto document_of_a_bundle = [bundles](const platform::NativePath& archive,
                                               const std::string& entry) {
     return bundles->IsDocumentOfABundle(archive, entry);
   };
-  for (diagnose::LogSource& source : diagnose::ExpandLogSources(
-           named, diagnose::Folders::kWalked, passed_over, document_of_a_bundle)) {
-    sources.push_back(std::move(source));
-  }
-  return sources;
+  return diagnose::AskedLogSources(platform::FromUtf8(args.game_dir), named,
+                                   diagnose::Folders::kWalked, passed_over, document_of_a_bundle);
 }
 
 // One log's record, with its bundle's state when it comes from one.
@@ -242,13 +188,6 @@ void PrintSummary(const AnalyseArgs& args, const diagnose::LogSummary& summary,
 }
 
 }  // namespace
-
-Json LogAnalysisJson(const std::string& log_name, const diagnose::AnalysisResult& result,
-                     const Json& verify, texts::AdviceForm form) {
-  if (!result.opened) return UnreadableJson(log_name, verify, result.error);
-  return ReportJson(log_name, result.analysis, verify,
-                    result.read_error ? result.error : platform::Error(), form);
-}
 
 int RunAnalyse(const AnalyseArgs& given) {
   AnalyseArgs args = given;

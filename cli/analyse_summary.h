@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/json.h"
 #include "diagnose/log_summary.h"
+#include "reports/json.h"
 
 // {"summary": {...}}: the one object of analyse --json --summary that has a "summary" key, so that
 // a script reading the JSON lines tells it from the logs' records. Keys and order as

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bundle/bundle_reading.h"
-#include "cli/json.h"
 #include "diagnose/analysis.h"
 #include "diagnose/log_sources.h"
+#include "reports/json.h"
 #include "verify/installation.h"
 
 // What a row knows of the installation.

@@ -6,70 +6,17 @@
 #include <vector>
 
 #include "cli/check_command.h"
-#include "cli/command_json.h"
 #include "cli/command_options.h"
 #include "cli/game_folder_argument.h"
-#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/system_check.h"
 #include "diagnose/system_check_facts.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
+#include "reports/system_check_json.h"
 #include "resources/outcome_texts.h"
 #include "resources/system_check_texts.h"
 #include "verify/catalogue_search.h"
-
-namespace {
-
-Json EvidenceJson(const diagnose::EvidenceRecord& record);
-
-Json ValueJson(const diagnose::EvidenceValue& value) {
-  switch (value.kind) {
-    case diagnose::EvidenceValue::Kind::kNumber:
-      return value.number;
-    case diagnose::EvidenceValue::Kind::kFlag:
-      return value.flag;
-    case diagnose::EvidenceValue::Kind::kRecords: {
-      Json list = Json::array();
-      for (const diagnose::EvidenceRecord& record : value.records) {
-        list.push_back(EvidenceJson(record));
-      }
-      return list;
-    }
-    case diagnose::EvidenceValue::Kind::kText:
-      break;
-  }
-  return value.text;
-}
-
-Json EvidenceJson(const diagnose::EvidenceRecord& record) {
-  Json object = Json::object();
-  for (const diagnose::Evidence& evidence : record)
-    object[evidence.key] = ValueJson(evidence.value);
-  return object;
-}
-
-// The evidence, with the system's reason where the check has one.
-Json ResultEvidence(const diagnose::CheckResult& result) {
-  Json evidence = EvidenceJson(result.evidence);
-  if (!result.error.ok()) evidence["error"] = platform::ErrorText(result.error.code());
-  return evidence;
-}
-
-}  // namespace
-
-Json SystemCheckJson(const std::string& game, const std::vector<diagnose::CheckResult>& results) {
-  Json checks = Json::array();
-  for (const diagnose::CheckResult& result : results) {
-    checks.push_back({{"id", diagnose::CheckIdName(result.id)},
-                      {"verdict", diagnose::VerdictName(result.verdict)},
-                      {"evidence", ResultEvidence(result)},
-                      {"advice", texts::CheckAdvice(result.finding)}});
-  }
-  return {{"checks", checks},
-          {"tool_version", TAVRIN_VERSION},
-          {"game", game},
-          {"problem", diagnose::AnyProblem(results)}};
-}
 
 namespace {
 
@@ -85,7 +32,7 @@ void PrintText(const std::vector<diagnose::CheckResult>& results) {
     std::string verdict = diagnose::VerdictName(result.verdict);
     verdict.resize(8, ' ');
     PrintLine(verdict + diagnose::CheckIdName(result.id) + ": " + texts::CheckTitle(result.id));
-    const Json evidence = ResultEvidence(result);  // held: items() refers to it
+    const Json evidence = CheckEvidenceJson(result);  // held: items() refers to it
     for (const auto& [key, value] : evidence.items()) {
       if (!value.is_array()) {
         PrintLine("    " + key + ": " + TextValue(value));
@@ -107,10 +54,10 @@ void PrintText(const std::vector<diagnose::CheckResult>& results) {
 int RunCheck(const CheckArgs& args) {
   const platform::NativePath game = platform::FromUtf8(args.game_directory);
   if (!GameFolderIsThere(args.game_directory)) return 2;
-  const verify::CatalogueSearch catalogues = verify::ChooseCatalogueFolder(
-      platform::FromUtf8(args.catalogues), verify::StandardVersionTable());
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   const std::vector<diagnose::CheckResult> results =
-      diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, catalogues));
+      diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, found.search));
   if (args.json) {
     PrintLine(IndentedJson(SystemCheckJson(args.game_directory, results)));
   } else {

@@ -6,11 +6,11 @@
 
 #include "cli/command_options.h"
 #include "cli/diagnose_command.h"
-#include "cli/json.h"
 #include "cli/standard_output.h"
 #include "diagnose/log_scanner.h"
 #include "diagnose/log_sources.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
 #include "resources/diagnose_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
@@ -46,13 +46,10 @@ diagnose::ScanResult ScanToJson(archive::ByteSource& log, const std::string& log
 
 // The game's own log, or the one the user named; a zip archive's logs each in turn.
 std::vector<diagnose::LogSource> LogSources(const DiagnoseArgs& args) {
-  if (args.log.empty()) {
-    diagnose::LogSource game_log;
-    game_log.path = diagnose::LogPath(platform::FromUtf8(args.game_dir));
-    game_log.named = false;
-    return {game_log};
-  }
-  return diagnose::ExpandLogSources({platform::FromUtf8(args.log)}, diagnose::Folders::kRefused);
+  std::vector<platform::NativePath> named;
+  if (!args.log.empty()) named.push_back(platform::FromUtf8(args.log));
+  return diagnose::AskedLogSources(platform::FromUtf8(args.game_dir), named,
+                                   diagnose::Folders::kRefused);
 }
 
 // 0 when the log was read whole, else 2 with the reason on standard error. named is what the user

@@ -3,38 +3,24 @@
 // repair --from PACK.
 #include <CLI/CLI.hpp>
 #include <memory>
-#include <utility>
 
 #include "checksum/hex.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/pack_command.h"
 #include "cli/progress.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
-#include "repair/bundle_report.h"
+#include "repair/pack_request.h"
 #include "repair/pack_writer.h"
 #include "repair/report_reading.h"
+#include "reports/json.h"
 #include "resources/catalogue_texts.h"
 #include "resources/outcome_texts.h"
 #include "resources/pack_texts.h"
 #include "resources/texts.h"
-#include "verify/catalogue_search.h"
 #include "verify/release.h"
 
 namespace {
-
-// The report, from standard input ("-"), or from the file: a report, or a support bundle holding
-// one.
-repair::ReportReading ReadReportFile(const std::string& name) {
-  if (name != "-") return repair::ReadReportOrBundle(platform::FromUtf8(name));
-  repair::ReportReading unread;
-  unread.status = repair::ReportStatus::kUnreadable;
-  platform::File file = platform::StandardInput(&unread.error);
-  if (!file) return unread;
-  archive::FileBytes bytes(file);
-  return repair::ReadReportStream(&bytes);
-}
 
 int ExitStatus(repair::PackWriteStatus status) {
   switch (status) {
@@ -130,21 +116,15 @@ int ReportFailure(const PackArgs& args, const std::string& reason) {
 
 int RunPack(const PackArgs& args) {
   ProgressLine progress;  // measures the time; pack draws no progress of its own
-  repair::ReportReading report = ReadReportFile(args.report);
-  if (report.status != repair::ReportStatus::kRead) {
-    return ReportFailure(args, texts::ReportProblemReason(report));
+  const repair::PackPlan plan =
+      repair::PlanPack({platform::FromUtf8(args.good_game), platform::FromUtf8(args.report),
+                        platform::FromUtf8(args.catalogues), platform::FromUtf8(args.output)});
+  if (plan.report.status != repair::ReportStatus::kRead) {
+    return ReportFailure(args, texts::ReportProblemReason(plan.report));
   }
-  repair::PackRequest request;
-  request.good_game = platform::FromUtf8(args.good_game);
-  request.catalogue_folder = verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues),
-                                                           verify::StandardVersionTable())
-                                 .folder;
-  request.release = report.release;
-  request.keys = std::move(report.keys);
-  request.output = platform::FromUtf8(args.output);
-  const repair::PackWriteResult result = repair::WritePack(request);
+  const repair::PackWriteResult result = repair::WritePack(plan.request);
   progress.Finish();
-  const std::string release = verify::ReleaseUtf8(report.release);
+  const std::string release = verify::ReleaseUtf8(plan.request.release);
   if (args.json) {
     const std::string error = result.status == repair::PackWriteStatus::kWritten
                                   ? std::string()

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/progress.h"
 #include "cli/publish_command.h"
 #include "cli/standard_output.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
 #include "repair/publish.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/outcome_texts.h"
 #include "resources/publish_texts.h"
 #include "resources/sha256_texts.h"
@@ -102,9 +103,8 @@ int RunPublish(const PublishArgs& args) {
   repair::PublishRequest request;
   request.good_game = platform::FromUtf8(args.good_game);
   request.output = platform::FromUtf8(args.output);
-  const verify::VersionTable& versions = verify::StandardVersionTable();
-  const verify::CatalogueSearch catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   repair::PublishProgress told;
   if (!args.json) {
     told.on_file = [&progress](const platform::NativePath& copy) {
@@ -112,7 +112,7 @@ int RunPublish(const PublishArgs& args) {
     };
     told.on_bytes = [&progress](std::uint64_t bytes) { progress.Bytes(bytes); };
   }
-  const repair::PublishResult result = repair::Publish(request, catalogues, versions, told);
+  const repair::PublishResult result = repair::Publish(request, found.search, found.versions, told);
   progress.Finish();
   if (args.json) {
     PrintLine(IndentedJson(PublishJson(result, args)));

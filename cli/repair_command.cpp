@@ -8,7 +8,6 @@
 
 #include "checksum/hex.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/progress.h"
 #include "cli/repair_command.h"
 #include "cli/standard_output.h"
@@ -17,6 +16,8 @@
 #include "repair/download_test_timing.h"
 #include "repair/remote_repair.h"
 #include "repair/repair.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/outcome_texts.h"
 #include "resources/remote_texts.h"
 #include "resources/repair_texts.h"
@@ -175,21 +176,22 @@ class DownloadProgress : public repair::RepairObserver {
 };
 
 repair::RepairResult RepairAsAsked(const RepairArgs& args, const repair::RepairOptions& options) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
   const platform::NativePath game = platform::FromUtf8(args.game_directory);
-  const verify::CatalogueSearch catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions);
+  const verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
   repair::DownloadSettings downloads;
   downloads.transport = repair::HttpsTransport();
   downloads.ca_file = platform::FromUtf8(args.ca_file);
   repair::ApplyTestTiming(std::getenv(repair::kTestTimingVariable), &downloads);
   if (args.source.empty()) {
-    return repair::RepairFromMirror(game, catalogues, versions, downloads, options);
+    return repair::RepairFromMirror(game, found.search, found.versions, downloads, options);
   }
   if (repair::LooksLikeUrl(args.source)) {
-    return repair::RepairFromUrl(game, catalogues, versions, args.source, downloads, options);
+    return repair::RepairFromUrl(game, found.search, found.versions, args.source, downloads,
+                                 options);
   }
-  return repair::RepairFrom(game, catalogues, versions, platform::FromUtf8(args.source), options);
+  return repair::RepairFrom(game, found.search, found.versions, platform::FromUtf8(args.source),
+                            options);
 }
 
 void PrintRepairText(const repair::RepairResult& result, const RepairArgs& args, double seconds) {

@@ -1,7 +1,7 @@
 // report GAME_DIR -o FILE.zip [--catalogues DIR] [--json]: the support bundle a player mails,
 // gathered by the core (bundle/support_report.h) in what verify, verify --identify, check and
-// analyse print with --json (report_documents.h), and the game's logs; the core redacts and writes
-// it.
+// analyse print with --json (reports/report_documents.h), and the game's logs; the core redacts
+// and writes it.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <memory>
@@ -13,11 +13,11 @@
 #include "checksum/parallel_crc.h"
 #include "cli/command_options.h"
 #include "cli/game_folder_argument.h"
-#include "cli/json.h"
 #include "cli/report_command.h"
-#include "cli/report_documents.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
+#include "reports/report_documents.h"
 #include "resources/outcome_texts.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
@@ -74,9 +74,10 @@ int RunReport(const ReportArgs& args) {
                      .count();
   bundle::ReportSources sources;
   sources.game = game;
-  sources.versions = verify::StandardVersionTable();
-  sources.catalogues =
-      verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), sources.versions);
+  verify::ReleaseCatalogues found =
+      verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+  sources.versions = std::move(found.versions);
+  sources.catalogues = std::move(found.search);
   sources.workers = checksum::DefaultWorkers();
   bundle::GatheredReport gathered =
       bundle::GatherReport(sources, ReportJson(args.game_directory), nullptr);

@@ -8,10 +8,10 @@
 #include "checksum/crc_list.h"
 #include "checksum/hex.h"
 #include "cli/command_options.h"
-#include "cli/json.h"
 #include "cli/show_command.h"
 #include "cli/standard_output.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
 #include "resources/checksum_texts.h"
 #include "resources/verify_texts.h"
 

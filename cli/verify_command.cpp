@@ -10,6 +10,8 @@
 #include "cli/verify_progress.h"
 #include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "reports/json.h"
+#include "reports/verification_json.h"
 #include "resources/texts.h"
 #include "verify/catalogue_search.h"
 #include "verify/installation.h"
@@ -24,11 +26,10 @@ int RunVerify(const VerifyArgs& args) {
     options.measure_total = progress.enabled();  // a total is only worth its look-ups on screen
     options.workers = args.jobs;
     options.check_sha256 = args.sha256;
-    const verify::VersionTable versions = verify::StandardVersionTable();
-    result = verify::VerifyInstallation(
-        platform::FromUtf8(args.game_directory),
-        verify::ChooseCatalogueFolder(platform::FromUtf8(args.catalogues), versions), versions,
-        options, &observer);
+    const verify::ReleaseCatalogues found =
+        verify::FindReleaseCatalogues(platform::FromUtf8(args.catalogues));
+    result = verify::VerifyInstallation(platform::FromUtf8(args.game_directory), found.search,
+                                        found.versions, options, &observer);
   }
   progress.Finish();
   if (args.json) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/zip_archive.h"
+#include "diagnose/log_reader.h"
 #include "diagnose/unity_log_head.h"
 #include "platform/path_text.h"
 
@@ -268,6 +269,25 @@ std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>&
     }
   }
   return expansion.TakeSources();
+}
+
+LogSource GameLogSource(const platform::NativePath& game_directory) {
+  LogSource game_log;
+  game_log.path = LogPath(game_directory);
+  game_log.named = false;
+  return game_log;
+}
+
+std::vector<LogSource> AskedLogSources(const platform::NativePath& game_directory,
+                                       const std::vector<platform::NativePath>& named,
+                                       Folders folders, std::vector<PassedOver>* passed_over,
+                                       const KnownNotALog& known_not_a_log) {
+  std::vector<LogSource> sources;
+  if (!game_directory.empty()) sources.push_back(GameLogSource(game_directory));
+  for (LogSource& source : ExpandLogSources(named, folders, passed_over, known_not_a_log)) {
+    sources.push_back(std::move(source));
+  }
+  return sources;
 }
 
 std::string DisplayName(const LogSource& source) {

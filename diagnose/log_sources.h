@@ -85,6 +85,18 @@ std::vector<LogSource> ExpandLogSources(const std::vector<platform::NativePath>&
                                         std::vector<PassedOver>* passed_over = nullptr,
                                         const KnownNotALog& known_not_a_log = {});
 
+// The game's own crash log (LogPath below game_directory) as a source not named by the user: only
+// a regular file is opened there.
+LogSource GameLogSource(const platform::NativePath& game_directory);
+
+// The logs a command is asked to read: the game's own log when game_directory is not empty (the
+// user gave a game folder), then the named paths as ExpandLogSources gives them.
+std::vector<LogSource> AskedLogSources(const platform::NativePath& game_directory,
+                                       const std::vector<platform::NativePath>& named,
+                                       Folders folders,
+                                       std::vector<PassedOver>* passed_over = nullptr,
+                                       const KnownNotALog& known_not_a_log = {});
+
 // The name a log is reported by: the path, and for an archive's entry "archive.zip:inner/path";
 // the path in UTF-8 with what does not decode replaced (platform::ToDisplay), the entry's name as
 // the archive stores it, for JSON (which replaces what is not UTF-8 in it).

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a core file includes a folder above its own floor (docs/development.md draws them).
+"""Fails when a core file, or one of the reports' JSON (reports/), includes a folder above its own
+floor (docs/development.md draws them).
 
 The *_frame.cpp files lie in their subsystem's folder but belong to the window, so they are left
 out. Each include of "folder/..." must name the file's own folder or one it may stand on.
@@ -10,7 +11,8 @@ import pathlib
 import re
 import sys
 
-# Each core folder and the folders below it that it may include.
+CORE = {"bundle", "diagnose", "repair", "verify", "catalogue", "checksum", "archive", "platform"}
+# Each core folder, and the reports' JSON, and the folders below it that it may include.
 MAY_INCLUDE = {
     "platform": set(),
     "archive": {"checksum", "platform"},
@@ -20,6 +22,8 @@ MAY_INCLUDE = {
     "diagnose": {"verify", "catalogue", "checksum", "archive", "platform"},
     "repair": {"verify", "catalogue", "checksum", "archive", "platform"},
     "bundle": {"diagnose", "repair", "verify", "catalogue", "checksum", "archive", "platform"},
+    # Above the words, below the command line and the assistant, which both write them.
+    "reports": {"resources"} | CORE,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clang-tidy, with the checks of .clang-tidy, over every source the programs are built from: the
 # core (platform/ archive/ checksum/ catalogue/ verify/ diagnose/ repair/ bundle/), the texts (resources/), the
-# command line (cli/) and both windows (app/, assistant/, the *_frame.cpp files), with our headers
+# reports' JSON (reports/), the command line (cli/) and both windows (app/, assistant/, the *_frame.cpp files), with our headers
 # they include. The tests, benchmarks and fuzz targets are left out: GoogleTest's and the
 # benchmark library's headers make them twice the program's time again, for code that ships to
 # no one. It reads the compile database of a configured build (scripts/test.sh runs it after its

@@ -82,4 +82,11 @@ CatalogueSearch ChooseCatalogueFolder(const platform::NativePath& named,
   return SearchCatalogues(TAVRIN_NATIVE("."), versions);
 }
 
+ReleaseCatalogues FindReleaseCatalogues(const platform::NativePath& named) {
+  ReleaseCatalogues found;
+  found.versions = StandardVersionTable();
+  found.search = ChooseCatalogueFolder(named, found.versions);
+  return found;
+}
+
 }  // namespace verify

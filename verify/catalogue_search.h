@@ -65,4 +65,16 @@ CatalogueSearch SearchCatalogues(const platform::NativePath& current, const Vers
 CatalogueSearch ChooseCatalogueFolder(const platform::NativePath& named,
                                       const VersionTable& versions);
 
+// What a command checks an installation against: the table of releases and the folder their
+// catalogues are read from.
+struct ReleaseCatalogues {
+  VersionTable versions;
+  CatalogueSearch search;
+};
+
+// The shipped releases (StandardVersionTable) and, with them, ChooseCatalogueFolder(named): the
+// one call by which every command that reads a release's catalogue finds it (named: the folder
+// the user gave, or empty).
+ReleaseCatalogues FindReleaseCatalogues(const platform::NativePath& named);
+
 }  // namespace verify

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/analyse_summary.h"
-#include "cli/json.h"
+#include "reports/json.h"
 #include "support/run_cli.h"
 #include "support/temp_tree.h"
 

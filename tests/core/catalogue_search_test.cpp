@@ -92,6 +92,30 @@ TEST(CatalogueSearch, ANamedFolderIsUsedAsGivenWithoutSearching) {
   EXPECT_TRUE(search.searched.empty());
 }
 
+// A command's one call: the shipped releases, with the folder the user named used as given, or
+// with the search that starts from the current folder when none was named.
+TEST(ReleaseCatalogues, TheShippedReleasesWithTheNamedFolderOrTheSearch) {
+  const verify::VersionTable shipped = verify::StandardVersionTable();
+  const verify::CatalogueSearch from_here = verify::SearchCatalogues(TAVRIN_NATIVE("."), shipped);
+  struct Case {
+    platform::NativePath named;
+    platform::NativePath folder;
+    std::vector<platform::NativePath> searched;
+  };
+  const Case cases[] = {
+      {TAVRIN_NATIVE("no/such/folder"), TAVRIN_NATIVE("no/such/folder"), {}},
+      {TAVRIN_NATIVE(""), from_here.folder, from_here.searched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToDisplay(c.named));
+    const verify::ReleaseCatalogues found = verify::FindReleaseCatalogues(c.named);
+    EXPECT_EQ(found.versions, shipped);
+    EXPECT_EQ(found.search.folder, c.folder);
+    EXPECT_EQ(found.search.searched, c.searched);
+  }
+  EXPECT_EQ(from_here.searched.front(), TAVRIN_NATIVE("."));
+}
+
 TEST(CatalogueSearch, OnlyReleasesTheTableKnowsCount) {
   TempTree tree;
   tree.Write("1.0.2", "catalogue bytes");

@@ -281,6 +281,46 @@ TEST(LogSources, AHighlyCompressedEntryIsReadWholeAsItInflates) {
   }
 }
 
+// What a command is asked: the game folder stands for the game's own log, before any named log,
+// and that one is opened only as a regular file (not named); a named log keeps its name.
+TEST(LogSources, TheGamesOwnLogComesFirstThenTheNamedOnes) {
+  TempTree tree;
+  const TestPath game = tree.MakeDir("game");
+  const TestPath named = tree.Write("mailed.log", kOomLog);
+  const std::string game_log = platform::ToDisplay(game) + "/Tavrin_Data/output_log.txt";
+  struct Case {
+    const char* name;
+    TestPath game;
+    std::vector<platform::NativePath> named;
+    std::vector<std::string> expected;  // DisplayName of each source, in order
+    std::vector<bool> named_by_user;
+  };
+  const Case cases[] = {
+      {"a game folder alone", game, {}, {game_log}, {false}},
+      {"a named log alone", TestPath(), {named}, {platform::ToDisplay(named)}, {true}},
+      {"both, the game's first",
+       game,
+       {named},
+       {game_log, platform::ToDisplay(named)},
+       {false, true}},
+      {"neither", TestPath(), {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<LogSource> sources =
+        diagnose::AskedLogSources(c.game, c.named, diagnose::Folders::kRefused);
+    EXPECT_EQ(Names(sources), c.expected);
+    std::vector<bool> named_by_user;
+    for (const LogSource& source : sources) named_by_user.push_back(source.named);
+    EXPECT_EQ(named_by_user, c.named_by_user);
+  }
+  // The game's own log is read where the game writes it.
+  tree.Write("game/Tavrin_Data/output_log.txt", kGdiLog);
+  const AnalysisResult result = diagnose::AnalyseSource(diagnose::GameLogSource(game));
+  EXPECT_TRUE(result.opened && !result.read_error);
+  EXPECT_EQ(Summary(result.analysis), Summary(diagnose::AnalyseBuffer(kGdiLog)));
+}
+
 TEST(LogSources, LogNamesAreTheEnginesAndTheGamesWithOrWithoutGzip) {
   const std::vector<std::pair<std::string, bool>> names = {
       {"Player.log", true},     {"player-prev.LOG", true},

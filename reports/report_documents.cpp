@@ -1,11 +1,13 @@
 // The bundle's reports, indented as the single-object outputs print them; the analysis one record
 // a line, as analyse --json prints it.
-#include "cli/report_documents.h"
+#include "reports/report_documents.h"
 
-#include "cli/command_json.h"
-#include "cli/json.h"
-#include "cli/verify_report.h"
 #include "platform/path_text.h"
+#include "reports/identification_json.h"
+#include "reports/json.h"
+#include "reports/log_analysis_json.h"
+#include "reports/system_check_json.h"
+#include "reports/verification_json.h"
 
 std::string ReportJson::Verification(const verify::Verification& verification) const {
   return IndentedJson(VerificationJson(verification)) + "\n";
