@@ -87,6 +87,46 @@ TEST(Walk, EveryNumberOfWorkersWalksAlike) {
   EXPECT_EQ(one.errors, four.errors);
 }
 
+// Folders nested sixty deep, each with files, more files in all than the walk holds at a time,
+// and a folder that cannot be listed half way down: the workers take files while the walk is
+// still going down, and every number of them gives the catalogue and the telling of one.
+TEST(Walk, DeepFoldersOfManySmallFilesWalkAlikeWithEveryNumberOfWorkers) {
+  TempTree game;
+  constexpr int kLevels = 60;
+  constexpr int kFilesPerLevel = 75;
+  std::string folder;
+  std::string locked;
+  for (int level = 0; level < kLevels; ++level) {
+    folder += "L" + std::to_string(level) + "/";
+    for (int i = 0; i < kFilesPerLevel; ++i) {
+      game.Write(folder + std::to_string(i), std::string(i % 5 == 0 ? 3000 : 1, 'a' + level % 26));
+    }
+    if (level == kLevels / 2) {
+      locked = folder + "locked";
+      game.Write(locked + "/x", "x");
+    }
+  }
+  platform::Faults().fail_list = [&](const platform::NativePath& dir) {
+    return dir == game.Path(locked);
+  };
+  Recorder one;
+  const Catalogue alone = Walk(game.root(), &one, 1);
+  ASSERT_EQ(alone.size(), static_cast<std::size_t>(kLevels * kFilesPerLevel));
+  const std::string third_level(3000, 'c');
+  EXPECT_EQ(alone.find(u"/L0/L1/L2/5")->second,
+            checksum::Crc32Of(third_level.data(), third_level.size()));
+  EXPECT_EQ(one.skipped, (std::vector<platform::NativePath>{game.Path(locked)}));
+  for (unsigned workers : {2u, 7u}) {
+    SCOPED_TRACE(workers);
+    Recorder many;
+    EXPECT_EQ(Walk(game.root(), &many, workers), alone);
+    EXPECT_EQ(many.files, one.files) << "every file announced once, in walk order";
+    EXPECT_EQ(many.skipped, one.skipped);
+    EXPECT_EQ(many.errors, one.errors);
+  }
+  platform::Faults().fail_list = nullptr;
+}
+
 TEST(RelativeKey, CutsTheGameDirectoryLength) {
   EXPECT_EQ(catalogue::RelativeKey(TAVRIN_NATIVE("/g/a/b.txt"), 2), std::u16string(u"/a/b.txt"));
   EXPECT_EQ(catalogue::RelativeKey(TAVRIN_NATIVE("/g//b.txt"), 3), std::u16string(u"/b.txt"));
