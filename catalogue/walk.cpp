@@ -1,6 +1,7 @@
 // The installation walk.
 #include "catalogue/walk.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -80,6 +81,7 @@ class StreamingWalker : public WalkObserver {
   void Finish() {
     m_queue.Close();
     while (!m_steps.empty()) TellNext();
+    AddRecords();
   }
 
  private:
@@ -112,15 +114,27 @@ class StreamingWalker : public WalkObserver {
     } else if (file->status != checksum::FileCrcStatus::kOk) {
       m_report.OnUnreadable(*file);
     } else {
-      m_entries->emplace(std::move(*step.key), file->crc);
+      m_records.emplace_back(std::move(*step.key), file->crc);
+      if (m_records.size() >= kWindowSteps) AddRecords();
     }
+  }
+
+  // The records found so far, added in key order: the walk finds them in listing order, and the
+  // catalogue takes records in order at once, but merges runs of records out of order again and
+  // again. The sort is stable, so that of two records for one key the first stays.
+  void AddRecords() {
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, crc] : m_records) m_entries->emplace(key, crc);
+    m_records.clear();
   }
 
   std::size_t m_rootLength;
   Catalogue* m_entries;
   WalkObserver& m_report;
   checksum::CrcQueue m_queue;
-  std::deque<Step> m_steps;  // added to the queue, not told yet
+  std::deque<Step> m_steps;                      // added to the queue, not told yet
+  std::vector<Catalogue::value_type> m_records;  // read, not yet in the catalogue
   const checksum::ByteProgress m_progress = [this](std::uint64_t bytes) {
     m_report.OnBytes(bytes);
   };
