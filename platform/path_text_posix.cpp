@@ -24,6 +24,9 @@ std::optional<std::u16string> ToUtf16(const NativePath& path) {
 }
 
 std::optional<NativePath> FromUtf16(const std::u16string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) {
+    return NativePath(text.begin(), text.end());
+  }
   try {
     return utf8::utf16to8(text);
   } catch (const utf8::exception&) {
