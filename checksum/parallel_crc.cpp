@@ -14,12 +14,23 @@ std::function<bool(std::size_t made)>& ThreadStartFault() {
 
 unsigned DefaultWorkers() { return std::clamp(platform::UsableProcessors(), 1u, 8u); }
 
+namespace {
+
+// Files handed to the queue ahead of the one reported: the workers never run dry, and the queue's
+// copies of the paths stay few however long the list.
+constexpr std::size_t kFilesAhead = 4096;
+
+}  // namespace
+
 void ChecksumFiles(const FileList& files, unsigned workers, const ParallelCallbacks& callbacks) {
   // Without workers the queue reads each file only when its turn comes; the workers start at once.
   CrcQueue queue(workers);
-  for (const std::optional<platform::NativePath>& file : files) queue.Add(file);
-  queue.Close();
+  std::size_t added = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    if (added < files.size()) {
+      for (; added < files.size() && added < i + kFilesAhead; ++added) queue.Add(files[added]);
+      if (added == files.size()) queue.Close();
+    }
     if (!files[i]) {
       queue.TakeNext();
       if (!callbacks.done(i, nullptr)) return;
