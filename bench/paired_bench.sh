@@ -13,7 +13,9 @@
 # (default auto: before each round, the two that were idlest over a fifth of a second, so that a
 # build busy on two given processors does not decide the figures; the pairs are printed). Needs
 # python3, taskset, 7z (p7zip-full) and rhash; the page cache is kept warm (every file is read
-# before the rounds). Prints the load average before and after.
+# before the rounds). Prints the load average before and after. BEFORE=BUILD_DIR also runs that
+# build's verify, export and crc in the same rounds, marked "(before)": a change measured against
+# the build before it under the same load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-/var/tmp/tavrin-paired-bench}
@@ -22,6 +24,7 @@ cli=$build/tavrin-doctor-cli
 reader=$build/bench/read_tree
 runs=${RUNS:-11}
 cpus=${CPUS:-auto}
+before=${BEFORE:-}
 
 for tool in python3 taskset 7z rhash; do
   command -v "$tool" >/dev/null || { echo "paired_bench: $tool is not installed" >&2; exit 1; }
@@ -63,10 +66,10 @@ fi
 echo "$(find "$game" -type f | wc -l) files, $(du -sh "$game" | cut -f1); 1 GiB file; CRC $ours"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) processors; $runs rounds"
 
-python3 - "$cli" "$reader" "$game" "$file" "$work" "$runs" "$cpus" <<'PY'
+python3 - "$cli" "$reader" "$game" "$file" "$work" "$runs" "$cpus" "$before" <<'PY'
 import os, statistics, subprocess, sys, time
 
-cli, reader, game, file, work, runs, cpus = sys.argv[1:8]
+cli, reader, game, file, work, runs, cpus, before = sys.argv[1:9]
 runs = int(runs)
 
 def sets():
@@ -88,6 +91,11 @@ def sets():
         "7z h -scrcCRC32": ["7z", "h", "-scrcCRC32", file],
         "rhash --crc32": ["rhash", "--crc32", file],
     }
+    if before:
+        old = os.path.join(before, "tavrin-doctor-cli")
+        tree["verify (before)"] = [old, "verify", game, "--catalogues", work]
+        tree["export (before)"] = [old, "export", game, "-o", os.path.join(work, "out-before.dat")]
+        one["crc (before)"] = [old, "crc", file]
     return [("installation, about 1 GiB", tree), ("one 1 GiB file", one)]
 
 def timed(command):

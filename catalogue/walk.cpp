@@ -1,10 +1,13 @@
 // The installation walk.
 #include "catalogue/walk.h"
 
+#include <algorithm>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "catalogue/quiet_observer.h"
-#include "checksum/parallel_crc.h"
+#include "checksum/crc_queue.h"
 #include "platform/path_text.h"
 
 namespace catalogue {
@@ -40,9 +43,9 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
 
 namespace {
 
-// Steps gathered before they are read: enough to keep every reader busy, few enough that a tree
-// of a million files never has all its paths in memory at once.
-constexpr std::size_t kBatchSteps = 4096;
+// Steps found and not yet told: enough to keep every reader busy while the walk goes on, few
+// enough that a tree of a million files never has all its paths in memory at once.
+constexpr std::size_t kWindowSteps = 4096;
 
 // One step of a walk, in walk order: a file (with its key when its name is text) or a directory
 // that could not be listed.
@@ -52,42 +55,55 @@ struct Step {
   platform::Error listing_error;  // not ok: a directory that could not be listed
 };
 
-// The walk's one driver: it gathers the steps as the listing finds them and has each batch read
-// by the workers, telling the observer about every step in walk order.
-class BatchWalker : public WalkObserver {
+// The walk's one driver: it hands each file to the readers as soon as the listing finds it, so
+// that reading starts with the walk, and tells the observer about every step in walk order as
+// the results come back.
+class StreamingWalker : public WalkObserver {
  public:
-  BatchWalker(std::size_t root_length, Catalogue* entries, WalkObserver& report, unsigned workers)
-      : m_rootLength(root_length), m_entries(entries), m_report(report), m_workers(workers) {}
+  StreamingWalker(std::size_t root_length, Catalogue* entries, WalkObserver& report,
+                  unsigned workers)
+      : m_rootLength(root_length), m_entries(entries), m_report(report), m_queue(workers) {}
 
   void AddFile(const platform::NativePath& full_path) {
-    m_steps.push_back(Step{full_path, RelativeKey(full_path, m_rootLength), platform::Error()});
-    if (m_steps.size() >= kBatchSteps) ReadBatch();
+    std::optional<std::u16string> key = RelativeKey(full_path, m_rootLength);
+    m_queue.Add(key ? std::optional<platform::NativePath>(full_path) : std::nullopt);
+    m_steps.push_back(Step{full_path, std::move(key), platform::Error()});
+    CatchUp();
   }
 
   // The listing tells this walker first, so that the observer hears it in its place.
   void OnCannotList(const platform::Error& error) override {
+    m_queue.Add(std::nullopt);
     m_steps.push_back(Step{error.path(), std::nullopt, error});
   }
 
-  // Reads the steps gathered so far and tells the observer about each.
-  void ReadBatch() {
-    checksum::FileList files;
-    files.reserve(m_steps.size());
-    for (const Step& step : m_steps) {
-      files.push_back(step.key ? std::optional<platform::NativePath>(step.path) : std::nullopt);
-    }
-    checksum::ParallelCallbacks callbacks;
-    callbacks.starting = [this](std::size_t i) { m_report.OnFile(m_steps[i].path); };
-    callbacks.progress = [this](std::uint64_t bytes) { m_report.OnBytes(bytes); };
-    callbacks.done = [this](std::size_t i, const checksum::FileCrc* file) {
-      Tell(m_steps[i], file);
-      return true;
-    };
-    checksum::ChecksumFiles(files, m_workers, callbacks);
-    m_steps.clear();
+  // The walk is over: every step left is told.
+  void Finish() {
+    m_queue.Close();
+    while (!m_steps.empty()) TellNext();
+    AddRecords();
   }
 
  private:
+  // Tells what is done already, and waits for the oldest steps while too many are held.
+  void CatchUp() {
+    while (m_queue.NextReady()) TellNext();
+    while (m_steps.size() >= kWindowSteps) TellNext();
+  }
+
+  void TellNext() {
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    if (!step.key) {
+      m_queue.TakeNext();
+      Tell(step, nullptr);
+      return;
+    }
+    m_report.OnFile(step.path);
+    const checksum::FileCrc file = m_queue.TakeNext(m_progress);
+    Tell(step, &file);
+  }
+
   // What became of one step; file is its checksum, nullptr for a step that was not read.
   void Tell(Step& step, const checksum::FileCrc* file) {
     if (!step.listing_error.ok()) {
@@ -98,26 +114,41 @@ class BatchWalker : public WalkObserver {
     } else if (file->status != checksum::FileCrcStatus::kOk) {
       m_report.OnUnreadable(*file);
     } else {
-      m_entries->emplace(std::move(*step.key), file->crc);
+      m_records.emplace_back(std::move(*step.key), file->crc);
+      if (m_records.size() >= kWindowSteps) AddRecords();
     }
+  }
+
+  // The records found so far, added in key order: the walk finds them in listing order, and the
+  // catalogue takes records in order at once, but merges runs of records out of order again and
+  // again. The sort is stable, so that of two records for one key the first stays.
+  void AddRecords() {
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, crc] : m_records) m_entries->emplace(key, crc);
+    m_records.clear();
   }
 
   std::size_t m_rootLength;
   Catalogue* m_entries;
   WalkObserver& m_report;
-  unsigned m_workers;
-  std::vector<Step> m_steps;
+  checksum::CrcQueue m_queue;
+  std::deque<Step> m_steps;                      // added to the queue, not told yet
+  std::vector<Catalogue::value_type> m_records;  // read, not yet in the catalogue
+  const checksum::ByteProgress m_progress = [this](std::uint64_t bytes) {
+    m_report.OnBytes(bytes);
+  };
 };
 
 }  // namespace
 
 bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer, unsigned workers) {
-  BatchWalker walker(game_directory.size(), entries, OrQuiet(observer), workers);
+  StreamingWalker walker(game_directory.size(), entries, OrQuiet(observer), workers);
   const bool listed = ForEachFile(
       game_directory,
       [&walker](const platform::NativePath& full_path) { walker.AddFile(full_path); }, &walker);
-  walker.ReadBatch();
+  walker.Finish();
   return listed;
 }
 

@@ -45,9 +45,10 @@ std::optional<std::u16string> RelativeKey(const platform::NativePath& full_path,
 
 // Adds a record (key, CRC-32) for every file below game_directory that can be read whole.
 // The first record for a key stays. False when game_directory itself could not be listed
-// (missing, not a directory, refused): then nothing was added. The tree is listed in batches of
-// files, each read by `workers` threads (1: one file after another on this thread); the observer
-// hears the same things in the same order whatever the number, on this thread.
+// (missing, not a directory, refused): then nothing was added. Each file is handed to `workers`
+// threads as soon as the listing finds it (1: read on this thread as it is found), at most a few
+// thousand held at a time; the observer hears the same things in the same order whatever the
+// number, on this thread.
 bool WalkDirectory(const platform::NativePath& game_directory, Catalogue* entries,
                    WalkObserver* observer, unsigned workers = 1);
 

@@ -39,8 +39,8 @@ struct ParallelCallbacks {
 
 // Checksums files with `workers` threads (1: one file after another on the calling thread alone).
 // Each file is read to its end, as CrcOfFile reads it, and gets the same result. Every callback
-// runs on the calling thread, in list order. Memory: one chunk buffer per thread and a few bytes
-// per file.
+// runs on the calling thread, in list order. Memory: one chunk buffer per thread, a few bytes per
+// file and the paths of at most a few thousand files ahead of the one reported.
 // When the system refuses a thread (a process limit, too little address space for its stack),
 // the threads made so far do the work, down to none: then the calling thread reads every file
 // itself. The results are the same either way.

@@ -146,6 +146,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${TAVRIN_PACKAGE_VERSION})
 set(TAVRIN_DATA_DEPENDENCY "${TAVRIN_DATA_COMPONENT} (= ${TAVRIN_PACKAGE_VERSION})")
+# libcurl is loaded when a program first goes on line, not linked, so the shared-library scan
+# does not see it: named here, at least the release whose CURLOPT_PROTOCOLS_STR is used.
+set(TAVRIN_CURL_DEPENDENCY "libcurl4 (>= 7.85.0)")
 # Appended to each description of a sample build.
 if(TAVRIN_SAMPLE_BUILD)
   set(TAVRIN_SAMPLE_NOTE "
@@ -167,7 +170,7 @@ list as sha256sum -c does; reads the game's crash log and gives advice.
 .
 This is the command-line program, for support staff and scripts, with a JSON
 form of its reports. Its messages shared with the window are Chinese.${TAVRIN_SAMPLE_NOTE}")
-set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_PACKAGE_DEPENDS ${TAVRIN_DATA_DEPENDENCY})
+set(CPACK_DEBIAN_TAVRIN-DOCTOR-CLI_PACKAGE_DEPENDS "${TAVRIN_DATA_DEPENDENCY}, ${TAVRIN_CURL_DEPENDENCY}")
 
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_NAME tavrin-doctor)
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_DESCRIPTION
@@ -188,7 +191,7 @@ exported checkfile.dat goes.
 .
 The players' guide, in Chinese, is README.zh-CN.md in
 /usr/share/doc/tavrin-doctor.${TAVRIN_SAMPLE_NOTE}")
-set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_DEPENDS ${TAVRIN_DATA_DEPENDENCY})
+set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_DEPENDS "${TAVRIN_DATA_DEPENDENCY}, ${TAVRIN_CURL_DEPENDENCY}")
 # Every text is Chinese: without a CJK font the window shows boxes.
 set(CPACK_DEBIAN_TAVRIN-DOCTOR_PACKAGE_RECOMMENDS
     "fonts-wqy-zenhei | fonts-noto-cjk, wx3.2-i18n, tavrin-doctor-cli")

@@ -1,12 +1,15 @@
 // The HTTPS back end on POSIX: libcurl, one easy handle a request, redirects left to the shared
-// front, certificates and host names always verified.
+// front, certificates and host names always verified. libcurl is loaded on the first request, not
+// at the program's start: linked, it and the thirty-odd TLS, Kerberos and LDAP libraries it pulls
+// in were mapped and relocated before every command, about ten milliseconds each time, whether or
+// not the command went on line.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 #include "platform/https_exchange.h"
 
@@ -15,6 +18,51 @@ namespace platform::backend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The libcurl functions used, found in the library loaded at run time; their types are those of
+// the declarations in curl.h.
+struct CurlLibrary {
+  bool loaded = false;
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function* function) {
+  void* symbol = dlsym(library, name);
+  *function = reinterpret_cast<Function>(symbol);
+  return symbol != nullptr;
+}
+
+// Loaded once, and kept until the process ends (curl's own state lives as long).
+CurlLibrary LoadCurl() {
+  CurlLibrary curl;
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return curl;
+  curl.loaded = Find(library, "curl_global_init", &curl.global_init) &&
+                Find(library, "curl_easy_init", &curl.easy_init) &&
+                Find(library, "curl_easy_setopt", &curl.easy_setopt) &&
+                Find(library, "curl_easy_getinfo", &curl.easy_getinfo) &&
+                Find(library, "curl_easy_perform", &curl.easy_perform) &&
+                Find(library, "curl_easy_cleanup", &curl.easy_cleanup) &&
+                Find(library, "curl_slist_append", &curl.slist_append) &&
+                Find(library, "curl_slist_free_all", &curl.slist_free_all);
+  if (curl.loaded) curl.loaded = curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return curl;
+}
+
+// The first caller loads it; a static's initialisation is safe from several threads at once, and
+// curl_global_init must not run twice.
+const CurlLibrary& Curl() {
+  static const CurlLibrary curl = LoadCurl();
+  return curl;
+}
 
 // How a transfer stopped that curl reports only as its callback's refusal.
 enum class Stop { kNone, kHeadersDeclined, kBodyStopped, kStalled, kHeaderTooLong };
@@ -39,7 +87,7 @@ struct Exchange {
     if (headers_told) return true;
     headers_told = true;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     headers.status = static_cast<int>(status);
     if (on_headers(headers)) return true;
     stop = Stop::kHeadersDeclined;
@@ -127,7 +175,7 @@ ErrorCode CauseOf(CURLcode result, const Exchange& exchange) {
     case CURLE_COULDNT_RESOLVE_PROXY:
       return EHOSTUNREACH;
     case CURLE_COULDNT_CONNECT:
-      curl_easy_getinfo(exchange.curl, CURLINFO_OS_ERRNO, &os_error);
+      Curl().easy_getinfo(exchange.curl, CURLINFO_OS_ERRNO, &os_error);
       return os_error != 0 ? static_cast<ErrorCode>(os_error) : ECONNREFUSED;
     case CURLE_OPERATION_TIMEDOUT:
       return ETIMEDOUT;
@@ -154,29 +202,29 @@ ErrorCode CauseOf(CURLcode result, const Exchange& exchange) {
 void Configure(Exchange& exchange, curl_slist* headers) {
   CURL* curl = exchange.curl;
   const HttpsCall& call = exchange.call;
-  curl_easy_setopt(curl, CURLOPT_URL, call.url_text.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "tavrin-doctor/" TAVRIN_VERSION);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(call.connect_timeout_seconds));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+  Curl().easy_setopt(curl, CURLOPT_URL, call.url_text.c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+  Curl().easy_setopt(curl, CURLOPT_USERAGENT, "tavrin-doctor/" TAVRIN_VERSION);
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(call.connect_timeout_seconds));
+  Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+  Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+  Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
   if (!call.ca_pem.empty()) {
     // The CA's text itself, as read once by the front: no second opening of the file.
     curl_blob blob{const_cast<char*>(call.ca_pem.data()), call.ca_pem.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    Curl().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   }
 }
 
@@ -185,20 +233,19 @@ void Configure(Exchange& exchange, curl_slist* headers) {
 ErrorCode HttpsExchange(const HttpsCall& call,
                         const std::function<bool(const HttpsHeaders& headers)>& on_headers,
                         const std::function<bool(const char* bytes, std::size_t count)>& on_body) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (!Curl().loaded) return ELIBACC;  // no libcurl on this system, or not one we can use
   Exchange exchange{call, on_headers, on_body};
-  exchange.curl = curl_easy_init();
+  exchange.curl = Curl().easy_init();
   if (exchange.curl == nullptr) return ENOMEM;
   curl_slist* headers = nullptr;
   // No "Expect:" and no other header curl would add on its own; a range only when asked for.
-  if (!call.range.empty()) headers = curl_slist_append(headers, ("Range: " + call.range).c_str());
+  if (!call.range.empty()) headers = Curl().slist_append(headers, ("Range: " + call.range).c_str());
   Configure(exchange, headers);
-  const CURLcode result = curl_easy_perform(exchange.curl);
+  const CURLcode result = Curl().easy_perform(exchange.curl);
   if (result == CURLE_OK) exchange.TellHeaders();
   const ErrorCode cause = CauseOf(result, exchange);
-  curl_easy_cleanup(exchange.curl);
-  curl_slist_free_all(headers);
+  Curl().easy_cleanup(exchange.curl);
+  Curl().slist_free_all(headers);
   return cause;
 }
 

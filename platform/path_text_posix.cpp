@@ -1,4 +1,5 @@
 // Path conversions where a native path is bytes, normally UTF-8, and wchar_t is UTF-32.
+#include <algorithm>
 #include <iterator>
 
 #include "platform/path_text.h"
@@ -6,12 +7,26 @@
 
 namespace platform {
 
+namespace {
+
+// Most paths are ASCII alone, and need neither the check nor the decoding of every byte.
+bool IsAscii(const NativePath& path) {
+  return std::all_of(path.begin(), path.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 std::optional<std::u16string> ToUtf16(const NativePath& path) {
+  if (IsAscii(path)) return std::u16string(path.begin(), path.end());
   if (!utf8::is_valid(path.begin(), path.end())) return std::nullopt;
   return utf8::utf8to16(path);
 }
 
 std::optional<NativePath> FromUtf16(const std::u16string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) {
+    return NativePath(text.begin(), text.end());
+  }
   try {
     return utf8::utf16to8(text);
   } catch (const utf8::exception&) {
@@ -19,7 +34,9 @@ std::optional<NativePath> FromUtf16(const std::u16string& text) {
   }
 }
 
-std::string ToDisplay(const NativePath& path) { return utf8::replace_invalid(path); }
+std::string ToDisplay(const NativePath& path) {
+  return IsAscii(path) ? path : utf8::replace_invalid(path);
+}
 
 // "/" is the one separator here, so the display form already reads as one path.
 std::string ToUserPath(const NativePath& path) { return ToDisplay(path); }

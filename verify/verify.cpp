@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <iterator>
+#include <utility>
 
 #include "catalogue/game_files.h"
 #include "catalogue/quiet_observer.h"
 #include "catalogue/walk.h"
 #include "checksum/climbs_out.h"
-#include "checksum/parallel_crc.h"
+#include "checksum/crc_queue.h"
 #include "platform/path_text.h"
 
 namespace verify {
@@ -79,53 +81,85 @@ std::optional<Problem> CheckEntryAt(const std::optional<platform::NativePath>& f
 
 namespace {
 
-// Entries checked per round of the worker pool: enough to keep every thread busy, few enough that
-// a catalogue of a million entries never has its full paths in memory at once.
-constexpr std::size_t kBatchEntries = 4096;
+// Entries handed to the readers and not yet reported: enough to keep every thread busy, few
+// enough that a catalogue of a million entries never has its full paths in memory at once.
+constexpr std::size_t kWindowEntries = 4096;
 
-// One round: the entries of batch checked by the pool, in order; false once the observer stopped.
-bool VerifyBatch(const std::vector<Catalogue::value_type>& batch, const checksum::FileList& files,
-                 unsigned workers, VerifyObserver* observer, VerifyReport* report) {
-  checksum::ParallelCallbacks callbacks;
-  callbacks.starting = [&](std::size_t i) { observer->OnEntry(*files[i]); };
-  callbacks.progress = [&](std::uint64_t bytes) {
-    report->bytes += bytes;
-    observer->OnBytes(bytes);
-  };
-  callbacks.done = [&](std::size_t i, const checksum::FileCrc* file) {
-    const auto& [key, expected] = batch[i];
-    if (file == nullptr) observer->OnEntry(platform::NativePath());  // a key never opened
-    ++report->files;
-    const std::optional<Problem> problem =
-        file != nullptr ? ProblemOf(key, expected, *file) : NeverOpened(key, expected);
-    if (problem) {
-      report->problems.push_back(*problem);
-      report->stopped = !observer->OnProblem(*problem);
+// An entry handed to the readers: its record and the path it is read at (nothing: never opened).
+struct PendingEntry {
+  Catalogue::value_type record;
+  std::optional<platform::NativePath> path;
+};
+
+// Hands each entry to the readers as soon as its path is made, so that reading starts at once,
+// and reports the results in key order as they come back.
+class EntryChecker {
+ public:
+  EntryChecker(unsigned workers, VerifyObserver* observer, VerifyReport* report)
+      : m_queue(workers), m_observer(observer), m_report(report) {}
+
+  // False once the observer stopped.
+  bool Add(Catalogue::value_type record, std::optional<platform::NativePath> path) {
+    m_queue.Add(path);
+    m_pending.push_back(PendingEntry{std::move(record), std::move(path)});
+    while (m_queue.NextReady()) {
+      if (!ReportNext()) return false;
     }
-    if (!report->stopped) report->stopped = !observer->KeepChecking();
-    return !report->stopped;
+    while (m_pending.size() >= kWindowEntries) {
+      if (!ReportNext()) return false;
+    }
+    return true;
+  }
+
+  void Finish() {
+    m_queue.Close();
+    while (!m_pending.empty() && ReportNext()) {
+    }
+  }
+
+ private:
+  bool ReportNext() {
+    const PendingEntry entry = std::move(m_pending.front());
+    m_pending.pop_front();
+    const auto& [key, expected] = entry.record;
+    std::optional<Problem> problem;
+    if (entry.path) {
+      m_observer->OnEntry(*entry.path);
+      problem = ProblemOf(key, expected, m_queue.TakeNext(m_progress));
+    } else {
+      m_queue.TakeNext();
+      m_observer->OnEntry(platform::NativePath());  // a key never opened
+      problem = NeverOpened(key, expected);
+    }
+    ++m_report->files;
+    if (problem) {
+      m_report->problems.push_back(*problem);
+      m_report->stopped = !m_observer->OnProblem(*problem);
+    }
+    if (!m_report->stopped) m_report->stopped = !m_observer->KeepChecking();
+    return !m_report->stopped;
+  }
+
+  checksum::CrcQueue m_queue;
+  std::deque<PendingEntry> m_pending;
+  VerifyObserver* m_observer;
+  VerifyReport* m_report;
+  const checksum::ByteProgress m_progress = [this](std::uint64_t bytes) {
+    m_report->bytes += bytes;
+    m_observer->OnBytes(bytes);
   };
-  checksum::ChecksumFiles(files, workers, callbacks);
-  return !report->stopped;
-}
+};
 
 }  // namespace
 
 VerifyReport VerifyEntries(const platform::NativePath& game_directory, const Catalogue& entries,
                            VerifyObserver* observer, unsigned workers) {
-  VerifyObserver& report_to = catalogue::OrQuiet(observer);
   VerifyReport report;
-  std::vector<Catalogue::value_type> batch;
-  checksum::FileList files;
-  for (auto entry = entries.begin(); entry != entries.end();) {
-    batch.clear();
-    files.clear();
-    for (; entry != entries.end() && batch.size() < kBatchEntries; ++entry) {
-      batch.push_back(*entry);
-      files.push_back(EntryPath(game_directory, entry->first));
-    }
-    if (!VerifyBatch(batch, files, workers, &report_to, &report)) break;
+  EntryChecker checker(workers, &catalogue::OrQuiet(observer), &report);
+  for (const Catalogue::value_type& entry : entries) {
+    if (!checker.Add(entry, EntryPath(game_directory, entry.first))) return report;
   }
+  checker.Finish();
   return report;
 }
 

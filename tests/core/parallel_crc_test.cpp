@@ -247,4 +247,26 @@ TEST(ChecksumFiles, StoppingReportsNothingAfter) {
   }
 }
 
+// A list longer than the files handed to the readers ahead of the one reported: every file past
+// the first few thousand is still read, in its place, and a stop there reports nothing after.
+TEST(ChecksumFiles, ListsLongerThanTheFilesHandedAheadAreReadWhole) {
+  TempTree tree;
+  checksum::FileList files;
+  for (int i = 0; i < 5000; ++i) {
+    files.push_back(i % 613 == 0 ? std::nullopt
+                                 : std::optional<platform::NativePath>(
+                                       tree.Write(std::to_string(i), std::to_string(i))));
+  }
+  for (unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    const Seen seen = Checksum(files, workers);
+    ASSERT_EQ(seen.done.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      ASSERT_EQ(seen.done[i], i);
+      if (files[i]) ASSERT_TRUE(Same(seen.results[i], checksum::CrcOfFile(*files[i]))) << i;
+    }
+    EXPECT_EQ(Checksum(files, workers, 4500).done.size(), 4500u);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "support/temp_tree.h"
@@ -87,6 +88,39 @@ TEST_F(VerifyTest, KeepCheckingStopsAfterAMatchingEntryWithEveryWorkerCount) {
   const verify::VerifyReport whole = verify::VerifyEntries(game.root(), entries, &never);
   EXPECT_FALSE(whole.stopped);
   EXPECT_EQ(whole.problems.size(), 1u);
+}
+
+// More entries than are handed to the readers at a time, some missing, some differing, some never
+// opened: every number of workers reports the same problems in key order, and a stop far past
+// the first window counts exactly the entries reported.
+TEST_F(VerifyTest, ManyEntriesGiveTheReportOfOneWorkerWithEveryWorkerCount) {
+  catalogue::Catalogue entries;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "d" + std::to_string(i % 13) + "/" + std::to_string(i);
+    if (i % 97 != 0) game.Write(name, i % 101 == 0 ? "abd" : "abc");
+    entries.emplace(std::u16string(name.begin(), name.end()).insert(0, u"/"), kAbc);
+  }
+  entries.emplace(u"/d0/../escape", kAbc);
+  const verify::VerifyReport one = verify::VerifyEntries(game.root(), entries, nullptr, 1);
+  EXPECT_EQ(one.files, entries.size());
+  EXPECT_EQ(one.problems.size(), 52u + 49u + 1u) << "missing, differing, never opened";
+  for (unsigned workers : {2u, 7u}) {
+    SCOPED_TRACE(workers);
+    const verify::VerifyReport many = verify::VerifyEntries(game.root(), entries, nullptr, workers);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.bytes, one.bytes);
+    ASSERT_EQ(many.problems.size(), one.problems.size());
+    for (std::size_t i = 0; i < one.problems.size(); ++i) {
+      EXPECT_EQ(many.problems[i].path, one.problems[i].path) << i;
+      EXPECT_EQ(many.problems[i].kind, one.problems[i].kind) << i;
+    }
+    StopAfter observer(4500);
+    const verify::VerifyReport stopped =
+        verify::VerifyEntries(game.root(), entries, &observer, workers);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.files, 4500u);
+    EXPECT_EQ(observer.opened.size(), 4500u) << "no entry announced after the stop";
+  }
 }
 
 TEST_F(VerifyTest, ReadFailurePartWayIsUnreadableWithTheReason) {

@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/walk.h"
 #include "checksum/crc32.h"
+#include "platform/path_text.h"
 #include "support/temp_tree.h"
 #include "support/walk_recorder.h"
 
@@ -85,6 +87,73 @@ TEST(Walk, EveryNumberOfWorkersWalksAlike) {
   EXPECT_EQ(one.skipped, (std::vector<platform::NativePath>{game.Path("locked")}));
   EXPECT_EQ(one.skipped, four.skipped);
   EXPECT_EQ(one.errors, four.errors);
+}
+
+// Folders nested sixty deep, each with files, more files in all than the walk holds at a time,
+// and a folder that cannot be listed half way down: the workers take files while the walk is
+// still going down, and every number of them gives the catalogue and the telling of one.
+TEST(Walk, DeepFoldersOfManySmallFilesWalkAlikeWithEveryNumberOfWorkers) {
+  TempTree game;
+  constexpr int kLevels = 60;
+  constexpr int kFilesPerLevel = 75;
+  std::string folder;
+  std::string locked;
+  for (int level = 0; level < kLevels; ++level) {
+    folder += "L" + std::to_string(level) + "/";
+    for (int i = 0; i < kFilesPerLevel; ++i) {
+      game.Write(folder + std::to_string(i), std::string(i % 5 == 0 ? 3000 : 1, 'a' + level % 26));
+    }
+    if (level == kLevels / 2) {
+      locked = folder + "locked";
+      game.Write(locked + "/x", "x");
+    }
+  }
+  platform::Faults().fail_list = [&](const platform::NativePath& dir) {
+    return dir == game.Path(locked);
+  };
+  Recorder one;
+  const Catalogue alone = Walk(game.root(), &one, 1);
+  ASSERT_EQ(alone.size(), static_cast<std::size_t>(kLevels * kFilesPerLevel));
+  const std::string third_level(3000, 'c');
+  EXPECT_EQ(alone.find(u"/L0/L1/L2/5")->second,
+            checksum::Crc32Of(third_level.data(), third_level.size()));
+  EXPECT_EQ(one.skipped, (std::vector<platform::NativePath>{game.Path(locked)}));
+  for (unsigned workers : {2u, 7u}) {
+    SCOPED_TRACE(workers);
+    Recorder many;
+    EXPECT_EQ(Walk(game.root(), &many, workers), alone);
+    EXPECT_EQ(many.files, one.files) << "every file announced once, in walk order";
+    EXPECT_EQ(many.skipped, one.skipped);
+    EXPECT_EQ(many.errors, one.errors);
+  }
+  platform::Faults().fail_list = nullptr;
+}
+
+// Names whose order as UTF-16 code units differs from their order as bytes or by folder (a
+// prefix before "/" or ".", a character beyond U+FFFF against one just below it), among more files
+// than the walk holds at a time: every record is there once, with its own CRC, whatever order
+// the listing gave them in.
+TEST(Walk, RecordsOfEveryNameAreKeptWhateverTheListingOrder) {
+  TempTree game;
+  const std::vector<std::string> names = {"ab",           "ab.txt",       "ab-", "\xF0\x9F\x98\x80",
+                                          "\xEE\x80\x80", "\xEF\xBD\x9A", "A",   "z"};
+  std::vector<std::pair<std::string, std::string>> written;  // relative path, bytes
+  for (std::size_t i = 0; i < 4200; ++i) {
+    const std::string folder = names[i % names.size()] + "/" + names[i / 7 % names.size()];
+    written.emplace_back(folder + "/" + std::to_string(i), std::to_string(i * 31));
+  }
+  for (const std::string& name : names) written.emplace_back(name + ".f", name);
+  Catalogue expected;
+  for (const auto& [path, bytes] : written) {
+    game.Write(path, bytes);
+    expected.emplace(platform::ToUtf16(platform::FromUtf8("/" + path)).value(),
+                     checksum::Crc32Of(bytes.data(), bytes.size()));
+  }
+  for (unsigned workers : {1u, 3u}) {
+    const Catalogue walked = Walk(game.root(), nullptr, workers);
+    EXPECT_EQ(walked.size(), written.size()) << workers;
+    EXPECT_EQ(walked, expected) << workers;
+  }
 }
 
 TEST(RelativeKey, CutsTheGameDirectoryLength) {
