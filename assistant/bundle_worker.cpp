@@ -35,8 +35,9 @@ void BundleWorker::Run(const BundleJob& job) {
   } else {
     bundle::ReportSources sources;
     sources.game = job.game;
-    sources.versions = verify::StandardVersionTable();
-    sources.catalogues = verify::SearchCatalogues(job.catalogue_start, sources.versions);
+    verify::ReleaseCatalogues releases = verify::SearchReleaseCatalogues(job.catalogue_start);
+    sources.versions = std::move(releases.versions);
+    sources.catalogues = std::move(releases.search);
     sources.workers = checksum::DefaultWorkers();
     bundle::GatheredReport gathered =
         bundle::GatherReport(sources, ReportJson(job.game_shown), this);

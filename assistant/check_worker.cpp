@@ -35,16 +35,16 @@ void CheckWorker::StartPhase(bool identifying) {
 
 void CheckWorker::Run(const platform::NativePath& game,
                       const platform::NativePath& catalogue_start) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
-  const verify::CatalogueSearch catalogues = verify::SearchCatalogues(catalogue_start, versions);
+  const verify::ReleaseCatalogues releases = verify::SearchReleaseCatalogues(catalogue_start);
   verify::VerifyOptions options;
   options.measure_total = true;  // the bar needs the bytes to read
   options.workers = Workers();
   CheckOutcome outcome;
-  outcome.verification = verify::VerifyInstallation(game, catalogues, versions, options, this);
+  outcome.verification =
+      verify::VerifyInstallation(game, releases.search, releases.versions, options, this);
   outcome.cancelled = outcome.verification.report.stopped;
   if (!outcome.cancelled && !m_cancel && verify::CallsForIdentification(outcome.verification)) {
-    outcome.identification = Identify(game, catalogues, versions, options.workers);
+    outcome.identification = Identify(game, releases.search, releases.versions, options.workers);
   }
   PostProgress(true);
   auto* done = new wxThreadEvent(EVT_ASSISTANT_CHECK_DONE);

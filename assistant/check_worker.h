@@ -37,7 +37,7 @@ class CheckWorker : private verify::VerifyObserver {
   CheckWorker(const CheckWorker&) = delete;
   CheckWorker& operator=(const CheckWorker&) = delete;
 
-  // Checks game against the catalogues found from catalogue_start (verify::SearchCatalogues)
+  // Checks game against the catalogues found from catalogue_start (verify::SearchReleaseCatalogues)
   // and, when that leaves the release in doubt, identifies the closest release against the same
   // catalogues: a second phase with progress of its own, cancelled as the first.
   // Only one check at a time: the window starts the next once it has the outcome.

@@ -58,10 +58,10 @@ void RepairWorker::Post(const RepairOutcomeEvent& outcome) {
 void RepairWorker::Run(const platform::NativePath& game,
                        const platform::NativePath& catalogue_start,
                        const platform::NativePath& source, bool dry_run) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
+  const verify::ReleaseCatalogues releases = verify::SearchReleaseCatalogues(catalogue_start);
   RepairOutcomeEvent outcome;
-  outcome.result = repair::RepairFrom(game, verify::SearchCatalogues(catalogue_start, versions),
-                                      versions, source, Options(dry_run));
+  outcome.result =
+      repair::RepairFrom(game, releases.search, releases.versions, source, Options(dry_run));
   outcome.source = source;
   outcome.dry_run = dry_run;
   Post(outcome);
@@ -69,11 +69,10 @@ void RepairWorker::Run(const platform::NativePath& game,
 
 void RepairWorker::RunFromServer(const platform::NativePath& game,
                                  const platform::NativePath& catalogue_start, bool dry_run) {
-  const verify::VersionTable versions = verify::StandardVersionTable();
+  const verify::ReleaseCatalogues releases = verify::SearchReleaseCatalogues(catalogue_start);
   RepairOutcomeEvent outcome;
-  outcome.result =
-      repair::RepairFromMirror(game, verify::SearchCatalogues(catalogue_start, versions), versions,
-                               downloads, Options(dry_run));
+  outcome.result = repair::RepairFromMirror(game, releases.search, releases.versions, downloads,
+                                            Options(dry_run));
   outcome.from_server = true;
   outcome.dry_run = dry_run;
   Post(outcome);

@@ -21,7 +21,7 @@ void SystemCheckWorker::Start(const platform::NativePath& game,
 void SystemCheckWorker::Run(const platform::NativePath& game,
                             const platform::NativePath& catalogue_start) {
   const verify::CatalogueSearch catalogues =
-      verify::SearchCatalogues(catalogue_start, verify::StandardVersionTable());
+      verify::SearchReleaseCatalogues(catalogue_start).search;
   SystemCheckOutcome outcome;
   outcome.results = diagnose::RunSystemChecks(diagnose::GatherCheckFacts(game, catalogues));
   auto* done = new wxThreadEvent(EVT_ASSISTANT_SYSTEM_CHECK_DONE);

@@ -28,7 +28,7 @@ class SystemCheckWorker {
   SystemCheckWorker& operator=(const SystemCheckWorker&) = delete;
 
   // Checks the system for game, the release's catalogue found from catalogue_start as the check
-  // finds it (verify::SearchCatalogues), as tavrin-doctor-cli check does.
+  // finds it (verify::SearchReleaseCatalogues), as tavrin-doctor-cli check does.
   void Start(const platform::NativePath& game, const platform::NativePath& catalogue_start);
 
  private:

@@ -89,4 +89,11 @@ ReleaseCatalogues FindReleaseCatalogues(const platform::NativePath& named) {
   return found;
 }
 
+ReleaseCatalogues SearchReleaseCatalogues(const platform::NativePath& start) {
+  ReleaseCatalogues found;
+  found.versions = StandardVersionTable();
+  found.search = SearchCatalogues(start, found.versions);
+  return found;
+}
+
 }  // namespace verify

@@ -77,4 +77,8 @@ struct ReleaseCatalogues {
 // the user gave, or empty).
 ReleaseCatalogues FindReleaseCatalogues(const platform::NativePath& named);
 
+// The shipped releases and SearchCatalogues(start): for a program that searches from a folder of
+// its own choosing (the assistant, from the folder it was started in) instead of the user's.
+ReleaseCatalogues SearchReleaseCatalogues(const platform::NativePath& start);
+
 }  // namespace verify
