@@ -1,5 +1,7 @@
-// The HTTPS back end on POSIX: libcurl, one easy handle a request, redirects left to the shared
-// front, certificates and host names always verified.
+// The HTTPS back end on POSIX: libcurl, redirects left to the shared front, certificates and host
+// names always verified. Each thread keeps its easy handle from one request to the next, so that
+// the next request to the same server goes over the connection (and TLS session) already made;
+// a handle is kept only for requests that trust the same CA.
 #include <curl/curl.h>
 
 #include <cctype>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/https_exchange.h"
 
@@ -180,6 +183,40 @@ void Configure(Exchange& exchange, curl_slist* headers) {
   }
 }
 
+// A thread's easy handle, with the CA its connections were verified against: a request trusting
+// another CA (or the system's store instead) gets a fresh handle, so that no connection made
+// under one trust is used under another.
+class KeptHandle {
+ public:
+  KeptHandle() = default;
+  KeptHandle(const KeptHandle&) = delete;
+  KeptHandle& operator=(const KeptHandle&) = delete;
+  ~KeptHandle() { Drop(); }
+
+  // The handle for a request trusting ca_pem (empty: the system's store), its options reset;
+  // nullptr when none can be made.
+  CURL* For(const std::string& ca_pem) {
+    if (m_curl != nullptr && ca_pem != m_ca_pem) Drop();
+    if (m_curl == nullptr) {
+      m_curl = curl_easy_init();
+      m_ca_pem = ca_pem;
+    } else {
+      curl_easy_reset(m_curl);  // keeps the connections, the TLS sessions and the names resolved
+    }
+    return m_curl;
+  }
+  // After a transfer stopped midway: its connection is not to be reused, whatever curl thinks.
+  void Drop() {
+    if (m_curl != nullptr) curl_easy_cleanup(m_curl);
+    m_curl = nullptr;
+    m_ca_pem.clear();
+  }
+
+ private:
+  CURL* m_curl = nullptr;
+  std::string m_ca_pem;
+};
+
 }  // namespace
 
 ErrorCode HttpsExchange(const HttpsCall& call,
@@ -187,8 +224,9 @@ ErrorCode HttpsExchange(const HttpsCall& call,
                         const std::function<bool(const char* bytes, std::size_t count)>& on_body) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  thread_local KeptHandle kept;
   Exchange exchange{call, on_headers, on_body};
-  exchange.curl = curl_easy_init();
+  exchange.curl = kept.For(call.ca_pem);
   if (exchange.curl == nullptr) return ENOMEM;
   curl_slist* headers = nullptr;
   // No "Expect:" and no other header curl would add on its own; a range only when asked for.
@@ -197,7 +235,13 @@ ErrorCode HttpsExchange(const HttpsCall& call,
   const CURLcode result = curl_easy_perform(exchange.curl);
   if (result == CURLE_OK) exchange.TellHeaders();
   const ErrorCode cause = CauseOf(result, exchange);
-  curl_easy_cleanup(exchange.curl);
+  // A connection left in an unknown state (a body refused or cut, a stall) is not kept; curl
+  // would close most of them itself, this makes it so for every one.
+  if (result != CURLE_OK) {
+    kept.Drop();
+  } else {
+    curl_easy_setopt(exchange.curl, CURLOPT_HTTPHEADER, nullptr);  // freed below
+  }
   curl_slist_free_all(headers);
   return cause;
 }

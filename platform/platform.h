@@ -467,6 +467,7 @@ struct HttpsRequest {
   std::string url;                                // "https://host[:port]/path", already percent-encoded
   std::uint64_t first_byte = 0;                   // > 0 or byte_count set: sends "Range: bytes=first-last"
   std::optional<std::uint64_t> byte_count;        // the range's length; none: to the end
+  bool range_from_start = false;                  // first_byte 0, no byte_count: "Range: bytes=0-" all the same, so that a 206's Content-Range tells the size and is checked against its Content-Length
   NativePath ca_file;                             // PEM file of the CA to trust instead of the system's store; empty: the system's store
   std::uint32_t connect_timeout_seconds = 15;
   std::uint32_t stall_timeout_seconds = 30;       // no body byte for this long: the transfer fails (timed out)

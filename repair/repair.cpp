@@ -453,8 +453,11 @@ void RepairEach(const platform::NativePath& game_directory, const RepairSource& 
   run.backups = &backups;
   run.observer = options.observer != nullptr && !options.dry_run ? options.observer : &unheard;
   const std::vector<verify::Problem>& problems = result->before.report.problems;
+  // The total only for an observer that hears it: a server's source asks each size for it.
   std::uint64_t bytes = 0;
-  for (const verify::Problem& problem : problems) bytes += source.CandidateSize(problem.path);
+  if (run.observer != &unheard) {
+    for (const verify::Problem& problem : problems) bytes += source.CandidateSize(problem.path);
+  }
   run.observer->OnStart(problems.size(), bytes);
   const catalogue::Sha256List* list = result->before.sha256_list.get();
   for (const verify::Problem& problem : problems) {

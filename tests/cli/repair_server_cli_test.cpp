@@ -146,14 +146,17 @@ TEST_F(RepairServerCli, AnInterruptedTransferIsContinuedByTheNextRunWithARange) 
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(Has(resumed.err, "continued from an earlier run")) << resumed.err;
   ExpectHealed();
-  // The rest alone was asked for, from where the temporary ended.
+  // The rest alone was asked for, from where the temporary ended (to the end: its size comes in
+  // the answer's Content-Range).
   const std::vector<std::string> asked = Requests("/files/cut/UnityPlayer.dll");
-  const std::string rest =
-      "/files/cut/UnityPlayer.dll bytes=" + std::to_string(kept.size()) + "-4095";
+  const std::string rest = "/files/cut/UnityPlayer.dll bytes=" + std::to_string(kept.size()) + "-";
   EXPECT_NE(std::find(asked.begin(), asked.end(), rest), asked.end())
       << testing::PrintToString(asked);
-  EXPECT_EQ(std::find(asked.begin(), asked.end(), "/files/cut/UnityPlayer.dll bytes=0-4095"),
-            asked.end());
+  for (const char* whole :
+       {"/files/cut/UnityPlayer.dll bytes=0-4095", "/files/cut/UnityPlayer.dll bytes=0-",
+        "/files/cut/UnityPlayer.dll -"}) {
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), whole), asked.end()) << whole;
+  }
 }
 
 TEST_F(RepairServerCli, AFileWithOtherBytesOnTheServerIsRefusedAndNothingReplaced) {
@@ -180,7 +183,7 @@ TEST_F(RepairServerCli, AHostileServerIsRefusedInBoundedTimeWithNothingReplaced)
   const std::vector<std::string> outside = Contents(tree, "good");
   const std::vector<std::string> beside_the_game = tree.Names();
   for (const HostileServer& c : {
-           // A Content-Length that is not the range's length: refused at the size question.
+           // A Content-Length that is not the range's length: refused at the first answer.
            HostileServer{"a longer size", "/longer/", 1, "(Protocol error)", false},
            HostileServer{"a shorter size", "/shorter/", 1, "(Protocol error)", false},
            // Given up on after the shortened stall timeout and rate grace, the bytes kept.
