@@ -21,6 +21,9 @@ constexpr std::size_t kLongestName = 255;
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 constexpr std::chrono::milliseconds kLongestWait{30000};
+// How much is written before the system is asked to start writing it out: the disk then works
+// while the transfer goes on, and the flush at its end has only the last of it left to write.
+constexpr std::uint64_t kWriteOutEvery = std::uint64_t{8} << 20;
 
 platform::Error AtUrl(platform::ErrorCode code, const std::string& url) {
   return platform::Error(code, platform::FromUtf8(url));
@@ -45,9 +48,10 @@ struct Transfer {
   bool started = false;
   std::uint64_t expected = 0;  // bytes this body should bring
   bool expected_known = false;
-  std::uint64_t written = 0;  // bytes taken, those still pending included
-  std::vector<char> pending;  // taken, not yet written: less than one chunk
-  platform::Error stop;       // why on_body stopped the transfer
+  std::uint64_t written = 0;          // bytes taken, those still pending included
+  std::vector<char> pending;          // taken, not yet written: less than one chunk
+  std::uint64_t not_written_out = 0;  // written since the system was last asked to write out
+  platform::Error stop;               // why on_body stopped the transfer
   bool start_over = false;
   bool dropped = false;  // the temporary was emptied for a whole answer
   std::chrono::steady_clock::time_point began;
@@ -76,6 +80,8 @@ struct Transfer {
   platform::Error Gather(const char* bytes, std::size_t count);
   // Writes what is pending to the temporary.
   platform::Error WritePending();
+  // Counts count bytes written, and starts writing them out every kWriteOutEvery.
+  void WrittenOut(std::size_t count);
   std::chrono::steady_clock::time_point Now() const;
   // Whether the body comes slower than kSlowestRate once kRateGrace is past; stops it if so.
   bool TooSlow();
@@ -151,6 +157,7 @@ platform::Error Transfer::Gather(const char* bytes, std::size_t count) {
   const std::size_t whole = count - count % kChunk;
   if (whole > 0) {
     if (platform::Error error = out.Write(bytes, whole); !error.ok()) return error;
+    WrittenOut(whole);
   }
   pending.assign(bytes + whole, bytes + count);
   return {};
@@ -159,8 +166,16 @@ platform::Error Transfer::Gather(const char* bytes, std::size_t count) {
 platform::Error Transfer::WritePending() {
   if (pending.empty()) return {};
   platform::Error error = out.Write(pending.data(), pending.size());
+  WrittenOut(pending.size());
   pending.clear();
   return error;
+}
+
+void Transfer::WrittenOut(std::size_t count) {
+  not_written_out += count;
+  if (not_written_out < kWriteOutEvery) return;
+  out.StartWritingOut();
+  not_written_out = 0;
 }
 
 std::chrono::steady_clock::time_point Transfer::Now() const {

@@ -40,6 +40,7 @@ class RemoteFolderSource : public RepairSource {
                                                 std::uint64_t* kept,
                                                 platform::Error* error) const override;
   platform::Error DownloadSize(const std::u16string& key, std::uint64_t* bytes) const override;
+  bool DownloadIsTheCopy() const override { return true; }  // each file as it lies on the server
 
  private:
   struct Asked {

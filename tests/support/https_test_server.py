@@ -76,6 +76,9 @@ def make_certificates(folder):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out as separate writes: with Nagle's algorithm on, a kept
+    # connection's next answer would wait for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
     root = "."
     log_path = None
     log_lock = threading.Lock()
