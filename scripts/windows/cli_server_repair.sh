@@ -80,6 +80,7 @@ check_server_zip() {
   status=$(repair_under_wine "$work" /files/zip/release.zip)
   expect "the zip heals (exit $status: $(head -c 400 "$work/out.txt"))" [ "$status" = 0 ]
   expect "the files from the zip are the good ones" healed "$work"
+  # shellcheck disable=SC2016  # awk's fields, not the shell's
   expect "the zip was read by ranges alone" \
     awk '$1 == "/files/zip/release.zip" && $2 !~ /^bytes=/ { bad = 1 } END { exit bad }' \
     "$SERVER_CERTS/requests.log"
@@ -88,12 +89,17 @@ check_server_zip() {
 # A mirror whose UnityPlayer.dll has one byte changed: refused, the broken file left as it was,
 # the temporary proved bad removed.
 check_server_wrong_bytes() {
-  local work=$1 root=$2 status
+  local work=$1 root=$2 status byte
   make_broken_game "$work"
   rm -rf "$root/wrong" && cp -R "$root/mirror" "$root/wrong"
-  printf '\x55' | dd of="$root/wrong/UnityPlayer.dll" bs=1 seek=100 conv=notrunc status=none
+  # Byte 100 given other bits (whatever it was), as the Linux test does.
+  byte=$(od -An -tu1 -j100 -N1 "$root/wrong/UnityPlayer.dll")
+  # shellcheck disable=SC2059  # the format is the byte's octal escape
+  printf "\\$(printf '%03o' $(((byte ^ 0x55) & 255)))" |
+    dd of="$root/wrong/UnityPlayer.dll" bs=1 seek=100 conv=notrunc status=none
   status=$(repair_under_wine "$work" /files/wrong/)
   expect "a changed byte is refused with exit 1 (exit $status)" [ "$status" = 1 ]
+  expect "it says the copy differs" grep -q "副本不一致 /UnityPlayer.dll" "$work/out.txt"
   expect "the changed copy replaced nothing" [ "$(cat "$work/game/UnityPlayer.dll")" = changed ]
   expect "the changed copy's temporary is removed" \
     [ ! -e "$work/game/.UnityPlayer.dll.tavrin-doctor-part" ]
