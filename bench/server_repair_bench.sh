@@ -89,7 +89,8 @@ def asked_bytes():
             total += sizes[key]
         else:
             first, last = asked[len("bytes="):].split("-")
-            total += int(last) - int(first) + 1
+            # An open range ("bytes=F-") runs to the file's end.
+            total += (int(last) if last else sizes[key] - 1) - int(first) + 1
     return total
 
 # The right thing is timed: the repair heals every file, and verifies afterwards.

@@ -249,9 +249,12 @@ int RunRepair(const RepairArgs& args) {
   options.backup_root = platform::FromUtf8(args.backup);
   options.workers = args.jobs;
   options.trust_pack = args.trust_pack;
-  // Downloads draw their progress; a local copy is over too soon to need one.
+  // Downloads draw their progress on a terminal; a local copy is over too soon to need one.
+  // Without a terminal nobody hears it, and the server is not asked the sizes of its total.
   DownloadProgress told(&progress);
-  if (args.source.empty() || repair::LooksLikeUrl(args.source)) options.observer = &told;
+  if (progress.enabled() && (args.source.empty() || repair::LooksLikeUrl(args.source))) {
+    options.observer = &told;
+  }
   const repair::RepairResult result = RepairAsAsked(args, options);
   progress.Finish();
   if (args.json) {

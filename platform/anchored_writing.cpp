@@ -267,6 +267,40 @@ WriteResult ReplaceCheckedFileIn(const Folder& folder, const NativePath& name,
 
 namespace {
 
+WriteOutcome PlaceCheckedOutcomeIn(const Folder& folder, const NativePath& from_name,
+                                   const NativePath& name, const TemporaryCheck& check,
+                                   const WayCheck& way_holds) {
+  if (!backend::IsPlainChildName(name) || !backend::IsPlainChildName(from_name)) {
+    return Failed(WriteStatus::kCannotCreate, EINVAL);
+  }
+  const ChildKind kind = backend::KindOfChild(folder, name);
+  if (const ErrorCode refused = ReplaceableKind(kind); refused != 0) {
+    return Failed(WriteStatus::kCannotCreate, refused);
+  }
+  const ChildKind from_kind = backend::KindOfChild(folder, from_name);
+  if (from_kind == ChildKind::kNone) return Failed(WriteStatus::kCannotCreate, ENOENT);
+  if (const ErrorCode refused = ReplaceableKind(from_kind); refused != 0) {
+    return Failed(WriteStatus::kCannotCreate, refused);
+  }
+  if (kind == ChildKind::kRegular) {
+    Error opened;
+    File file = OpenChildForReading(folder, from_name, &opened);
+    if (!file) return Failed(WriteStatus::kCannotCreate, opened.code());
+    backend::CopyPermissionsFrom(folder, name, FileFactory::StreamOf(file));
+  }  // closed before the rename: Windows renames no open file
+  if (way_holds && !way_holds()) return Failed(WriteStatus::kCannotCreate, ELOOP);
+  if (const ErrorCode error = check(folder.PathOf(from_name)).code(); error != 0) {
+    return Failed(WriteStatus::kWriteFailed, error);
+  }
+  // Checked again at the last moment: the check may have taken a while.
+  if (way_holds && !way_holds()) return Failed(WriteStatus::kCannotCreate, ELOOP);
+  if (const ErrorCode error = backend::RenameWithin(folder, from_name, name); error != 0) {
+    return Failed(WriteStatus::kReplaceFailed, error);
+  }
+  backend::SyncFolder(folder);
+  return WriteOutcome{};
+}
+
 WriteOutcome CreateNewIn(const Folder& folder, const NativePath& name,
                          const ContentWriter& contents, const TemporaryCheck& check) {
   if (!backend::IsPlainChildName(name)) return Failed(WriteStatus::kCannotCreate, EINVAL);
@@ -287,6 +321,13 @@ WriteOutcome CreateNewIn(const Folder& folder, const NativePath& name,
 }
 
 }  // namespace
+
+WriteResult PlaceCheckedFileIn(const Folder& folder, const NativePath& from_name,
+                               const NativePath& name, const TemporaryCheck& check,
+                               const WayCheck& way_holds) {
+  return Named(PlaceCheckedOutcomeIn(folder, from_name, name, check, way_holds),
+               folder.PathOf(name));
+}
 
 WriteResult CreateNewFileIn(const Folder& folder, const NativePath& name,
                             const ContentWriter& contents, const TemporaryCheck& check) {

@@ -118,6 +118,8 @@ void CloseOffsetReader(void* reader);
 ErrorCode SeekTo(std::FILE* stream, std::int64_t offset);
 // Forces the flushed data of a written stream to the disk; 0 or an error.
 ErrorCode FlushToDisk(std::FILE* stream);
+// Starts writing the stream's file out to the disk without waiting, where the system can.
+void StartWriteBack(std::FILE* stream);
 
 ErrorCode RenameOver(const NativePath& from, const NativePath& to);
 // See platform::IsLink, MakeDirectory, HardLink, RenameIntoPlace.

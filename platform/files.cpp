@@ -156,6 +156,11 @@ Error File::Seek(std::int64_t offset) {
   return Error(m_stream != nullptr ? backend::SeekTo(m_stream, offset) : EBADF, m_path);
 }
 
+void File::StartWritingOut() {
+  if (m_stream == nullptr || std::fflush(m_stream) != 0) return;
+  backend::StartWriteBack(m_stream);
+}
+
 Error File::Commit() {
   if (m_stream == nullptr) return Error(m_counting ? 0 : EBADF, m_path);
   ErrorCode error = 0;

@@ -138,6 +138,7 @@ Error HttpsGet(const HttpsRequest& request, HttpsResponse* response,
     if (Error error = ReadCaFile(request.ca_file, &call.ca_pem); !error.ok()) return error;
   }
   call.range = RangeValue(request.first_byte, request.byte_count);
+  if (call.range.empty() && request.range_from_start) call.range = "bytes=0-";
   call.connect_timeout_seconds = request.connect_timeout_seconds;
   call.stall_timeout_seconds = request.stall_timeout_seconds;
   for (int redirects = 0;; ++redirects) {

@@ -1,8 +1,10 @@
-// The HTTPS back end on POSIX: libcurl, one easy handle a request, redirects left to the shared
-// front, certificates and host names always verified. libcurl is loaded on the first request, not
-// at the program's start: linked, it and the thirty-odd TLS, Kerberos and LDAP libraries it pulls
-// in were mapped and relocated before every command, about ten milliseconds each time, whether or
-// not the command went on line.
+// The HTTPS back end on POSIX: libcurl, redirects left to the shared front, certificates and host
+// names always verified. Each thread keeps its easy handle from one request to the next, so that
+// the next request to the same server goes over the connection (and TLS session) already made;
+// a handle is kept only for requests that trust the same CA. libcurl is loaded on the first
+// request, not at the program's start: linked, it and the thirty-odd TLS, Kerberos and LDAP
+// libraries it pulls in were mapped and relocated before every command, about ten milliseconds
+// each time, whether or not the command went on line.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/https_exchange.h"
 
@@ -29,6 +32,7 @@ struct CurlLibrary {
   decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&curl_easy_perform) easy_perform = nullptr;
   decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_reset) easy_reset = nullptr;
   decltype(&curl_slist_append) slist_append = nullptr;
   decltype(&curl_slist_free_all) slist_free_all = nullptr;
 };
@@ -51,6 +55,7 @@ CurlLibrary LoadCurl() {
                 Find(library, "curl_easy_getinfo", &curl.easy_getinfo) &&
                 Find(library, "curl_easy_perform", &curl.easy_perform) &&
                 Find(library, "curl_easy_cleanup", &curl.easy_cleanup) &&
+                Find(library, "curl_easy_reset", &curl.easy_reset) &&
                 Find(library, "curl_slist_append", &curl.slist_append) &&
                 Find(library, "curl_slist_free_all", &curl.slist_free_all);
   if (curl.loaded) curl.loaded = curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -228,14 +233,49 @@ void Configure(Exchange& exchange, curl_slist* headers) {
   }
 }
 
+// A thread's easy handle, with the CA its connections were verified against: a request trusting
+// another CA (or the system's store instead) gets a fresh handle, so that no connection made
+// under one trust is used under another.
+class KeptHandle {
+ public:
+  KeptHandle() = default;
+  KeptHandle(const KeptHandle&) = delete;
+  KeptHandle& operator=(const KeptHandle&) = delete;
+  ~KeptHandle() { Drop(); }
+
+  // The handle for a request trusting ca_pem (empty: the system's store), its options reset;
+  // nullptr when none can be made.
+  CURL* For(const std::string& ca_pem) {
+    if (m_curl != nullptr && ca_pem != m_ca_pem) Drop();
+    if (m_curl == nullptr) {
+      m_curl = Curl().easy_init();
+      m_ca_pem = ca_pem;
+    } else {
+      Curl().easy_reset(m_curl);  // keeps the connections, the TLS sessions and the names resolved
+    }
+    return m_curl;
+  }
+  // After a transfer stopped midway: its connection is not to be reused, whatever curl thinks.
+  void Drop() {
+    if (m_curl != nullptr) Curl().easy_cleanup(m_curl);
+    m_curl = nullptr;
+    m_ca_pem.clear();
+  }
+
+ private:
+  CURL* m_curl = nullptr;
+  std::string m_ca_pem;
+};
+
 }  // namespace
 
 ErrorCode HttpsExchange(const HttpsCall& call,
                         const std::function<bool(const HttpsHeaders& headers)>& on_headers,
                         const std::function<bool(const char* bytes, std::size_t count)>& on_body) {
   if (!Curl().loaded) return ELIBACC;  // no libcurl on this system, or not one we can use
+  thread_local KeptHandle kept;
   Exchange exchange{call, on_headers, on_body};
-  exchange.curl = Curl().easy_init();
+  exchange.curl = kept.For(call.ca_pem);
   if (exchange.curl == nullptr) return ENOMEM;
   curl_slist* headers = nullptr;
   // No "Expect:" and no other header curl would add on its own; a range only when asked for.
@@ -244,7 +284,13 @@ ErrorCode HttpsExchange(const HttpsCall& call,
   const CURLcode result = Curl().easy_perform(exchange.curl);
   if (result == CURLE_OK) exchange.TellHeaders();
   const ErrorCode cause = CauseOf(result, exchange);
-  Curl().easy_cleanup(exchange.curl);
+  // A connection left in an unknown state (a body refused or cut, a stall) is not kept; curl
+  // would close most of them itself, this makes it so for every one.
+  if (result != CURLE_OK) {
+    kept.Drop();
+  } else {
+    Curl().easy_setopt(exchange.curl, CURLOPT_HTTPHEADER, nullptr);  // freed below
+  }
   Curl().slist_free_all(headers);
   return cause;
 }

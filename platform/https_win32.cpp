@@ -1,5 +1,8 @@
-// The HTTPS back end on Windows: WinHTTP, the system's, one session a request. Redirects are
-// switched off and left to the shared front. With a CA of its own, the handshake's unknown-CA
+// The HTTPS back end on Windows: WinHTTP, the system's. The process keeps one session for each CA
+// a request trusts (one for the system's store), so that WinHTTP's pool of connections serves
+// the next request to the same server over the connection already made, and a connection made
+// under one trust never serves a request under another. Redirects are switched off and left to
+// the shared front. With a CA of its own, the handshake's unknown-CA
 // refusal is waived only to check the server's certificate against that CA (certificate_win32.h)
 // before the request's response is read.
 // clang-format off
@@ -9,6 +12,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -167,36 +172,56 @@ ErrorCode ReadBody(HINTERNET request,
   }
 }
 
+// A new session, asked for TLS 1.2 or later: Windows 7's WinHTTP offers TLS 1.0 alone unless
+// told; a system that knows no TLS 1.3 flag is asked for TLS 1.2. nullptr when none opens.
+HINTERNET OpenSession() {
+  HINTERNET session =
+      WinHttpOpen(L"tavrin-doctor/" TAVRIN_VERSION, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session == nullptr) return nullptr;
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  }
+  return session;
+}
+
+// The process's session for requests trusting ca_pem (empty: the system's store), opened on the
+// first such request and kept open until the process ends; nullptr when none opens. WinHTTP's
+// handles may be used from any thread.
+HINTERNET SessionFor(const std::string& ca_pem) {
+  static std::mutex guard;
+  // Never destroyed: a session closed while the process ends could race a worker's request.
+  static auto* sessions = new std::map<std::string, HINTERNET>();
+  const std::lock_guard<std::mutex> lock(guard);
+  HINTERNET& session = (*sessions)[ca_pem];
+  if (session == nullptr) session = OpenSession();
+  return session;
+}
+
 }  // namespace
 
 ErrorCode HttpsExchange(const HttpsCall& call,
                         const std::function<bool(const HttpsHeaders& headers)>& on_headers,
                         const std::function<bool(const char* bytes, std::size_t count)>& on_body) {
-  const Internet session(WinHttpOpen(L"tavrin-doctor/" TAVRIN_VERSION,
-                                     WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, 0));
-  if (session.handle == nullptr) return LastCause();
-  // TLS 1.2 or later: Windows 7's WinHTTP offers TLS 1.0 alone unless told; a system that knows
-  // no TLS 1.3 flag is asked for TLS 1.2.
-  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-  if (!WinHttpSetOption(session.handle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                        sizeof protocols)) {
-    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-    WinHttpSetOption(session.handle, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
-  }
-  const DWORD connect = Milliseconds(call.connect_timeout_seconds);
-  const DWORD stall = Milliseconds(call.stall_timeout_seconds);
-  if (!WinHttpSetTimeouts(session.handle, static_cast<int>(connect), static_cast<int>(connect),
-                          static_cast<int>(stall), static_cast<int>(stall))) {
-    return LastCause();
-  }
+  HINTERNET session = SessionFor(call.ca_pem);
+  if (session == nullptr) return LastCause();
+  // A connection handle only names the server; the session's pool holds the connections.
   const Internet connection(
-      WinHttpConnect(session.handle, Widened(call.url.host).c_str(), call.url.port, 0));
+      WinHttpConnect(session, Widened(call.url.host).c_str(), call.url.port, 0));
   if (connection.handle == nullptr) return LastCause();
   const Internet request(
       WinHttpOpenRequest(connection.handle, L"GET", Widened(call.url.path).c_str(), nullptr,
                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
   if (request.handle == nullptr || !Prepare(request.handle, call)) return LastCause();
+  // The timeouts are the request's own: the session serves calls with other timeouts too.
+  const DWORD connect = Milliseconds(call.connect_timeout_seconds);
+  const DWORD stall = Milliseconds(call.stall_timeout_seconds);
+  if (!WinHttpSetTimeouts(request.handle, static_cast<int>(connect), static_cast<int>(connect),
+                          static_cast<int>(stall), static_cast<int>(stall))) {
+    return LastCause();
+  }
   if (!WinHttpSendRequest(request.handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                           0, 0, 0)) {
     return LastCause();

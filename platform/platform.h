@@ -155,6 +155,10 @@ class File {
                  const std::function<void(const unsigned char* bytes)>& use);
   // Moves to offset bytes from the start, for the next Read; ok or the error.
   Error Seek(std::int64_t offset);
+  // Asks the system to start writing what was written so far to the disk, without waiting for
+  // it (where the system can: Linux), so that a Commit at the end of a long write finds little
+  // left to write. Best effort: what fails here, Commit reports.
+  void StartWritingOut();
   // Flushes what was written and forces it to the disk; ok or the first error.
   Error Commit();
   // Commits and closes; ok or the first error.
@@ -387,6 +391,16 @@ WriteResult ReplaceCheckedFileIn(const Folder& folder, const NativePath& name,
                                  const ContentWriter& contents, const TemporaryCheck& check,
                                  const WayCheck& way_holds = {});
 
+// As ReplaceCheckedFileIn, for a file already written and committed beside name (a download's
+// temporary, from_name inside folder) instead of contents written here: from_name, a regular
+// file (never a link: kCannotCreate, ELOOP), gets the old file's permissions, is handed to check
+// (which reads it itself, anchored to folder), and is renamed over name (RenameIntoPlace's EBUSY
+// included) only when check returns 0 and the way still holds just before. No second copy is
+// written; from_name stays as it was on every failure.
+WriteResult PlaceCheckedFileIn(const Folder& folder, const NativePath& from_name,
+                               const NativePath& name, const TemporaryCheck& check,
+                               const WayCheck& way_holds = {});
+
 // Creates name inside folder as a new file holding what contents writes, given its name only once
 // written whole and accepted by check (a temporary as for ReplaceCheckedFileIn); nothing that
 // already has the name is touched (kCannotCreate, EEXIST).
@@ -467,6 +481,7 @@ struct HttpsRequest {
   std::string url;                                // "https://host[:port]/path", already percent-encoded
   std::uint64_t first_byte = 0;                   // > 0 or byte_count set: sends "Range: bytes=first-last"
   std::optional<std::uint64_t> byte_count;        // the range's length; none: to the end
+  bool range_from_start = false;                  // first_byte 0, no byte_count: "Range: bytes=0-" all the same, so that a 206's Content-Range tells the size and is checked against its Content-Length
   NativePath ca_file;                             // PEM file of the CA to trust instead of the system's store; empty: the system's store
   std::uint32_t connect_timeout_seconds = 15;
   std::uint32_t stall_timeout_seconds = 30;       // no body byte for this long: the transfer fails (timed out)

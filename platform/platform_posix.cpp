@@ -507,6 +507,15 @@ ErrorCode FlushToDisk(std::FILE* stream) {
   return 0;
 }
 
+void StartWriteBack(std::FILE* stream) {
+#ifdef __linux__
+  // The whole file's dirty pages queued for writing; the call does not wait for them.
+  sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)stream;
+#endif
+}
+
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

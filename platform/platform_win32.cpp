@@ -596,6 +596,9 @@ ErrorCode FlushToDisk(std::FILE* file) {
   return 0;
 }
 
+// Windows' cache manager writes a file out on its own, and the flush at the end is FlushToDisk's.
+void StartWriteBack(std::FILE*) {}
+
 ErrorCode RenameOver(const NativePath& from, const NativePath& to) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   return MoveFileExW(from.c_str(), to.c_str(), flags) ? 0 : LastErrno();

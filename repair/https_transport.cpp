@@ -18,6 +18,7 @@ RemoteTransport HttpsTransport() {
     https.url = request.url;
     https.first_byte = request.first_byte;
     https.byte_count = request.byte_count;
+    https.range_from_start = request.range_from_start;
     https.ca_file = request.ca_file;
     https.connect_timeout_seconds = request.connect_timeout_seconds;
     https.stall_timeout_seconds = request.stall_timeout_seconds;

@@ -1,5 +1,6 @@
 // Downloading one file into its stable temporary: one transfer at a time, continued by range,
-// tried again after transient failures, never longer than wanted.
+// tried again after transient failures, never longer than wanted. The transport's pieces are
+// gathered and written a read chunk at a time, not as each small piece arrives.
 #include "repair/remote_download.h"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "archive/byte_source.h"
 #include "platform/path_text.h"
 
 namespace repair {
@@ -18,6 +21,9 @@ constexpr std::size_t kLongestName = 255;
 constexpr int kPartialContent = 206;
 constexpr int kRangeNotSatisfiable = 416;
 constexpr std::chrono::milliseconds kLongestWait{30000};
+// How much is written before the system is asked to start writing it out: the disk then works
+// while the transfer goes on, and the flush at its end has only the last of it left to write.
+constexpr std::uint64_t kWriteOutEvery = std::uint64_t{8} << 20;
 
 platform::Error AtUrl(platform::ErrorCode code, const std::string& url) {
   return platform::Error(code, platform::FromUtf8(url));
@@ -42,8 +48,10 @@ struct Transfer {
   bool started = false;
   std::uint64_t expected = 0;  // bytes this body should bring
   bool expected_known = false;
-  std::uint64_t written = 0;
-  platform::Error stop;  // why on_body stopped the transfer
+  std::uint64_t written = 0;          // bytes taken, those still pending included
+  std::vector<char> pending;          // taken, not yet written: less than one chunk
+  std::uint64_t not_written_out = 0;  // written since the system was last asked to write out
+  platform::Error stop;               // why on_body stopped the transfer
   bool start_over = false;
   bool dropped = false;  // the temporary was emptied for a whole answer
   std::chrono::steady_clock::time_point began;
@@ -68,6 +76,12 @@ struct Transfer {
   // What the first piece tells: whether the bytes are the ones asked for, and how many to take.
   bool Begin();
   bool Take(const char* bytes, std::size_t count);
+  // Gathers a piece into chunks and writes each chunk filled.
+  platform::Error Gather(const char* bytes, std::size_t count);
+  // Writes what is pending to the temporary.
+  platform::Error WritePending();
+  // Counts count bytes written, and starts writing them out every kWriteOutEvery.
+  void WrittenOut(std::size_t count);
   std::chrono::steady_clock::time_point Now() const;
   // Whether the body comes slower than kSlowestRate once kRateGrace is past; stops it if so.
   bool TooSlow();
@@ -75,7 +89,8 @@ struct Transfer {
 
 bool Transfer::Begin() {
   started = true;
-  const bool ranged = request.first_byte > 0 || request.byte_count.has_value();
+  const bool ranged =
+      request.first_byte > 0 || request.byte_count.has_value() || request.range_from_start;
   const bool whole = response.status != kPartialContent;
   if (ranged && (whole || response.first_byte != request.first_byte)) {
     if (wanted.part) {
@@ -116,13 +131,51 @@ bool Transfer::Take(const char* bytes, std::size_t count) {
     stop = AtUrl(kBodyTooLong, request.url);
     return false;
   }
-  if (platform::Error error = out.Write(bytes, count); !error.ok()) {
+  if (platform::Error error = Gather(bytes, count); !error.ok()) {
     stop = error;
     return false;
   }
   written += count;
   if (settings.on_bytes) settings.on_bytes(count);
   return !TooSlow();
+}
+
+platform::Error Transfer::Gather(const char* bytes, std::size_t count) {
+  constexpr std::size_t kChunk = archive::kReadChunkBytes;
+  if (pending.capacity() < kChunk) pending.reserve(kChunk);
+  if (pending.size() + count < kChunk) {
+    pending.insert(pending.end(), bytes, bytes + count);
+    return {};
+  }
+  // The pending chunk filled and written, then whole chunks straight from the piece; the rest
+  // waits for the next.
+  const std::size_t filling = kChunk - pending.size();
+  pending.insert(pending.end(), bytes, bytes + filling);
+  bytes += filling;
+  count -= filling;
+  if (platform::Error error = WritePending(); !error.ok()) return error;
+  const std::size_t whole = count - count % kChunk;
+  if (whole > 0) {
+    if (platform::Error error = out.Write(bytes, whole); !error.ok()) return error;
+    WrittenOut(whole);
+  }
+  pending.assign(bytes + whole, bytes + count);
+  return {};
+}
+
+platform::Error Transfer::WritePending() {
+  if (pending.empty()) return {};
+  platform::Error error = out.Write(pending.data(), pending.size());
+  WrittenOut(pending.size());
+  pending.clear();
+  return error;
+}
+
+void Transfer::WrittenOut(std::size_t count) {
+  not_written_out += count;
+  if (not_written_out < kWriteOutEvery) return;
+  out.StartWritingOut();
+  not_written_out = 0;
 }
 
 std::chrono::steady_clock::time_point Transfer::Now() const {
@@ -153,6 +206,8 @@ platform::Error TransferOnce(Transfer& transfer, bool first_attempt, DownloadRes
   request.url = wanted.url;
   request.first_byte = wanted.first_byte + transfer.have;
   if (wanted.size) request.byte_count = *wanted.size - transfer.have;
+  // Of a size not known yet, even the whole is asked as a range: the size comes checked.
+  request.range_from_start = !wanted.size && request.first_byte == 0;
   request.ca_file = transfer.settings.ca_file;
   request.stall_timeout_seconds = transfer.settings.stall_timeout_seconds;
   // A server may answer with the whole file instead of its rest: the bound is the whole's, and
@@ -164,10 +219,13 @@ platform::Error TransferOnce(Transfer& transfer, bool first_attempt, DownloadRes
   platform::Error error = transfer.settings.transport(
       request, &transfer.response,
       [&transfer](const char* bytes, std::size_t count) { return transfer.Take(bytes, count); });
+  // What arrived before a failure is kept too: the next attempt continues after it.
+  const platform::Error last_written = transfer.WritePending();
   result->fetched += transfer.written;
   if (transfer.dropped) result->kept = 0;
   result->status = transfer.response.status;
   platform::Error committed = transfer.out.CommitAndClose();
+  if (committed.ok()) committed = last_written;
   if (!transfer.stop.ok()) return transfer.stop;
   if (!committed.ok()) return committed;
   const int status = transfer.response.status;
@@ -259,6 +317,8 @@ DownloadResult Download(const platform::Folder& folder, const platform::NativePa
   }
   result.size = static_cast<std::uint64_t>(
       std::max<std::int64_t>(0, platform::PathSize(folder.PathOf(temp_name))));
+  // An empty temporary holds nothing for the next run to continue.
+  if (!result.error.ok() && result.size == 0) platform::RemoveChildFile(folder, temp_name);
   return result;
 }
 
@@ -273,9 +333,10 @@ platform::Error AskSize(const std::string& url, const DownloadSettings& settings
     request.ca_file = settings.ca_file;
     request.stall_timeout_seconds = settings.stall_timeout_seconds;
     RemoteResponse response;
-    error = settings.transport(request, &response, [](const char*, std::size_t) { return false; });
-    // Stopped at the first piece on purpose: the answer's head is all that is asked.
-    if (error.code() == ECANCELED || error.code() == EFBIG) error = platform::Error();
+    // The one byte taken and dropped, so that the transfer ends as it should and its connection
+    // may serve the next request; a whole file sent instead is cut at that byte (EFBIG).
+    error = settings.transport(request, &response, [](const char*, std::size_t) { return true; });
+    if (error.code() == EFBIG) error = platform::Error();
     if (error.ok() && response.status >= 300) error = StatusError(response.status, url);
     if (error.ok() && !response.total_size) error = AtUrl(kBadSizeClaim, url);
     if (error.ok()) {

@@ -86,6 +86,7 @@ class ReleaseMirrorSource : public RepairSource {
   platform::Error DownloadSize(const std::u16string& key, std::uint64_t* bytes) const override {
     return m_source ? m_source->DownloadSize(key, bytes) : platform::Error(ENOENT);
   }
+  bool DownloadIsTheCopy() const override { return m_source && m_source->DownloadIsTheCopy(); }
 
   const MirrorList& list() const { return m_list; }
   const std::string& url() const { return m_url; }

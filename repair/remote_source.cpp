@@ -124,14 +124,21 @@ std::unique_ptr<archive::ByteSource> RemoteFolderSource::Download(
     std::uint64_t* kept, platform::Error* error) const {
   *fetched = 0;
   *kept = 0;
-  const Asked& asked = SizeOf(key);
-  if (!asked.error.ok()) {
-    *error = asked.error;
+  const std::optional<std::string> url = KeyUrl(m_base, key);
+  if (!url) {
+    *error = platform::Error(EINVAL);
     return nullptr;
   }
   DownloadWanted wanted;
-  wanted.url = *KeyUrl(m_base, key);
-  wanted.size = asked.size;  // the server's word: a longer body is refused, a shorter one fails
+  wanted.url = *url;
+  // The server's word, however told: a longer body is refused, a shorter one fails.
+  if (const auto known = m_sizes.find(key); known != m_sizes.end()) {
+    if (!known->second.error.ok()) {
+      *error = known->second.error;
+      return nullptr;
+    }
+    wanted.size = known->second.size;
+  }
   const DownloadResult result =
       repair::Download(folder, temp_name, wanted, Told(m_settings, observer));
   return Arrived(result, folder, temp_name, fetched, kept, error);

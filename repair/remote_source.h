@@ -31,6 +31,8 @@ class RemoteFolderSource : public RepairSource {
   // The server's size for the key, asked once (a one-byte range) and remembered.
   std::uint64_t CandidateSize(const std::u16string& key) const override;
   bool Downloads() const override { return true; }
+  // The size already asked for, when it was (for a progress bar's total); otherwise the
+  // transfer's own headers tell it (Content-Length, Content-Range), with no question before.
   std::unique_ptr<archive::ByteSource> Download(const std::u16string& key,
                                                 const platform::Folder& folder,
                                                 const platform::NativePath& temp_name,
@@ -38,6 +40,7 @@ class RemoteFolderSource : public RepairSource {
                                                 std::uint64_t* kept,
                                                 platform::Error* error) const override;
   platform::Error DownloadSize(const std::u16string& key, std::uint64_t* bytes) const override;
+  bool DownloadIsTheCopy() const override { return true; }  // each file as it lies on the server
 
  private:
   struct Asked {

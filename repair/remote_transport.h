@@ -17,7 +17,10 @@ struct RemoteRequest {
   std::string url;                          // "https://host[:port]/path", percent-encoded
   std::uint64_t first_byte = 0;             // > 0 or byte_count set: a range is asked for
   std::optional<std::uint64_t> byte_count;  // the range's length; none: to the end
-  platform::NativePath ca_file;             // PEM CA trusted instead of the system's store
+  // From the start, to the end, asked as a range all the same: the answer's Content-Range then
+  // tells the size, checked against its Content-Length, with no question asked before.
+  bool range_from_start = false;
+  platform::NativePath ca_file;  // PEM CA trusted instead of the system's store
   std::uint32_t connect_timeout_seconds = 15;
   std::uint32_t stall_timeout_seconds = 30;
   std::uint64_t most_body_bytes = UINT64_MAX;  // a longer body is cut and the transfer fails

@@ -184,6 +184,9 @@ struct Replacing {
   bool source_differs = false;
 };
 
+void JudgeReplacement(const platform::WriteResult& written, const Replacing& state,
+                      FileRepair* file);
+
 void Replace(archive::ByteSource& candidate, const HeldWay& way, BackupFolder* backups,
              RepairObserver* observer, FileRepair* file) {
   const platform::NativePath target = way.FilePath();
@@ -215,6 +218,49 @@ void Replace(archive::ByteSource& candidate, const HeldWay& way, BackupFolder* b
         return state.backup;
       },
       [&way] { return way.StillHolds(); });
+  JudgeReplacement(written, state, file);
+}
+
+// A downloaded copy put in place as it lies: its temporary, flushed to the disk when the
+// transfer ended, is read once for its digests (the check and the read-back in one) and renamed
+// over the file only when they are the release's, the old file kept first. Writing it all again
+// into a second temporary would cost a copy, a flush and a read-back more for nothing.
+void PlaceDownloaded(const HeldWay& way, const platform::NativePath& temporary,
+                     BackupFolder* backups, FileRepair* file) {
+  const bool old_file_there =
+      platform::KindOfChild(way.folder(), way.file_name()) == platform::ChildKind::kRegular;
+  Replacing state;
+  const platform::WriteResult written = platform::PlaceCheckedFileIn(
+      way.folder(), temporary, way.file_name(),
+      [&](const platform::NativePath& /*path*/) {
+        // Read anchored to the held folder, as it was written, never by its path.
+        platform::Error error;
+        platform::File read = platform::OpenChildForReading(way.folder(), temporary, &error);
+        if (read) {
+          archive::OwnedFileBytes bytes(std::move(read));
+          const CopyResult digests = CrcOfBytes(bytes, DigestsFor(*file));
+          error = digests.read_error;
+          if (error.ok() && !IsTheRelease(digests, file)) {
+            state.source_differs = true;
+            return platform::Error(EIO);  // stops the replacement; IsTheRelease told how
+          }
+        }
+        if (!error.ok()) {
+          state.read_back = error;
+          return error;
+        }
+        if (old_file_there) {
+          state.backup = backups->Keep(file->key, way.folder(), way.file_name(), &file->backup);
+        }
+        return state.backup;
+      },
+      [&way] { return way.StillHolds(); });
+  JudgeReplacement(written, state, file);
+}
+
+// The outcome of a replacement, found by the step that stopped it.
+void JudgeReplacement(const platform::WriteResult& written, const Replacing& state,
+                      FileRepair* file) {
   if (written.status == platform::WriteStatus::kOk) {
     file->outcome = RepairOutcome::kRepaired;
   } else if (!state.copy.read_error.ok()) {
@@ -292,6 +338,13 @@ void ReplaceDownloaded(const RepairSource& source, const HeldWay& way, BackupFol
     } else {
       Fail(file, RepairFailure::kSourceUnreadable, error);
     }
+    return;
+  }
+  if (source.DownloadIsTheCopy()) {
+    candidate.reset();  // closed before it is renamed (Windows renames no open file)
+    PlaceDownloaded(way, temporary, backups, file);
+    // Once placed it is the file itself; a copy proved bad goes.
+    if (DownloadProvedBad(*file)) platform::RemoveChildFile(way.folder(), temporary);
     return;
   }
   // The bytes were told as they arrived; the local copy is not told again.
@@ -453,8 +506,11 @@ void RepairEach(const platform::NativePath& game_directory, const RepairSource& 
   run.backups = &backups;
   run.observer = options.observer != nullptr && !options.dry_run ? options.observer : &unheard;
   const std::vector<verify::Problem>& problems = result->before.report.problems;
+  // The total only for an observer that hears it: a server's source asks each size for it.
   std::uint64_t bytes = 0;
-  for (const verify::Problem& problem : problems) bytes += source.CandidateSize(problem.path);
+  if (run.observer != &unheard) {
+    for (const verify::Problem& problem : problems) bytes += source.CandidateSize(problem.path);
+  }
   run.observer->OnStart(problems.size(), bytes);
   const catalogue::Sha256List* list = result->before.sha256_list.get();
   for (const verify::Problem& problem : problems) {

@@ -88,6 +88,10 @@ class RepairSource {
     *error = platform::Error(ENOSYS);
     return nullptr;
   }
+  // Whether what Download leaves in the temporary is the copy itself, byte for byte (a folder
+  // mirror's file), so that it may be put in place as it lies once checked, rather than copied
+  // out of it (an archive's entry, to be inflated).
+  virtual bool DownloadIsTheCopy() const { return false; }
   // The bytes the download of key's candidate holds, as the source learns them without
   // downloading it; ok or why not (ENOENT: the server has none).
   virtual platform::Error DownloadSize(const std::u16string& /*key*/,

@@ -1,7 +1,8 @@
 # The Windows CLI repairing from the tests' HTTPS server (tests/support/https_test_server.py,
 # started on this side of Wine as for the core tests): a mirror laid out by the Linux CLI's
-# publish heals the broken sample installation, an interrupted transfer is continued by the next
-# run with a range (the server's request log says so), and hostile servers are refused with
+# publish heals the broken sample installation, and so does a zip of the good copy (read by
+# ranges); an interrupted transfer is continued by the next run with a range (the server's
+# request log says so); a copy with one byte changed is refused, and hostile servers too, with
 # nothing replaced, as tests/cli/repair_server_cli_test.cpp checks for the Linux CLI.
 # shellcheck shell=bash
 
@@ -65,8 +66,43 @@ check_server_resume() {
   expect "the next run heals (exit $status)" [ "$status" = 0 ]
   expect "it says it continued" grep -q "continued from an earlier run" "$work/out.txt"
   expect "the rest was asked for by range" \
-    grep -qx "/files/mirror/UnityPlayer.dll bytes=2000-4095" "$SERVER_CERTS/requests.log"
+    grep -qx "/files/mirror/UnityPlayer.dll bytes=2000-" "$SERVER_CERTS/requests.log"
   expect "the files are the good ones" healed "$work"
+}
+
+# A zip of the good copy on the server: its entries read by range requests alone.
+check_server_zip() {
+  local work=$1 root=$2 status
+  make_broken_game "$work"
+  mkdir -p "$root/zip" && rm -f "$root/zip/release.zip"
+  (cd "$work/good" && zip -q -r "$root/zip/release.zip" .)
+  : >"$SERVER_CERTS/requests.log"
+  status=$(repair_under_wine "$work" /files/zip/release.zip)
+  expect "the zip heals (exit $status: $(head -c 400 "$work/out.txt"))" [ "$status" = 0 ]
+  expect "the files from the zip are the good ones" healed "$work"
+  # shellcheck disable=SC2016  # awk's fields, not the shell's
+  expect "the zip was read by ranges alone" \
+    awk '$1 == "/files/zip/release.zip" && $2 !~ /^bytes=/ { bad = 1 } END { exit bad }' \
+    "$SERVER_CERTS/requests.log"
+}
+
+# A mirror whose UnityPlayer.dll has one byte changed: refused, the broken file left as it was,
+# the temporary proved bad removed.
+check_server_wrong_bytes() {
+  local work=$1 root=$2 status byte
+  make_broken_game "$work"
+  rm -rf "$root/wrong" && cp -R "$root/mirror" "$root/wrong"
+  # Byte 100 given other bits (whatever it was), as the Linux test does.
+  byte=$(od -An -tu1 -j100 -N1 "$root/wrong/UnityPlayer.dll")
+  # shellcheck disable=SC2059  # the format is the byte's octal escape
+  printf "\\$(printf '%03o' $(((byte ^ 0x55) & 255)))" |
+    dd of="$root/wrong/UnityPlayer.dll" bs=1 seek=100 conv=notrunc status=none
+  status=$(repair_under_wine "$work" /files/wrong/)
+  expect "a changed byte is refused with exit 1 (exit $status)" [ "$status" = 1 ]
+  expect "it says the copy differs" grep -q "副本不一致 /UnityPlayer.dll" "$work/out.txt"
+  expect "the changed copy replaced nothing" [ "$(cat "$work/game/UnityPlayer.dll")" = changed ]
+  expect "the changed copy's temporary is removed" \
+    [ ! -e "$work/game/.UnityPlayer.dll.tavrin-doctor-part" ]
 }
 
 # Each: the path before the mirror's folder, the words the output must hold.
@@ -100,7 +136,9 @@ check_cli_server_repair() {
   (cd "$work/publisher" &&
     "$linux_cli" publish good -o "$OUT/$ARCH/https-test/root/mirror" >/dev/null 2>&1)
   check_server_heals "$work/heals"
+  check_server_zip "$work/zip" "$OUT/$ARCH/https-test/root"
   check_server_resume "$work/resume"
+  check_server_wrong_bytes "$work/wrong" "$OUT/$ARCH/https-test/root"
   check_server_refusals "$work/refusals"
   stop_https_test_server
   echo "server repair under wine: $SERVER_REPAIR_FAILURES failures"

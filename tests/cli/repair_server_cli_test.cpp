@@ -1,6 +1,7 @@
 // tavrin-doctor-cli repair against the tests' real HTTPS server (support/https_test_server.py on
 // 127.0.0.1, its own CA given with --ca-file): a mirror laid out by publish heals the broken sample
-// installation, so does a zip of the release read by ranges, an interrupted transfer is continued
+// installation, so does a zip of the release read by ranges, a dry run tells the bytes it would
+// download, asking each size once and downloading nothing, an interrupted transfer is continued
 // by the next run with a range, and a server that sends other bytes, lies about sizes, stalls,
 // trickles or redirects away from https:// is refused with nothing replaced. The waits are the
 // shortened ones of TAVRIN_TEST_DOWNLOAD_TIMING, so that a stalled server ends a run in seconds.
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,12 +108,43 @@ TEST_F(RepairServerCli, APublishedFolderMirrorHealsTheInstallationAskingOnlyForT
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(Has(run.err, "downloaded 7.2 KiB from " + server().Url("/files/folder/"))) << run.err;
   ExpectHealed();
-  // The size question (one byte) and the transfer, of the two broken files alone.
+  // The transfers of the two broken files alone, each size told by its own answer.
   std::set<std::string> asked;
   for (const std::string& line : Requests("/files/folder/"))
     asked.insert(line.substr(0, line.find(' ')));
   EXPECT_EQ(asked, (std::set<std::string>{"/files/folder/Tavrin_Data/level0",
                                           "/files/folder/UnityPlayer.dll"}));
+}
+
+TEST_F(RepairServerCli, ADryRunShowsTheBytesToDownloadAskingEachSizeOnceAndWritingNothing) {
+  Publish("plan");
+  // An earlier run left the first 1000 bytes of the DLL: the plan counts only the rest.
+  const std::string good_dll = tree.Read("good/UnityPlayer.dll");
+  tree.Write(kDllPart, good_dll.substr(0, 1000));
+  const std::uint64_t rest = good_dll.size() - 1000;
+  const std::uint64_t level = tree.Read("good/Tavrin_Data/level0").size();
+  const CliRun json = Repair("/files/plan/", {"--dry-run", "--json"});
+  EXPECT_EQ(json.status, 1) << json.out << json.err;  // work to do, none done
+  const auto out = nlohmann::ordered_json::parse(json.out);
+  EXPECT_EQ(out["download_bytes"], rest + level);
+  for (const auto& file : out["files"]) {
+    const bool dll = file["path"] == "/UnityPlayer.dll";
+    EXPECT_EQ(file["download_bytes"], dll ? rest : level) << file.dump();
+    EXPECT_EQ(file["resumed_from"], dll ? 1000u : 0u) << file.dump();
+  }
+  const CliRun text = Repair("/files/plan/", {"--dry-run"});
+  EXPECT_EQ(text.status, 1) << text.err;
+  EXPECT_TRUE(Has(text.out, "将下载 6.2 KiB（2 个文件）")) << text.out;
+  // Each run asked each broken file's size once (one byte), and nothing else.
+  std::vector<std::string> asked = Requests("/files/plan/");
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/files/plan/Tavrin_Data/level0 bytes=0-0",
+                                             "/files/plan/Tavrin_Data/level0 bytes=0-0",
+                                             "/files/plan/UnityPlayer.dll bytes=0-0",
+                                             "/files/plan/UnityPlayer.dll bytes=0-0"}));
+  ExpectUntouched();
+  EXPECT_TRUE(tree.Read(kDllPart) == good_dll.substr(0, 1000));
+  EXPECT_FALSE(tree.Exists(kLevelPart));
 }
 
 TEST_F(RepairServerCli, AZipOfTheReleaseHealsTheInstallationReadByRanges) {
@@ -146,14 +179,17 @@ TEST_F(RepairServerCli, AnInterruptedTransferIsContinuedByTheNextRunWithARange) 
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(Has(resumed.err, "continued from an earlier run")) << resumed.err;
   ExpectHealed();
-  // The rest alone was asked for, from where the temporary ended.
+  // The rest alone was asked for, from where the temporary ended (to the end: its size comes in
+  // the answer's Content-Range).
   const std::vector<std::string> asked = Requests("/files/cut/UnityPlayer.dll");
-  const std::string rest =
-      "/files/cut/UnityPlayer.dll bytes=" + std::to_string(kept.size()) + "-4095";
+  const std::string rest = "/files/cut/UnityPlayer.dll bytes=" + std::to_string(kept.size()) + "-";
   EXPECT_NE(std::find(asked.begin(), asked.end(), rest), asked.end())
       << testing::PrintToString(asked);
-  EXPECT_EQ(std::find(asked.begin(), asked.end(), "/files/cut/UnityPlayer.dll bytes=0-4095"),
-            asked.end());
+  for (const char* whole :
+       {"/files/cut/UnityPlayer.dll bytes=0-4095", "/files/cut/UnityPlayer.dll bytes=0-",
+        "/files/cut/UnityPlayer.dll -"}) {
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), whole), asked.end()) << whole;
+  }
 }
 
 TEST_F(RepairServerCli, AFileWithOtherBytesOnTheServerIsRefusedAndNothingReplaced) {
@@ -180,7 +216,7 @@ TEST_F(RepairServerCli, AHostileServerIsRefusedInBoundedTimeWithNothingReplaced)
   const std::vector<std::string> outside = Contents(tree, "good");
   const std::vector<std::string> beside_the_game = tree.Names();
   for (const HostileServer& c : {
-           // A Content-Length that is not the range's length: refused at the size question.
+           // A Content-Length that is not the range's length: refused at the first answer.
            HostileServer{"a longer size", "/longer/", 1, "(Protocol error)", false},
            HostileServer{"a shorter size", "/shorter/", 1, "(Protocol error)", false},
            // Given up on after the shortened stall timeout and rate grace, the bytes kept.

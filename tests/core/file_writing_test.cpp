@@ -1,4 +1,5 @@
-// Writing whole files: the in-place fallback, and new files that must not exist before.
+// Writing whole files: the in-place fallback, new files that must not exist before, and a file
+// already written beside its target put in place once checked.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -132,6 +133,89 @@ TEST_F(FileWriting, AnotherRunsCleanUpPassesOverALiveTemporary) {
   EXPECT_EQ(read_back, "new");
   EXPECT_EQ(dir.Read("game/level0"), "new");
   EXPECT_EQ(dir.Names("game"), std::vector<std::string>{"level0"});
+}
+
+// A finished file beside the target (a download's temporary) put in its place: what each case
+// leaves, the temporary included, and whether the check saw the temporary's bytes.
+struct Placing {
+  const char* name;
+  bool old_file;   // level0 holds "old" before; otherwise nothing, or a folder
+  bool folder_at;  // level0 is a folder
+  bool temporary;  // .level0.part holds "new" before
+  platform::ErrorCode check_says;
+  bool way_holds;
+  platform::WriteStatus status;
+  platform::ErrorCode cause;
+  std::vector<std::string> names_after;
+};
+
+TEST_F(FileWriting, AFinishedFileIsPutInPlaceOnlyWhenCheckedAndTheWayHolds) {
+  const std::vector<std::string> both{".level0.part", "level0"};
+  for (const Placing& c : {
+           Placing{"over the old file",
+                   true,
+                   false,
+                   true,
+                   0,
+                   true,
+                   platform::WriteStatus::kOk,
+                   0,
+                   {"level0"}},
+           Placing{"where nothing was",
+                   false,
+                   false,
+                   true,
+                   0,
+                   true,
+                   platform::WriteStatus::kOk,
+                   0,
+                   {"level0"}},
+           Placing{"refused by its check", true, false, true, EIO, true,
+                   platform::WriteStatus::kWriteFailed, EIO, both},
+           Placing{"once the way no longer holds", true, false, true, 0, false,
+                   platform::WriteStatus::kCannotCreate, ELOOP, both},
+           Placing{"without the temporary",
+                   true,
+                   false,
+                   false,
+                   0,
+                   true,
+                   platform::WriteStatus::kCannotCreate,
+                   ENOENT,
+                   {"level0"}},
+           Placing{"over a folder", false, true, true, 0, true,
+                   platform::WriteStatus::kCannotCreate, EISDIR, both},
+       }) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    tree.MakeDir("game");
+    if (c.old_file) tree.Write("game/level0", "old");
+    if (c.folder_at) tree.MakeDir("game/level0");
+    if (c.temporary) tree.Write("game/.level0.part", "new");
+    platform::Error error;
+    const platform::Folder game = platform::OpenFolder(tree.Path("game"), &error);
+    ASSERT_TRUE(game) << error.code();
+    std::string checked;
+    const platform::WriteResult placed = platform::PlaceCheckedFileIn(
+        game, TAVRIN_NATIVE(".level0.part"), TAVRIN_NATIVE("level0"),
+        [&](const platform::NativePath& path) {
+          checked = ReadWholeFile(TestPath(path));
+          return platform::Error(c.check_says);
+        },
+        [&] { return c.way_holds; });
+    EXPECT_EQ(placed.status, c.status);
+    EXPECT_EQ(placed.error.code(), c.cause);
+    EXPECT_EQ(tree.Names("game"), c.names_after);
+    if (c.status == platform::WriteStatus::kOk) {
+      EXPECT_EQ(checked, "new");
+      EXPECT_EQ(tree.Read("game/level0"), "new");
+    } else if (c.old_file) {
+      EXPECT_EQ(tree.Read("game/level0"), "old");
+    }
+    if (c.temporary && c.status != platform::WriteStatus::kOk) {
+      EXPECT_EQ(tree.Read("game/.level0.part"), "new");
+    }
+  }
 }
 
 }  // namespace

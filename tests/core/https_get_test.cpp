@@ -237,6 +237,55 @@ TEST_F(HttpsGet, StoppingTheBodyStopsTheTransfer) {
   EXPECT_LT(fetched.body.size(), std::size_t{1} << 20);
 }
 
+// Connections are kept for the next request: whatever the one before left on its connection (a
+// body stopped, cut or not read, a status), the next request's bytes are its own.
+TEST_F(HttpsGet, EachRequestAfterAnotherGetsItsOwnBytes) {
+  const std::string whole = Pattern(kSize);
+  struct Before {
+    const char* path;
+    std::uint64_t most_body_bytes;
+    int stop_after_pieces;
+  };
+  for (const Before& before :
+       {Before{"/files/big.bin", UINT64_MAX, 1}, Before{"/files/big.bin", 1000, -1},
+        Before{"/close/7/data.bin", UINT64_MAX, -1}, Before{"/shorter/data.bin", UINT64_MAX, -1},
+        Before{"/files/no-such-file", UINT64_MAX, -1},
+        Before{"/files/small.txt", UINT64_MAX, -1}}) {
+    SCOPED_TRACE(before.path);
+    HttpsRequest first = Request(before.path);
+    first.most_body_bytes = before.most_body_bytes;
+    Fetch(first, before.stop_after_pieces);
+    HttpsRequest range = Request("/files/data.bin");
+    range.first_byte = 10;
+    range.byte_count = 10;
+    const Fetched ranged = Fetch(range);
+    EXPECT_TRUE(ranged.error.ok()) << platform::ErrorText(ranged.error.code());
+    EXPECT_EQ(ranged.response.status, 206);
+    EXPECT_EQ(ranged.body, whole.substr(10, 10));
+    const Fetched all = Fetch(Request("/files/data.bin"));
+    EXPECT_TRUE(all.error.ok()) << platform::ErrorText(all.error.code());
+    EXPECT_EQ(all.response.status, 200);
+    EXPECT_TRUE(all.body == whole) << all.body.size();
+  }
+}
+
+// The whole file asked as a range from its start: a 206 whose Content-Range tells the size.
+TEST_F(HttpsGet, AWholeFileAskedAsARangeTellsItsSize) {
+  HttpsRequest request = Request("/files/data.bin");
+  request.range_from_start = true;
+  const Fetched fetched = Fetch(request);
+  EXPECT_TRUE(fetched.error.ok()) << platform::ErrorText(fetched.error.code());
+  EXPECT_EQ(fetched.response.status, 206);
+  EXPECT_EQ(fetched.response.first_byte, 0u);
+  EXPECT_EQ(fetched.response.total_size, std::optional<std::uint64_t>(kSize));
+  EXPECT_TRUE(fetched.body == Pattern(kSize)) << fetched.body.size();
+  // A length that is not the range's is refused before any byte is taken.
+  request.url = server().Url("/longer/data.bin");
+  const Fetched longer = Fetch(request);
+  EXPECT_EQ(longer.error.code(), EPROTO) << platform::ErrorText(longer.error.code());
+  EXPECT_EQ(longer.body, "");
+}
+
 TEST(HttpsGetWithoutServer, AnEmptyRangeIsNoRequest) {
   HttpsRequest request;
   request.url = "https://127.0.0.1:1/files/a";

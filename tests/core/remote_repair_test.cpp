@@ -106,8 +106,9 @@ TEST_F(RemoteRepairTest, TheMirrorHealsTheBrokenFilesDownloadingOnlyThem) {
   EXPECT_TRUE(tree.Read("game/" + kLevel) == tree.Read("good/" + kLevel));
   const std::uint64_t broken =
       tree.Read("good/" + kPlayer).size() + tree.Read("good/" + kLevel).size();
-  // The bytes of the two files and one byte each for the question of their sizes.
-  EXPECT_EQ(server.bytes_served, broken + 2);
+  // The bytes of the two files alone: each size came with its transfer, asked no question.
+  EXPECT_EQ(server.bytes_served, broken);
+  EXPECT_EQ(server.requests.size(), 2u);
   EXPECT_FALSE(tree.Exists("game/" + kPlayerPart));
   EXPECT_FALSE(tree.Exists("game/Tavrin_Data/.level0.tavrin-doctor-part"));
   EXPECT_TRUE(waits.empty());
@@ -115,7 +116,6 @@ TEST_F(RemoteRepairTest, TheMirrorHealsTheBrokenFilesDownloadingOnlyThem) {
 
 TEST_F(RemoteRepairTest, ACutTransferIsContinuedFromTheTemporarysSizeByTheNextRun) {
   FakeResource cut = Good(kPlayer);
-  cut.healthy = 1;   // the question of its size
   cut.failures = 5;  // every attempt of the first run
   cut.cut_after = 500;
   cut.failure = ECONNRESET;
@@ -156,7 +156,8 @@ TEST_F(RemoteRepairTest, AServerIgnoringTheRangeStartsTheFileOverCleanly) {
 }
 
 // What a server's bad answer for UnityPlayer.dll leaves: the outcome, the failure's cause, how
-// many requests were made for it (the size's question included), whether the temporary stays.
+// many requests were made for it (no question of its size before: its transfers tell it),
+// whether the temporary stays.
 struct BadAnswer {
   const char* name;
   std::function<void(FakeResource*)> spoil;
@@ -196,22 +197,22 @@ TEST_P(RemoteRepairAnswerTest, LeavesTheFileAsItWasUnlessTheCopyIsTheReleases) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RemoteRepairAnswerTest,
     ::testing::Values(BadAnswer{"OtherBytes", [](FakeResource* r) { r->bytes[10] ^= 1; },
-                                RepairOutcome::kSourceDiffers, RepairFailure::kNone, 0, 2, false},
+                                RepairOutcome::kSourceDiffers, RepairFailure::kNone, 0, 1, false},
                       BadAnswer{"LongerThanItSays", [](FakeResource* r) { r->extra = "appended"; },
                                 RepairOutcome::kFailed, RepairFailure::kSourceUnreadable,
-                                repair::kBodyTooLong, 2, false},
+                                repair::kBodyTooLong, 1, false},
                       BadAnswer{"TimesOutTwiceThenServes",
                                 [](FakeResource* r) {
                                   r->failures = 2;
                                   r->failure = ETIMEDOUT;
                                 },
-                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 4, false},
+                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 3, false},
                       BadAnswer{"Answers503ThenServes",
                                 [](FakeResource* r) {
                                   r->failures = 1;
                                   r->failure_status = 503;
                                 },
-                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 3, false},
+                                RepairOutcome::kRepaired, RepairFailure::kNone, 0, 2, false},
                       BadAnswer{"CertificateRefused",
                                 [](FakeResource* r) {
                                   r->failures = 99;

@@ -52,7 +52,8 @@ platform::Error FakeServer::Answer(const repair::RemoteRequest& request,
     response->status = resource.status;
     return {};
   }
-  const bool ranged = request.first_byte > 0 || request.byte_count.has_value();
+  const bool ranged =
+      request.first_byte > 0 || request.byte_count.has_value() || request.range_from_start;
   std::string body;
   if (ranged && !resource.ignores_ranges) {
     if (request.first_byte >= size) {

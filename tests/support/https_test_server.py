@@ -8,7 +8,9 @@ CA that signed nothing (other-ca.pem) in the certificate folder, each valid for 
 afresh (openssl), then listens on a free port of 127.0.0.1 and prints "PORT <n>" on a line of its
 own. It ends when its standard input closes (or on a signal). Each request is appended to
 requests.log in the certificate folder before it is answered, as "PATH RANGE" ("-" for none),
-so that a test can tell what a client asked for.
+so that a test can tell what a client asked for. A plain file (/files/PATH) keeps the connection
+open for the client's next request, as a real server does (HTTP/1.1 keep-alive); every other
+answer closes it.
 
 What a request's path asks for (each serves the file at PATH below the root, its Range honoured):
   /files/PATH             the file, Range honoured: 200, or 206 with Content-Range; 416 past its end
@@ -74,6 +76,9 @@ def make_certificates(folder):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body go out as separate writes: with Nagle's algorithm on, a kept
+    # connection's next answer would wait for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
     root = "."
     log_path = None
     log_lock = threading.Lock()
@@ -108,25 +113,22 @@ class Handler(BaseHTTPRequestHandler):
             count, parts = int(parts[1]), parts[1:]
         if mode not in ("files", "longer", "shorter", "unsized", "stall", "trickle", "close"):
             return self.answer(404, b"no such mode\n")
-        data = self.read_file(parts[1:])
-        if data is None:
+        path = self.file_path(parts[1:])
+        if path is None:
             return self.answer(404, b"not found\n")
-        self.send_body(mode, count, data)
+        self.send_body(mode, count, path)
 
     def moved_to(self, scheme, parts):
         if scheme == "file":
             return "file:///" + "/".join(parts)
         return "%s://127.0.0.1:%d/files/%s" % (scheme, self.server.server_address[1], "/".join(parts))
 
-    def read_file(self, parts):
+    def file_path(self, parts):
         name = urllib.parse.unquote("/".join(parts))
         if not name or any(p in ("", ".", "..") for p in name.split("/")):
             return None
         path = os.path.join(self.root, *name.split("/"))
-        if not os.path.isfile(path):
-            return None
-        with open(path, "rb") as source:
-            return source.read()
+        return path if os.path.isfile(path) else None
 
     def byte_range(self, size):
         """(status, first, last) for the request's Range; None when it cannot be met."""
@@ -144,25 +146,32 @@ class Handler(BaseHTTPRequestHandler):
             return None
         return 206, first, last
 
-    def send_body(self, mode, count, data):
-        answer = self.byte_range(len(data))
+    def send_body(self, mode, count, path):
+        size = os.path.getsize(path)
+        answer = self.byte_range(size)
         if answer is None:
-            return self.answer(416, b"", [("Content-Range", "bytes */%d" % len(data))])
+            return self.answer(416, b"", [("Content-Range", "bytes */%d" % size)])
         status, first, last = answer
-        body = data[first:last + 1]
+        # Only the bytes asked for are read: a one-byte range of a large file reads one byte.
+        with open(path, "rb") as source:
+            source.seek(first)
+            body = source.read(last + 1 - first)
         length = {"longer": len(body) + 100, "shorter": max(len(body) - 10, 0)}.get(mode, len(body))
+        # Only an answer whose length is exactly its body's may leave the connection open.
+        keep_alive = mode == "files"
         self.send_response(status)
         if mode != "unsized":
             self.send_header("Content-Length", str(length))
-        self.send_header("Connection", "close")
+        if not keep_alive:
+            self.send_header("Connection", "close")
         if status == 206:
-            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, len(data)))
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, last, size))
         self.end_headers()
-        self.close_connection = True
+        self.close_connection = not keep_alive
         try:
             self.write_body(mode, count, body)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
-            pass
+            self.close_connection = True
 
     def write_body(self, mode, count, body):
         if mode == "trickle":
