@@ -263,7 +263,9 @@ TEST(ChecksumFiles, ListsLongerThanTheFilesHandedAheadAreReadWhole) {
     ASSERT_EQ(seen.done.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
       ASSERT_EQ(seen.done[i], i);
-      if (files[i]) ASSERT_TRUE(Same(seen.results[i], checksum::CrcOfFile(*files[i]))) << i;
+      if (files[i]) {
+        ASSERT_TRUE(Same(seen.results[i], checksum::CrcOfFile(*files[i]))) << i;
+      }
     }
     EXPECT_EQ(Checksum(files, workers, 4500).done.size(), 4500u);
   }

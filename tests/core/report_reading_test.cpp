@@ -18,8 +18,8 @@ struct ReportCase {
   const char* what;
   std::string text;
   ReportStatus status;
-  std::string release;               // kRead
-  std::vector<std::u16string> keys;  // kRead
+  std::string release = {};               // kRead
+  std::vector<std::u16string> keys = {};  // kRead
 };
 
 const char* const kVerifyReport =
