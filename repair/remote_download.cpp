@@ -75,6 +75,8 @@ struct Transfer {
   }
   // What the first piece tells: whether the bytes are the ones asked for, and how many to take.
   bool Begin();
+  // Whether the volume has room for the bytes expected; stops the transfer if not.
+  bool HasRoom();
   bool Take(const char* bytes, std::size_t count);
   // Gathers a piece into chunks and writes each chunk filled.
   platform::Error Gather(const char* bytes, std::size_t count);
@@ -121,7 +123,16 @@ bool Transfer::Begin() {
     expected = *response.total_size - start;
     expected_known = true;
   }
-  return true;
+  return HasRoom();
+}
+
+bool Transfer::HasRoom() {
+  if (!expected_known) return true;  // bounded by kLongestDownload as it comes
+  const std::optional<std::uint64_t> free =
+      settings.free_bytes ? settings.free_bytes(folder.path()) : platform::FreeBytes(folder.path());
+  if (!free || expected <= *free) return true;
+  stop = platform::Error(ENOSPC, folder.PathOf(name));
+  return false;
 }
 
 bool Transfer::Take(const char* bytes, std::size_t count) {

@@ -43,6 +43,10 @@ struct DownloadSettings {
   // players' values; the end-to-end tests shorten them (download_test_timing.h).
   std::uint32_t stall_timeout_seconds = 30;
   std::chrono::seconds rate_grace = kRateGrace;
+  // The bytes free on the volume of a folder; empty: platform::FreeBytes. A download longer than
+  // the room left beside its file is refused before a byte of it is written (ENOSPC), so that a
+  // server claiming a file of tens of gigabytes cannot fill the player's disk with it.
+  std::function<std::optional<std::uint64_t>(const platform::NativePath& folder)> free_bytes;
 };
 
 // What is to be downloaded: the bytes [first_byte, first_byte + size) of the resource at url,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,49 @@ TEST_F(DownloadTest, ASizePastAnyFilesIsRefusedBeforeAByteIsKept) {
   const repair::DownloadResult result = repair::Download(folder, temp, unknown, settings);
   EXPECT_EQ(result.error.code(), repair::kBadSizeClaim);
   EXPECT_EQ(result.size, 0u);
+}
+
+// The room is judged against what is still to come, whether the size was known before or the
+// server told it; a file that does not fit is refused before its first byte is written.
+TEST_F(DownloadTest, ADownloadPastTheRoomLeftIsRefusedBeforeAByteIsWritten) {
+  struct RoomCase {
+    const char* what;
+    bool size_known;
+    std::size_t already_held;
+    std::uint64_t free;
+    bool refused;
+  };
+  const RoomCase cases[] = {
+      {"known size, one byte short", true, 0, 9999, true},
+      {"known size, room exactly", true, 0, 10000, false},
+      {"the server's size, one byte short", false, 0, 9999, true},
+      {"the server's size, room exactly", false, 0, 10000, false},
+      {"the rest of a temporary fits", true, 3000, 7000, false},
+      {"the rest of a temporary does not", true, 3000, 6999, true},
+  };
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.Remove(temp_name);
+    if (c.already_held > 0) tree.Write(temp_name, resource.bytes.substr(0, c.already_held));
+    std::vector<platform::NativePath> asked;
+    settings.free_bytes = [&](const platform::NativePath& where) {
+      asked.push_back(where);
+      return std::optional<std::uint64_t>(c.free);
+    };
+    repair::DownloadWanted wanted = Whole();
+    if (!c.size_known) wanted.size.reset();
+    const repair::DownloadResult result = Fetch(wanted);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), folder.path());
+    if (c.refused) {
+      EXPECT_EQ(result.error.code(), ENOSPC);
+      EXPECT_EQ(result.error.path(), folder.PathOf(temp));
+      EXPECT_EQ(tree.Read(temp_name), resource.bytes.substr(0, c.already_held));
+    } else {
+      EXPECT_TRUE(result.error.ok()) << result.error.code();
+      EXPECT_EQ(tree.Read(temp_name), resource.bytes);
+    }
+  }
 }
 
 TEST_F(DownloadTest, ARangeFromElsewhereDropsTheTemporaryAndTheFileComesWhole) {
