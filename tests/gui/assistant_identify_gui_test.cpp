@@ -176,7 +176,9 @@ TEST_F(AssistantIdentifyGui, MarkerWithoutItsCatalogueIsDoubtedOnlyOnAnExactMatc
     ASSERT_EQ(lines.size(), c.another ? 3u : 2u) << frame->ResultText();
     EXPECT_TRUE(lines[0].Contains(L"版本 1.0.3 的目录文件不存在")) << lines[0];
     EXPECT_EQ(lines[1], wxString(c.closest));
-    if (c.another) EXPECT_TRUE(lines[2].Contains(L"版本标记所写的 1.0.3")) << lines[2];
+    if (c.another) {
+      EXPECT_TRUE(lines[2].Contains(L"版本标记所写的 1.0.3")) << lines[2];
+    }
   }
 }
 
