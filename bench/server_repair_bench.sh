@@ -3,9 +3,10 @@
 # makes) from a local HTTPS folder mirror, against what it should cost: one verification plus the
 # transfer alone. The server is the tests' (tests/support/https_test_server.py, on 127.0.0.1 with
 # its own CA), serving a hard-linked copy of the good installation as the mirror; the transfer
-# alone is one `curl --cacert` of the same 10 files from the same server. Paired and interleaved:
-# each round restores the broken state and runs `verify`, `repair --from https://...` and the
-# curl, in turn. The bytes the server was asked for during a repair are counted from its request
+# alone is one `curl --cacert` of the same 10 files from the same server; beside it, the same
+# curl into files on the installation's disk followed by `sync` of them, the transfer kept as
+# safely as repair keeps it. Paired and interleaved: each round restores the broken state and runs
+# `verify`, `repair --from https://...` and the two curls, in turn. The bytes the server was asked for during a repair are counted from its request
 # log (each range's length, or the whole file), against the 10 files' sizes.
 #
 #   bench/server_repair_bench.sh [WORKDIR] [BUILD_DIR]
@@ -66,18 +67,31 @@ def restore():
         if kind != "missing":
             os.link(os.path.join(work, "broken") + key, path)
     shutil.rmtree(os.path.join(game, ".tavrin-doctor-backup"), ignore_errors=True)
+    for out in kept_files:
+        if os.path.lexists(out):
+            os.unlink(out)
     os.sync()
 
 curl = ["curl", "-sS", "--fail", "--cacert", ca]
 for url in urls:
     curl += [url, "-o", "/dev/null"]
+# The same transfer kept as repair keeps it: into files on the installation's disk, each flushed
+# (`sync FILE...`) before the command ends, as repair flushes each download before its rename.
+kept = os.path.join(work, "curl-kept")
+os.makedirs(kept, exist_ok=True)
+kept_files = [os.path.join(kept, str(i)) for i in range(len(urls))]
+curl_kept = ["curl", "-sS", "--fail", "--cacert", ca]
+for url, out in zip(urls, kept_files):
+    curl_kept += [url, "-o", out]
+flushed = ["sh", "-c", '"$@" && exec sync ' + " ".join(kept_files), "sh"] + curl_kept
 commands = {
     "verify (the broken installation)": [cli, "verify", game, "--catalogues", catalogues],
     "repair --from https://127.0.0.1/...": [cli, "repair", game, "--from", base + "/",
                                              "--ca-file", ca, "--catalogues", catalogues],
     "transfer alone: curl --cacert of the 10 files": curl,
+    "transfer kept: curl into files, then sync FILE...": flushed,
 }
-verify, repair, transfer = commands
+verify, repair, transfer, transfer_kept = commands
 
 def asked_bytes():
     """What the server was asked to send since the log was last emptied: each range's length."""
@@ -123,4 +137,7 @@ for name, samples in times.items():
 ratios = [r / (v + c) for v, r, c in zip(times[verify], times[repair], times[transfer])]
 print(f"\nrepair / (verify + transfer): median of the paired rounds {statistics.median(ratios):.3f} "
       f"(min {min(ratios):.3f}, max {max(ratios):.3f}; bound 1.2)")
+ratios = [r / (v + c) for v, r, c in zip(times[verify], times[repair], times[transfer_kept])]
+print(f"repair / (verify + transfer kept and flushed): median {statistics.median(ratios):.3f} "
+      f"(min {min(ratios):.3f}, max {max(ratios):.3f})")
 PY
