@@ -335,6 +335,9 @@ void ReplaceDownloaded(const RepairSource& source, const HeldWay& way, BackupFol
   if (!candidate) {
     if (IsAbsent(error.code())) {
       file->outcome = RepairOutcome::kNoSource;
+    } else if (error.path() == way.folder().PathOf(temporary)) {
+      // The download's own file could not be written (a full disk, say): not the server's fault.
+      Fail(file, RepairFailure::kWriteFailed, error);
     } else {
       Fail(file, RepairFailure::kSourceUnreadable, error);
     }

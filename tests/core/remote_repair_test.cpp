@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,24 @@ TEST_F(RemoteRepairTest, TheMirrorHealsTheBrokenFilesDownloadingOnlyThem) {
   EXPECT_FALSE(tree.Exists("game/" + kPlayerPart));
   EXPECT_FALSE(tree.Exists("game/Tavrin_Data/.level0.tavrin-doctor-part"));
   EXPECT_TRUE(waits.empty());
+}
+
+// A disk without room for the download: the file is not written, and the failure is the disk's,
+// not the server's.
+TEST_F(RemoteRepairTest, ADownloadWithoutRoomOnTheDiskIsAWriteFailureAndReplacesNothing) {
+  settings.free_bytes = [](const platform::NativePath&) {
+    return std::optional<std::uint64_t>(10);
+  };
+  const std::string before = tree.Read("game/" + kPlayer);
+  const repair::RepairResult result = Repair();
+  const repair::FileRepair* player = FileOf(result, kPlayer);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->outcome, RepairOutcome::kFailed);
+  EXPECT_EQ(player->failure, RepairFailure::kWriteFailed);
+  EXPECT_EQ(player->error.code(), ENOSPC);
+  EXPECT_TRUE(tree.Read("game/" + kPlayer) == before);
+  EXPECT_FALSE(tree.Exists("game/" + kPlayerPart));
+  EXPECT_TRUE(waits.empty());  // a full disk is not tried again
 }
 
 TEST_F(RemoteRepairTest, ACutTransferIsContinuedFromTheTemporarysSizeByTheNextRun) {
