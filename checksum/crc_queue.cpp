@@ -197,6 +197,8 @@ class CrcPool {
           return task;
         }
       }
+      // Empty slots are done when added and may be taken back before any worker passed them.
+      m_nextFile = std::max(m_nextFile, m_first);
       while (m_nextFile < End() && SlotOf(m_nextFile).done) ++m_nextFile;  // empty slots
       if (m_nextFile < End()) {
         task.index = m_nextFile++;

@@ -49,6 +49,28 @@ struct Interleaving {
   std::size_t most_waiting;
 };
 
+// Empty slots are done as soon as they are added: taken back before a worker passed over them,
+// the workers must start from the oldest slot still held, not from one already given back.
+TEST(CrcQueue, EmptySlotsTakenBeforeAnyFileLeaveTheWorkersOnTheNextFile) {
+  TempTree tree;
+  const TestPath file = tree.Write("after-the-gaps", RandomBytes(5000, 3));
+  for (unsigned workers : {1u, 2u, 7u}) {
+    SCOPED_TRACE(workers);
+    CrcQueue queue(workers);
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 50; ++i) queue.Add(std::nullopt);
+      for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(queue.NextReady());
+        EXPECT_EQ(queue.TakeNext({}).status, FileCrc().status);
+      }
+      queue.Add(file);
+      EXPECT_TRUE(Same(queue.TakeNext({}), checksum::CrcOfFile(file)));
+    }
+    queue.Close();
+    EXPECT_EQ(queue.waiting(), 0u);
+  }
+}
+
 TEST(CrcQueue, ResultsTakenWhileFilesAreAddedComeBackInOrder) {
   TempTree tree;
   const checksum::FileList files = MixedFiles(tree);
