@@ -37,9 +37,6 @@ platform::Error WriteRecords(const Catalogue& entries, platform::File& file) {
       if (platform::Error error = file.Write(batch.data(), batch.size()); !error.ok()) {
         return error;
       }
-      // The disk starts on these bytes while the rest are gathered, so that the flush at the end
-      // waits for little more than the last batch.
-      file.StartWritingOut();
       batch.clear();
     }
   }
