@@ -67,7 +67,7 @@ echo "$(find "$game" -type f | wc -l) files, $(du -sh "$game" | cut -f1); 1 GiB 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) processors; $runs rounds"
 
 python3 - "$cli" "$reader" "$game" "$file" "$work" "$runs" "$cpus" "$before" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, random, statistics, subprocess, sys, time
 
 cli, reader, game, file, work, runs, cpus, before = sys.argv[1:9]
 runs = int(runs)
@@ -113,7 +113,9 @@ def idle_times():
     return {int(row[0][3:]): int(row[4]) + int(row[5]) for row in rows}
 
 # The processors to pin a round to: those given, or the two idlest of the moment among those this
-# script may use.
+# script may use. Idle time counts in ticks of 10 ms, so over a fifth of a second every idle
+# processor scores the same; ties are broken at random, not by number, which sent most rounds to
+# processors 0 and 1, busier than the rest here (the two-thread plain read there came out at 1.0).
 def pair():
     if cpus != "auto":
         return cpus
@@ -121,8 +123,9 @@ def pair():
     time.sleep(0.2)
     after = idle_times()
     usable = os.sched_getaffinity(0)
-    idlest = sorted((cpu for cpu in after if cpu in usable),
-                    key=lambda cpu: after[cpu] - before.get(cpu, 0), reverse=True)
+    candidates = [cpu for cpu in after if cpu in usable]
+    random.shuffle(candidates)
+    idlest = sorted(candidates, key=lambda cpu: after[cpu] - before.get(cpu, 0), reverse=True)
     return ",".join(str(cpu) for cpu in sorted(idlest[:2]))
 
 def table(title, commands, pinned):

@@ -5,17 +5,22 @@
 namespace catalogue {
 namespace {
 
-void AppendU32(std::string* out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>(value >> shift));
+char* PutU32(char* at, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) *at++ = static_cast<char>(value >> shift);
+  return at;
 }
 
+// The record's bytes put in place at once: pushed back byte by byte, they cost several times what
+// their write did, on the one thread, after the last file had been read.
 void AppendRecord(std::string* out, const std::u16string& path, std::uint32_t crc) {
-  AppendU32(out, static_cast<std::uint32_t>(path.size()));
+  const std::size_t start = out->size();
+  out->resize(start + 8 + 2 * path.size());
+  char* at = PutU32(out->data() + start, static_cast<std::uint32_t>(path.size()));
   for (char16_t unit : path) {
-    out->push_back(static_cast<char>(unit & 0xFF));
-    out->push_back(static_cast<char>(unit >> 8));
+    *at++ = static_cast<char>(unit & 0xFF);
+    *at++ = static_cast<char>(unit >> 8);
   }
-  AppendU32(out, crc);
+  PutU32(at, crc);
 }
 
 // Bytes gathered before each write: few system calls, bounded memory for any catalogue size.

@@ -2,6 +2,8 @@
 #include "catalogue/walk.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -46,6 +48,32 @@ namespace {
 // Steps found and not yet told: enough to keep every reader busy while the walk goes on, few
 // enough that a tree of a million files never has all its paths in memory at once.
 constexpr std::size_t kWindowSteps = 4096;
+
+// Records sorted as soon as this many are read, while the workers still read: what is left to do
+// after the last file is then only to merge these runs.
+constexpr std::size_t kSortedRun = 256;
+
+// The catalogue's key order (unsigned UTF-16 units, a proper prefix first), four units compared at
+// once while they agree: keys of one folder share a long prefix.
+bool KeyBefore(const std::u16string& a, const std::u16string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 4 <= common; i += 4) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, a.data() + i, sizeof left);
+    std::memcpy(&right, b.data() + i, sizeof right);
+    if (left != right) break;
+  }
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
+
+bool RecordBefore(const Catalogue::value_type& a, const Catalogue::value_type& b) {
+  return KeyBefore(a.first, b.first);
+}
 
 // One step of a walk, in walk order: a file (with its key when its name is text) or a directory
 // that could not be listed.
@@ -115,16 +143,31 @@ class StreamingWalker : public WalkObserver {
       m_report.OnUnreadable(*file);
     } else {
       m_records.emplace_back(std::move(*step.key), file->crc);
+      if (m_records.size() % kSortedRun == 0) {
+        std::stable_sort(m_records.end() - kSortedRun, m_records.end(), RecordBefore);
+      }
       if (m_records.size() >= kWindowSteps) AddRecords();
     }
   }
 
   // The records found so far, added in key order: the walk finds them in listing order, and the
   // catalogue takes records in order at once, but merges runs of records out of order again and
-  // again. The sort is stable, so that of two records for one key the first stays.
+  // again. Every full run of kSortedRun is sorted already; the rest is sorted, then the runs are
+  // merged pairwise. Sorts and merges are stable, so that of two records for one key the first
+  // stays.
   void AddRecords() {
-    std::stable_sort(m_records.begin(), m_records.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::size_t count = m_records.size();
+    const auto begin = m_records.begin();
+    std::stable_sort(begin + static_cast<std::ptrdiff_t>(count - count % kSortedRun),
+                     m_records.end(), RecordBefore);
+    for (std::size_t width = kSortedRun; width < count; width *= 2) {
+      for (std::size_t start = 0; start + width < count; start += 2 * width) {
+        const std::size_t end = std::min(start + 2 * width, count);
+        std::inplace_merge(begin + static_cast<std::ptrdiff_t>(start),
+                           begin + static_cast<std::ptrdiff_t>(start + width),
+                           begin + static_cast<std::ptrdiff_t>(end), RecordBefore);
+      }
+    }
     for (const auto& [key, crc] : m_records) m_entries->emplace(key, crc);
     m_records.clear();
   }

@@ -292,9 +292,12 @@ class CrcPool {
     while (m_donePrefix < End() && SlotOf(m_donePrefix).done) ++m_donePrefix;
   }
 
+  // Without progress (an empty slot taken) nothing is counted as told: the bytes the workers read
+  // meanwhile go to the next result taken with progress.
   void PassOnBytes(const ByteProgress& progress) {
+    if (!progress) return;
     const std::uint64_t now = m_bytes.load();
-    if (progress && now > m_reported) progress(now - m_reported);
+    if (now > m_reported) progress(now - m_reported);
     m_reported = now;
   }
 

@@ -118,6 +118,35 @@ TEST(CrcQueue, WorkersThatRanOutWaitForFilesAddedLater) {
   }
 }
 
+// The walk and the file lists take an empty slot without asking for progress, while the workers
+// may have read the files after it already: those bytes are still told, with the next result
+// taken with progress, so that a summary's total is every byte read.
+TEST(CrcQueue, BytesReadBeyondAnEmptySlotAreToldWithTheNextFile) {
+  TempTree tree;
+  std::vector<platform::NativePath> files;
+  std::uint64_t total = 0;
+  for (int i = 0; i < 200; ++i) {
+    files.push_back(tree.Write("f/" + std::to_string(i), RandomBytes(100 + i, i)));
+    total += 100 + i;
+  }
+  for (unsigned workers : {1u, 2u, 7u}) {
+    SCOPED_TRACE(workers);
+    CrcQueue queue(workers);
+    for (const auto& file : files) {
+      queue.Add(std::nullopt);
+      queue.Add(file);
+    }
+    queue.Close();
+    std::uint64_t bytes = 0;
+    const checksum::ByteProgress progress = [&bytes](std::uint64_t more) { bytes += more; };
+    for (const auto& file : files) {
+      EXPECT_TRUE(Same(queue.TakeNext(), FileCrc()));
+      EXPECT_TRUE(Same(queue.TakeNext(progress), checksum::CrcOfFile(file)));
+    }
+    EXPECT_EQ(bytes, total);
+  }
+}
+
 TEST(CrcQueue, EmptySlotsAreReadyAtOnceAndNothingWaitingIsNever) {
   for (unsigned workers : {1u, 4u}) {
     CrcQueue queue(workers);

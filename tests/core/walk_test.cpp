@@ -131,28 +131,32 @@ TEST(Walk, DeepFoldersOfManySmallFilesWalkAlikeWithEveryNumberOfWorkers) {
 
 // Names whose order as UTF-16 code units differs from their order as bytes or by folder (a
 // prefix before "/" or ".", a character beyond U+FFFF against one just below it), among more files
-// than the walk holds at a time: every record is there once, with its own CRC, whatever order
+// than the walk holds at a time, and among fewer (the records then sorted in several runs and a
+// part of one, merged at the end): every record is there once, with its own CRC, whatever order
 // the listing gave them in.
 TEST(Walk, RecordsOfEveryNameAreKeptWhateverTheListingOrder) {
-  TempTree game;
   const std::vector<std::string> names = {"ab",           "ab.txt",       "ab-", "\xF0\x9F\x98\x80",
                                           "\xEE\x80\x80", "\xEF\xBD\x9A", "A",   "z"};
-  std::vector<std::pair<std::string, std::string>> written;  // relative path, bytes
-  for (std::size_t i = 0; i < 4200; ++i) {
-    const std::string folder = names[i % names.size()] + "/" + names[i / 7 % names.size()];
-    written.emplace_back(folder + "/" + std::to_string(i), std::to_string(i * 31));
-  }
-  for (const std::string& name : names) written.emplace_back(name + ".f", name);
-  Catalogue expected;
-  for (const auto& [path, bytes] : written) {
-    game.Write(path, bytes);
-    expected.emplace(platform::ToUtf16(platform::FromUtf8("/" + path)).value(),
-                     checksum::Crc32Of(bytes.data(), bytes.size()));
-  }
-  for (unsigned workers : {1u, 3u}) {
-    const Catalogue walked = Walk(game.root(), nullptr, workers);
-    EXPECT_EQ(walked.size(), written.size()) << workers;
-    EXPECT_EQ(walked, expected) << workers;
+  for (std::size_t files : {std::size_t{4200}, std::size_t{700}}) {
+    SCOPED_TRACE(files);
+    TempTree game;
+    std::vector<std::pair<std::string, std::string>> written;  // relative path, bytes
+    for (std::size_t i = 0; i < files; ++i) {
+      const std::string folder = names[i % names.size()] + "/" + names[i / 7 % names.size()];
+      written.emplace_back(folder + "/" + std::to_string(i), std::to_string(i * 31));
+    }
+    for (const std::string& name : names) written.emplace_back(name + ".f", name);
+    Catalogue expected;
+    for (const auto& [path, bytes] : written) {
+      game.Write(path, bytes);
+      expected.emplace(platform::ToUtf16(platform::FromUtf8("/" + path)).value(),
+                       checksum::Crc32Of(bytes.data(), bytes.size()));
+    }
+    for (unsigned workers : {1u, 3u}) {
+      const Catalogue walked = Walk(game.root(), nullptr, workers);
+      EXPECT_EQ(walked.size(), written.size()) << workers;
+      EXPECT_EQ(walked, expected) << workers;
+    }
   }
 }
 
