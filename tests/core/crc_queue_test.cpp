@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "checksum/parallel_crc.h"
+#include "support/random_bytes.h"
 #include "support/temp_tree.h"
 
 namespace {
 
 using checksum::CrcQueue;
 using checksum::FileCrc;
-
-std::string RandomBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(n, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 bool Same(const FileCrc& a, const FileCrc& b) {
   return a.status == b.status && a.crc == b.crc && a.size == b.size && a.error == b.error;

@@ -15,6 +15,7 @@
 #include "checksum/crc32.h"
 #include "checksum/file_crc.h"
 #include "platform/platform.h"
+#include "support/random_bytes.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -41,13 +42,6 @@ bool EndedBySigbus(int status) {
 }
 
 constexpr std::size_t kWindow = 1 << 20;
-
-std::string RandomBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(n, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 class MappedWindow : public testing::Test {
  protected:

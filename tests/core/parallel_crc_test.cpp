@@ -13,19 +13,13 @@
 #endif
 
 #include "checksum/crc32_combine.h"
+#include "support/random_bytes.h"
 #include "support/temp_tree.h"
 
 namespace {
 
 using checksum::Crc32;
 using checksum::FileCrc;
-
-std::string RandomBytes(std::size_t n, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::string bytes(n, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
-}
 
 // n bytes of a random block repeated, then a random tail: cheap to make in any size. The block's
 // length (a prime) is no divisor of the range size, so no two ranges of a file hold the same
